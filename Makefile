@@ -1,0 +1,41 @@
+# Front door: make test (everything CI runs), make demo, make win, make native, make bench.
+SHELL := /bin/bash
+ROOT := $(CURDIR)
+BUILD := $(ROOT)/build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps native win test test-native test-win test-e2e demo bench screenshots clean
+
+all: native win
+
+deps:
+	@bash scripts/install-deps.sh
+
+native: deps
+	@cmake -S . -B $(BUILD)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD)/native -j $(JOBS)
+
+win: deps
+	@cmake -S . -B $(BUILD)/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/i686-w64-mingw32.cmake >/dev/null
+	@cmake --build $(BUILD)/win -j $(JOBS)
+
+test-native: native
+	@cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
+
+test-win: win
+	@cd $(BUILD)/win && ctest --output-on-failure -j $(JOBS)
+
+test-e2e: win
+	@bash tests/e2e/run-all.sh
+
+test: test-native test-win test-e2e
+
+demo: win
+	@bash scripts/demo.sh
+
+bench: native win
+	@bash scripts/bench.sh
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,16 @@
+# pravik_add_program(<name> <WIN32|CONSOLE> <asInvoker|requireAdministrator> <description> sources...)
+# A Windows program with its manifest (DPI aware, common controls 6) and a
+# version resource that carries the project's four-part version.
+function(pravik_add_program name kind level description)
+  set(PROGRAM_NAME ${name})
+  set(PROGRAM_LEVEL ${level})
+  set(PROGRAM_DESCRIPTION ${description})
+  set(PROGRAM_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${name}.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/program.manifest.in ${PROGRAM_MANIFEST} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/program.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc @ONLY)
+  if(kind STREQUAL "WIN32")
+    add_executable(${name} WIN32 ${ARGN} ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
+  else()
+    add_executable(${name} ${ARGN} ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
+  endif()
+endfunction()

@@ -1,0 +1,90 @@
+#include "common/text.h"
+
+namespace pravik {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Skips blanks and an optional sign; returns the position after them.
+size_t SkipBlanksAndSign(std::string_view text, bool& negative) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  return i;
+}
+
+}  // namespace
+
+bool ScanHex32(std::string_view text, uint32_t& out) {
+  bool negative;
+  size_t i = SkipBlanksAndSign(text, negative);
+  // "0x" counts as a prefix only when a hex digit follows; "0xZ" reads the 0.
+  if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+      HexValue(text[i + 2]) >= 0) {
+    i += 2;
+  }
+  uint32_t value = 0;
+  size_t digits = 0;
+  for (; i < text.size(); ++i) {
+    int d = HexValue(text[i]);
+    if (d < 0) break;
+    value = (value << 4) | static_cast<uint32_t>(d);
+    ++digits;
+  }
+  if (digits == 0) return false;
+  out = negative ? 0u - value : value;
+  return true;
+}
+
+bool ScanDec32(std::string_view text, int32_t& out) {
+  bool negative;
+  size_t i = SkipBlanksAndSign(text, negative);
+  uint32_t value = 0;
+  size_t digits = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+    ++digits;
+  }
+  if (digits == 0) return false;
+  out = static_cast<int32_t>(negative ? 0u - value : value);
+  return true;
+}
+
+int32_t StrToInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  size_t digitsStart = i;
+  int64_t value = 0;
+  const int64_t limit = negative ? 0x80000000LL : 0x7fffffffLL;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > limit) break;
+  }
+  if (i == digitsStart || i != text.size()) {
+    throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+}  // namespace pravik

@@ -1,0 +1,50 @@
+// Text and number helpers shared by every program. Text inside the suite is
+// UTF-8; the system's ANSI code page appears only at the boundary (AnsiCodec).
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace pravik {
+
+// Reads a number the way scanf "%x" does: leading blanks, an optional sign,
+// an optional "0x"/"0X", then hex digits up to the first other character.
+// Returns false (and leaves out alone) when no digit could be read.
+// The value wraps to 32 bits, as the C runtime's unsigned conversion does.
+bool ScanHex32(std::string_view text, uint32_t& out);
+
+// Reads a number the way scanf "%d" does: leading blanks, an optional sign,
+// decimal digits up to the first other character; wraps to 32 bits.
+bool ScanDec32(std::string_view text, int32_t& out);
+
+// A text that should hold a number does not. Not caught by the programs:
+// the form library shows it in its standard error box.
+class ConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Strict integer conversion: blanks before, an optional sign, decimal
+// digits and nothing after, within 32 bits; otherwise ConvertError.
+int32_t StrToInt(std::string_view text);
+
+// ASCII-only lower case; bytes of multi-byte characters pass unchanged.
+std::string AsciiLower(std::string_view text);
+
+// Converts between the suite's UTF-8 text and the system's ANSI code page.
+class AnsiCodec {
+ public:
+  virtual ~AnsiCodec() = default;
+  virtual std::string ToAnsi(std::string_view utf8) const = 0;
+  virtual std::string FromAnsi(std::string_view ansi) const = 0;
+};
+
+// A code page that is UTF-8 itself: for portable builds and tests.
+class Utf8AnsiCodec final : public AnsiCodec {
+ public:
+  std::string ToAnsi(std::string_view utf8) const override { return std::string(utf8); }
+  std::string FromAnsi(std::string_view ansi) const override { return std::string(ansi); }
+};
+
+}  // namespace pravik

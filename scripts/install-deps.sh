@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs what the build and the test tiers need, only when something is missing.
+set -euo pipefail
+
+need=()
+have_cmd() { command -v "$1" >/dev/null 2>&1; }
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+have_cmd cmake || need+=(cmake)
+have_cmd ninja || need+=(ninja-build)
+have_cmd g++ || need+=(g++)
+[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+have_pkg libgtest-dev || need+=(libgtest-dev)
+have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
+have_cmd i686-w64-mingw32-g++-posix || need+=(g++-mingw-w64-i686 mingw-w64-tools)
+have_cmd wine || need+=(wine)
+have_pkg wine32:i386 || need+=(wine32:i386)
+have_cmd Xvfb || need+=(xvfb xauth)
+have_cmd xdotool || need+=(xdotool)
+have_cmd import || need+=(imagemagick)
+have_pkg fonts-wqy-microhei || need+=(fonts-wqy-microhei)
+have_pkg locales || need+=(locales)
+
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "install-deps: missing ${need[*]}; run as root" >&2
+    exit 1
+  fi
+  echo "install-deps: installing ${need[*]}"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+# Wine takes its locale from LANG, which glibc must know.
+missing_locales=()
+for l in zh_CN.UTF-8 en_US.UTF-8 de_DE.UTF-8; do
+  norm=$(echo "$l" | sed 's/UTF-8/utf8/')
+  locale -a 2>/dev/null | grep -qx "$norm" || missing_locales+=("$l")
+done
+if [ ${#missing_locales[@]} -gt 0 ] && [ "$(id -u)" = 0 ]; then
+  for l in "${missing_locales[@]}"; do
+    grep -q "^$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$l UTF-8" >> /etc/locale.gen
+  done
+  locale-gen >/dev/null
+fi
+exit 0

@@ -1,0 +1,66 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+namespace pravik {
+namespace {
+
+struct HexCase {
+  const char* text;
+  bool ok;
+  uint32_t value;
+};
+
+TEST(ScanHex32, ReadsLikeScanfPercentX) {
+  const HexCase cases[] = {
+      {"1a2B", true, 0x1a2b},       {"0x10", true, 0x10},   {"0X10", true, 0x10},
+      {"  ff", true, 0xff},         {"12G4", true, 0x12},   {"abcdefgh", true, 0xabcdef},
+      {"", false, 0},               {"zz", false, 0},       {"0xZ", true, 0},
+      {"-1", true, 0xffffffffu},    {"+7", true, 7},        {"123456789", true, 0x23456789},
+      {"0", true, 0},               {"0x", true, 0},
+  };
+  for (const HexCase& c : cases) {
+    uint32_t out = 0xdeadbeef;
+    EXPECT_EQ(ScanHex32(c.text, out), c.ok) << c.text;
+    EXPECT_EQ(out, c.ok ? c.value : 0xdeadbeef) << c.text;
+  }
+}
+
+TEST(ScanDec32, ReadsLikeScanfPercentD) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t value;
+  } const cases[] = {
+      {"42", true, 42}, {"-7", true, -7},  {" 12abc", true, 12}, {"abc", false, 0},
+      {"", false, 0},   {"+3", true, 3},   {"-", false, 0},      {"2147483647", true, 2147483647},
+  };
+  for (const Case& c : cases) {
+    int32_t out = -99;
+    EXPECT_EQ(ScanDec32(c.text, out), c.ok) << c.text;
+    EXPECT_EQ(out, c.ok ? c.value : -99) << c.text;
+  }
+}
+
+TEST(StrToInt, AcceptsOnlyWholeIntegers) {
+  EXPECT_EQ(StrToInt("12"), 12);
+  EXPECT_EQ(StrToInt(" -3"), -3);
+  EXPECT_EQ(StrToInt("-2147483648"), INT32_MIN);
+  for (const char* bad : {"", "abc", "12x", "1.5", "2147483648", "-", "99999999999999999999"}) {
+    EXPECT_THROW(StrToInt(bad), ConvertError) << bad;
+  }
+  try {
+    StrToInt("A4");
+    FAIL();
+  } catch (const ConvertError& e) {
+    EXPECT_NE(std::string(e.what()).find("'A4'"), std::string::npos);
+  }
+}
+
+TEST(AsciiLower, LeavesMultiByteTextAlone) {
+  EXPECT_EQ(AsciiLower("English_US"), "english_us");
+  EXPECT_EQ(AsciiLower("\xD6\xD0" "Ab"), "\xD6\xD0" "ab");
+}
+
+}  // namespace
+}  // namespace pravik
