@@ -29,11 +29,9 @@ size_t SkipBlanksAndSign(std::string_view text, bool& negative) {
 bool ScanHex32(std::string_view text, uint32_t& out) {
   bool negative;
   size_t i = SkipBlanksAndSign(text, negative);
-  // "0x" counts as a prefix only when a hex digit follows; "0xZ" reads the 0.
-  if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-      HexValue(text[i + 2]) >= 0) {
-    i += 2;
-  }
+  // As in the C runtime, "0x" is taken as a prefix even when no hex digit
+  // follows, and then no number has been read.
+  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) i += 2;
   uint32_t value = 0;
   size_t digits = 0;
   for (; i < text.size(); ++i) {

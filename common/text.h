@@ -9,7 +9,8 @@
 namespace pravik {
 
 // Reads a number the way scanf "%x" does: leading blanks, an optional sign,
-// an optional "0x"/"0X", then hex digits up to the first other character.
+// an optional "0x"/"0X", then hex digits up to the first other character
+// ("0x" with no digit after it reads nothing, as in the C runtime).
 // Returns false (and leaves out alone) when no digit could be read.
 // The value wraps to 32 bits, as the C runtime's unsigned conversion does.
 bool ScanHex32(std::string_view text, uint32_t& out);

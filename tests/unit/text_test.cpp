@@ -15,9 +15,9 @@ TEST(ScanHex32, ReadsLikeScanfPercentX) {
   const HexCase cases[] = {
       {"1a2B", true, 0x1a2b},       {"0x10", true, 0x10},   {"0X10", true, 0x10},
       {"  ff", true, 0xff},         {"12G4", true, 0x12},   {"abcdefgh", true, 0xabcdef},
-      {"", false, 0},               {"zz", false, 0},       {"0xZ", true, 0},
+      {"", false, 0},               {"zz", false, 0},       {"0xZ", false, 0},
       {"-1", true, 0xffffffffu},    {"+7", true, 7},        {"123456789", true, 0x23456789},
-      {"0", true, 0},               {"0x", true, 0},
+      {"0", true, 0},               {"0x", false, 0},
   };
   for (const HexCase& c : cases) {
     uint32_t out = 0xdeadbeef;

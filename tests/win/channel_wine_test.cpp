@@ -1,0 +1,122 @@
+// The feature channel between a real window and the plug-in simulator.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "common/win/unicode.h"
+#include "tests/win/sim_process.h"
+#include "tunedeck/feature_channel.h"
+#include "tunedeck/win/channel_win.h"
+
+namespace pravik::tunedeck {
+namespace {
+
+using testing::PluginSimProcess;
+
+FeatureChannel* g_channel = nullptr;
+
+LRESULT CALLBACK ReplyWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COPYDATA && g_channel) win::StoreCopyDataReply(*g_channel, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// A panel-side window with a channel to one simulator.
+class Panel {
+ public:
+  explicit Panel(const PluginSimProcess& sim)
+      : transport(sim.dialog(), win::PumpOneMessage), channel(transport, codec, "Pravik LX20 Label") {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ReplyWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ChannelTestPanel";
+    RegisterClassW(&wc);
+    window = CreateWindowW(wc.lpszClassName, L"panel", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+    transport.SetReplyWindow(window);
+    g_channel = &channel;
+  }
+  ~Panel() {
+    g_channel = nullptr;
+    DestroyWindow(window);
+  }
+
+  pravik::win::SystemAnsiCodec codec;
+  win::CopyDataTransport transport;
+  FeatureChannel channel;
+  HWND window = nullptr;
+};
+
+TEST(ChannelUnderWine, ReadsEnumeratesAndWrites) {
+  PluginSimProcess sim(L"--paper 4");
+  ASSERT_TRUE(sim.started());
+  Panel panel(sim);
+  FeatureChannel& channel = panel.channel;
+
+  EXPECT_EQ(channel.GetFeatureOption("Halftone"), "DITHER");
+  EXPECT_FALSE(channel.TimedOut());
+  channel.EnumFeatures();
+  EXPECT_TRUE(channel.IsEnumerated("PrintZoomDefault"));
+  EXPECT_TRUE(channel.IsEnumerated("PrintDualColorSupport"));
+  channel.SetFeatureOption("Halftone", "DITHER");  // unchanged: read only
+  channel.SetFeatureOption("Halftone", "BW");
+  channel.SetFeatureOption("NoSuchFeature", "X");
+  EXPECT_EQ(channel.GetFeatureOption("Halftone"), "BW");
+  EXPECT_EQ(channel.GetCurrentPaper(), 4);
+  channel.SelectPaper(7);
+  EXPECT_EQ(channel.GetCurrentPaper(), 7);
+  channel.NotifyTestPage();
+
+  EXPECT_EQ(sim.LogLines(), (std::vector<std::string>{
+                                "3\tHalftone", "1\tEnumFeatures", "3\tHalftone", "3\tHalftone", "4\tHalftone=BW",
+                                "3\tHalftone", "6\tPravik LX20 Label", "5\t7", "6\tPravik LX20 Label",
+                                "7\tPravik LX20 Label"}));
+}
+
+TEST(ChannelUnderWine, AwkwardPeers) {
+  struct Case {
+    const wchar_t* args;
+    std::string expected;
+    bool timedOut;
+  } const cases[] = {
+      {L"--no-reply", "", true},
+      {L"--marker0", "", true},
+      {L"--late 30", "DITHER", false},
+      {L"--late 400", "", true},
+  };
+  for (const Case& c : cases) {
+    PluginSimProcess sim(c.args);
+    ASSERT_TRUE(sim.started());
+    Panel panel(sim);
+    EXPECT_EQ(panel.channel.GetFeatureOption("Halftone"), c.expected) << pravik::win::Narrow(c.args);
+    EXPECT_EQ(panel.channel.TimedOut(), c.timedOut) << pravik::win::Narrow(c.args);
+  }
+}
+
+TEST(ChannelUnderWine, OversizedReplyAndOddTable) {
+  PluginSimProcess sim(L"--oversize --odd-table");
+  ASSERT_TRUE(sim.started());
+  Panel panel(sim);
+  std::string option = panel.channel.GetFeatureOption("PaperRotate");
+  EXPECT_EQ(option, "OFF");  // the text ends at its NUL; the cut tail is never read
+  panel.channel.EnumFeatures();
+  EXPECT_FALSE(panel.channel.TimedOut());
+  EXPECT_EQ(panel.channel.Features().front(), "Orientation");
+  EXPECT_EQ(panel.channel.Features().back(), "MarginBottomDefaultMm");  // trailing bytes ignored
+}
+
+TEST(ChannelUnderWine, GoneDialogWindowTimesOut) {
+  HWND gone = nullptr;
+  {
+    PluginSimProcess sim;
+    ASSERT_TRUE(sim.started());
+    gone = sim.dialog();
+  }
+  pravik::win::SystemAnsiCodec codec;
+  win::CopyDataTransport transport(gone, win::PumpOneMessage);
+  FeatureChannel channel(transport, codec, "x");
+  EXPECT_EQ(channel.GetFeatureOption("Halftone"), "");
+  EXPECT_TRUE(channel.TimedOut());
+}
+
+}  // namespace
+}  // namespace pravik::tunedeck

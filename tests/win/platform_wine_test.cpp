@@ -1,0 +1,88 @@
+// Our portable helpers next to what Windows itself does on the same input.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "common/text.h"
+#include "common/win/language_win.h"
+#include "common/win/unicode.h"
+#include "tunedeck/win/driver_version_win.h"
+
+namespace pravik {
+namespace {
+
+using SscanfFn = int(__cdecl*)(const char*, const char*, ...);
+
+SscanfFn RuntimeSscanf() {
+  static HMODULE msvcrt = LoadLibraryW(L"msvcrt.dll");
+  return reinterpret_cast<SscanfFn>(reinterpret_cast<void*>(GetProcAddress(msvcrt, "sscanf")));
+}
+
+TEST(ScanAgainstRuntime, HexAndDecimalMatchTheCRuntime) {
+  SscanfFn sscanfRt = RuntimeSscanf();
+  ASSERT_NE(sscanfRt, nullptr);
+  const char* inputs[] = {"1a2B", "0x10", "0X1f", "  ff", "12G4", "", "zz", "0xZ", "0x", "-1", "+7",
+                          "123456789", "0", "00ff", "\t7", "- 5", "-0x10", "ffffffff", "4294967295",
+                          "2147483648", "-2147483648", "99999999999"};
+  for (const char* in : inputs) {
+    unsigned rtHex = 0xdeadbeef;
+    uint32_t ourHex = 0xdeadbeef;
+    int rtHexCount = sscanfRt(in, "%x", &rtHex);
+    EXPECT_EQ(ScanHex32(in, ourHex), rtHexCount == 1) << "%x of '" << in << "'";
+    EXPECT_EQ(ourHex, rtHex) << "%x of '" << in << "'";
+
+    int rtDec = -99;
+    int32_t ourDec = -99;
+    int rtDecCount = sscanfRt(in, "%d", &rtDec);
+    EXPECT_EQ(ScanDec32(in, ourDec), rtDecCount == 1) << "%d of '" << in << "'";
+    EXPECT_EQ(ourDec, rtDec) << "%d of '" << in << "'";
+  }
+}
+
+TEST(LanguageUnderWine, StoredSettingFromTheRegistry) {
+  const char* keyPath = "SOFTWARE\\Selmar\\Printer";
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  win::RegistryLanguageSystem system;
+  struct Case {
+    DWORD type;
+    std::string bytes;
+    std::optional<std::string> read;
+  } const cases[] = {
+      {REG_SZ, std::string("English_US\0", 11), "English_US"},
+      {REG_BINARY, "chinese", "chinese"},  // the type is not examined
+      {REG_SZ, std::string(300, 'e'), std::nullopt},  // too long for the buffer: a failed read
+  };
+  for (const Case& c : cases) {
+    RegSetValueExA(key, "drv_language", 0, c.type, reinterpret_cast<const BYTE*>(c.bytes.data()),
+                   static_cast<DWORD>(c.bytes.size()));
+    EXPECT_EQ(system.DrvLanguage(), c.read);
+  }
+  RegDeleteValueA(key, "drv_language");
+  EXPECT_EQ(system.DrvLanguage(), std::nullopt);
+
+  // English from the stored setting on any system.
+  std::string english("English_US", 10);
+  RegSetValueExA(key, "drv_language", 0, REG_SZ, reinterpret_cast<const BYTE*>(english.data()), 10);
+  EXPECT_TRUE(win::DecideLanguage());
+  RegDeleteValueA(key, "drv_language");
+  RegCloseKey(key);
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, keyPath);
+  EXPECT_EQ(win::DecideLanguage(), GetSystemDefaultUILanguage() != 2052);
+}
+
+TEST(AnsiUnderWine, ChineseCodePageRoundTrip) {
+  if (GetACP() != 936) GTEST_SKIP() << "runs in the zh_CN instance of this test";
+  win::SystemAnsiCodec codec;
+  std::string ansi = codec.ToAnsi("打印机");
+  EXPECT_EQ(ansi, "\xB4\xF2\xD3\xA1\xBB\xFA");
+  EXPECT_EQ(codec.FromAnsi(ansi), "打印机");
+}
+
+TEST(DriverVersionUnderWine, NoSuchPrinterGivesZero) {
+  EXPECT_EQ(tunedeck::win::GetDriverVersion("Pravik LX20 Missing"), "0.0");
+}
+
+}  // namespace
+}  // namespace pravik

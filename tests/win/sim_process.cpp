@@ -1,0 +1,79 @@
+#include "tests/win/sim_process.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace pravik::testing {
+
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p(path, n);
+  return p.substr(0, p.find_last_of(L"\\/") + 1);
+}
+
+namespace {
+
+std::wstring UniqueTempFolder() {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  static int counter = 0;
+  std::wstring dir = std::wstring(temp) + L"pravik-sim-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                     std::to_wstring(++counter) + L"\\";
+  CreateDirectoryW(dir.c_str(), nullptr);
+  return dir;
+}
+
+}  // namespace
+
+PluginSimProcess::PluginSimProcess(const std::wstring& extraArgs) : dir_(UniqueTempFolder()) {
+  logFile_ = dir_ + L"requests.log";
+  hwndFile_ = dir_ + L"hwnd.txt";
+  std::wstring exe = ProgramFolder() + L"plugin_sim.exe";
+  std::wstring cmd = L"\"" + exe + L"\" --log \"" + logFile_ + L"\" --hwnd-file \"" + hwndFile_ +
+                     L"\" --run-ms 120000 " + extraArgs;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process_)) return;
+  // The simulator writes its handles once its windows exist.
+  for (int i = 0; i < 200 && dialog_ == nullptr; ++i) {
+    if (FILE* f = _wfopen(hwndFile_.c_str(), L"rb")) {
+      unsigned dialog = 0, host = 0;
+      if (fscanf(f, "%x %x", &dialog, &host) == 2) {
+        dialog_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(dialog));
+        host_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(host));
+      }
+      fclose(f);
+    }
+    if (dialog_ == nullptr) Sleep(25);
+  }
+}
+
+PluginSimProcess::~PluginSimProcess() {
+  if (process_.hProcess) {
+    if (host_) PostMessageW(host_, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process_.hProcess, 5000) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+  }
+  DeleteFileW(logFile_.c_str());
+  DeleteFileW(hwndFile_.c_str());
+  RemoveDirectoryW(dir_.c_str());
+}
+
+std::vector<std::string> PluginSimProcess::LogLines() const {
+  std::vector<std::string> lines;
+  FILE* f = _wfopen(logFile_.c_str(), L"rb");
+  if (!f) return lines;
+  std::string content;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, n);
+  fclose(f);
+  std::istringstream in(content);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace pravik::testing
