@@ -4,7 +4,7 @@ ROOT := $(CURDIR)
 BUILD := $(ROOT)/build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps native win test test-native test-win test-e2e demo bench screenshots clean
+.PHONY: all deps native win test test-native test-win demo bench clean
 
 all: native win
 
@@ -26,10 +26,8 @@ test-native: native
 test-win: win
 	@cd $(BUILD)/win && ctest --output-on-failure -j $(JOBS)
 
-test-e2e: win
-	@bash tests/e2e/run-all.sh
-
-test: test-native test-win test-e2e
+# The Windows tree's ctest runs the unit tests under Wine and the end-to-end scenarios.
+test: test-native test-win
 
 demo: win
 	@bash scripts/demo.sh

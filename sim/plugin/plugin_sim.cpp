@@ -4,10 +4,12 @@
 //              [--log FILE] [--hwnd-file FILE] [--report FILE] [--close-when-shown]
 //              [--run-ms MS] [--no-reply] [--marker0] [--no-ack] [--late MS]
 //              [--oversize] [--odd-table] [--missing KEYWORD] [--set KEYWORD=OPTION]
-//              [--paper N]
+//              [--paper N] [--panel-args ARGS]
 //
 // --hwnd-file writes "<dialog> <host>" in hex for tests that talk to the
-// dialog window themselves. With --panel the exit code is the panel's.
+// dialog window themselves. With --panel the exit code is the panel's;
+// --report names a file that receives the panel's visible windows (class,
+// tab, caption) once they appear, or "no window" if none did.
 #include <windows.h>
 
 #include <cstdio>
@@ -31,6 +33,7 @@ constexpr UINT_PTR kWatchTimer = 2;
 
 struct Options {
   std::wstring panel;
+  std::optional<std::wstring> panelArgs;  // replaces the plug-in's arguments
   std::string printer = "Pravik LX20 Label";
   int imageVersion = 3;
   int pluginVersion = 2;
@@ -155,6 +158,7 @@ bool ParseOptions(int argc, wchar_t** argv) {
     std::wstring a = argv[i];
     auto next = [&]() -> std::wstring { return i + 1 < argc ? argv[++i] : L""; };
     if (a == L"--panel") g_options.panel = next();
+    else if (a == L"--panel-args") g_options.panelArgs = next();
     else if (a == L"--printer") g_options.printer = pravik::win::Narrow(next());
     else if (a == L"--image-ver") g_options.imageVersion = _wtoi(next().c_str());
     else if (a == L"--oemui-ver") g_options.pluginVersion = _wtoi(next().c_str());
@@ -198,6 +202,7 @@ HWND MakeWindow(const wchar_t* cls, WNDPROC proc, const wchar_t* title, DWORD st
 
 // The plug-in's command line: the printer name is one quoted token.
 std::wstring PanelCommandLine() {
+  if (g_options.panelArgs) return L"\"" + g_options.panel + L"\" " + *g_options.panelArgs;
   wchar_t numbers[160];
   swprintf(numbers, 160, L" -hdialog:%x -hparent:%x -image_ver:%d -oemui_ver:%d ",
            static_cast<unsigned>(reinterpret_cast<uintptr_t>(g_dialog)),
@@ -274,6 +279,12 @@ int wmain(int argc, wchar_t** argv) {
       exitCode = 4;
     }
     CloseHandle(panelProcess);
+  }
+  if (!g_reported && !g_options.reportFile.empty()) {
+    if (FILE* f = _wfopen(g_options.reportFile.c_str(), L"wb")) {
+      fputs("no window\n", f);
+      fclose(f);
+    }
   }
   if (g_log) fclose(g_log);
   return exitCode;

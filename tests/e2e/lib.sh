@@ -1,0 +1,34 @@
+# Helpers for end-to-end scenarios: run real .exe files under Wine and count checks.
+E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+BIN=${BIN:-$E2E_ROOT/build/win/bin}
+WINE_RUN=$E2E_ROOT/scripts/wine-run
+E2E_TMP=$(mktemp -d)
+trap 'rm -rf "$E2E_TMP"' EXIT
+passed=0
+failed=0
+
+# winpath FILE: the Windows path of a Unix path (Wine maps Z: to /).
+winpath() { echo "Z:${1//\//\\}"; }
+
+check() {  # check "what" actual expected
+  if [ "$2" == "$3" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAIL: %s\n  expected: %q\n  actual:   %q\n' "$1" "$3" "$2"
+  fi
+}
+
+# Sets or clears HKLM\SOFTWARE\Selmar\Printer drv_language in the prefix.
+set_drv_language() {
+  if [ -z "$1" ]; then
+    "$WINE_RUN" reg delete 'HKLM\SOFTWARE\Selmar\Printer' /v drv_language /f >/dev/null 2>&1 || true
+  else
+    "$WINE_RUN" reg add 'HKLM\SOFTWARE\Selmar\Printer' /v drv_language /d "$1" /f >/dev/null 2>&1
+  fi
+}
+
+finish() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The settings panel started the way the driver's plug-in starts it, and not.
+set -u
+. "$(dirname "$0")/lib.sh"
+
+panel=$(winpath "$BIN/tunedeck.exe")
+
+# run_panel LOCALE ARGS...: runs the panel inside the plug-in simulator and
+# prints "<exit code>|<first visible window>".
+run_panel() {
+  local locale=$1; shift
+  local report=$E2E_TMP/report.txt
+  rm -f "$report"
+  PRAVIK_LOCALE=$locale timeout 120 "$WINE_RUN" "$BIN/plugin_sim.exe" --panel "$panel" \
+    --report "$(winpath "$report")" --close-when-shown --run-ms 30000 "$@"
+  local rc=$?
+  echo "$rc|$(head -n 1 "$report" 2>/dev/null)"
+}
+
+# Without a dialog handle the panel ends at once, with code 0 and no window.
+check "no arguments" "$(run_panel en_US.UTF-8 --panel-args '')" "0|no window"
+check "only -printer:" "$(run_panel en_US.UTF-8 --panel-args '-printer:Pravik LX20')" "0|no window"
+check "dialog handle 0" "$(run_panel en_US.UTF-8 --panel-args '-hdialog:0 -printer:X')" "0|no window"
+check "upper-case prefix" "$(run_panel en_US.UTF-8 --panel-args '-HDIALOG:10')" "0|no window"
+timeout 60 "$WINE_RUN" "$BIN/tunedeck.exe" >/dev/null 2>&1
+check "started directly" "$?" "0"
+
+# The language: Chinese only on a Chinese system that does not ask for English.
+tab=$'\t'
+set_drv_language ""
+check "zh_CN system" "$(run_panel zh_CN.UTF-8)" "0|TfrmMain${tab}打印机管理"
+check "en_US system" "$(run_panel en_US.UTF-8)" "0|TfrmMain${tab}PrinterManagement"
+check "de_DE system" "$(run_panel de_DE.UTF-8)" "0|TfrmMain${tab}PrinterManagement"
+set_drv_language English_US
+check "zh_CN system, English_US stored" "$(run_panel zh_CN.UTF-8)" "0|TfrmMain${tab}PrinterManagement"
+set_drv_language chinese
+check "zh_CN system, chinese stored" "$(run_panel zh_CN.UTF-8)" "0|TfrmMain${tab}打印机管理"
+check "en_US system, chinese stored" "$(run_panel en_US.UTF-8)" "0|TfrmMain${tab}PrinterManagement"
+set_drv_language ""
+
+finish
