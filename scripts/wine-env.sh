@@ -18,9 +18,12 @@ pravik_wine_prefix() {
   (
     flock 9
     if [ ! -f "$WINEPREFIX/.pravik-ready" ]; then
-      LANG=en_US.UTF-8 wineboot -i >/dev/null 2>&1 || true
+      LANG=en_US.UTF-8 env -u DISPLAY wineboot -i >/dev/null 2>&1 || true
       if [ "$_pravik_kind" = null ]; then
         wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+      else
+        # No window manager under Xvfb: Wine draws the frames itself.
+        env -u DISPLAY wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
       fi
       wineserver -w
       touch "$WINEPREFIX/.pravik-ready"

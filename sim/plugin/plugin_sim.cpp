@@ -9,7 +9,7 @@
 // --hwnd-file writes "<dialog> <host>" in hex for tests that talk to the
 // dialog window themselves. With --panel the exit code is the panel's;
 // --report names a file that receives the panel's visible windows (class,
-// tab, caption) once they appear, or "no window" if none did.
+// caption, screen rectangle, tab-separated) once they appear, or "no window" if none did.
 #include <windows.h>
 
 #include <cstdio>
@@ -99,7 +99,11 @@ BOOL CALLBACK CollectPanelWindow(HWND hwnd, LPARAM lParam) {
   GetWindowTextW(hwnd, caption, 512);
   WCHAR cls[128] = {};
   GetClassNameW(hwnd, cls, 128);
-  found->captions.push_back(std::wstring(cls) + L"\t" + caption);
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  wchar_t rect[80];
+  swprintf(rect, 80, L"\t%ld,%ld,%ld,%ld%ls", r.left, r.top, r.right, r.bottom, IsZoomed(hwnd) ? L" maximised" : L"");
+  found->captions.push_back(std::wstring(cls) + L"\t" + caption + rect);
   found->windows.push_back(hwnd);
   return TRUE;
 }

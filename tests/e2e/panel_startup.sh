@@ -14,7 +14,7 @@ run_panel() {
   PRAVIK_LOCALE=$locale timeout 120 "$WINE_RUN" "$BIN/plugin_sim.exe" --panel "$panel" \
     --report "$(winpath "$report")" --close-when-shown --run-ms 30000 "$@"
   local rc=$?
-  echo "$rc|$(head -n 1 "$report" 2>/dev/null)"
+  echo "$rc|$(head -n 1 "$report" 2>/dev/null | cut -f1,2)"
 }
 
 # Without a dialog handle the panel ends at once, with code 0 and no window.

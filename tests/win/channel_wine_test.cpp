@@ -11,45 +11,13 @@
 namespace pravik::tunedeck {
 namespace {
 
+using testing::ChannelPanel;
 using testing::PluginSimProcess;
-
-FeatureChannel* g_channel = nullptr;
-
-LRESULT CALLBACK ReplyWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_COPYDATA && g_channel) win::StoreCopyDataReply(*g_channel, lParam);
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-// A panel-side window with a channel to one simulator.
-class Panel {
- public:
-  explicit Panel(const PluginSimProcess& sim)
-      : transport(sim.dialog(), win::PumpOneMessage), channel(transport, codec, "Pravik LX20 Label") {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ReplyWindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"ChannelTestPanel";
-    RegisterClassW(&wc);
-    window = CreateWindowW(wc.lpszClassName, L"panel", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                           wc.hInstance, nullptr);
-    transport.SetReplyWindow(window);
-    g_channel = &channel;
-  }
-  ~Panel() {
-    g_channel = nullptr;
-    DestroyWindow(window);
-  }
-
-  pravik::win::SystemAnsiCodec codec;
-  win::CopyDataTransport transport;
-  FeatureChannel channel;
-  HWND window = nullptr;
-};
 
 TEST(ChannelUnderWine, ReadsEnumeratesAndWrites) {
   PluginSimProcess sim(L"--paper 4");
   ASSERT_TRUE(sim.started());
-  Panel panel(sim);
+  ChannelPanel panel(sim);
   FeatureChannel& channel = panel.channel;
 
   EXPECT_EQ(channel.GetFeatureOption("Halftone"), "DITHER");
@@ -86,7 +54,7 @@ TEST(ChannelUnderWine, AwkwardPeers) {
   for (const Case& c : cases) {
     PluginSimProcess sim(c.args);
     ASSERT_TRUE(sim.started());
-    Panel panel(sim);
+    ChannelPanel panel(sim);
     EXPECT_EQ(panel.channel.GetFeatureOption("Halftone"), c.expected) << pravik::win::Narrow(c.args);
     EXPECT_EQ(panel.channel.TimedOut(), c.timedOut) << pravik::win::Narrow(c.args);
   }
@@ -95,7 +63,7 @@ TEST(ChannelUnderWine, AwkwardPeers) {
 TEST(ChannelUnderWine, OversizedReplyAndOddTable) {
   PluginSimProcess sim(L"--oversize --odd-table");
   ASSERT_TRUE(sim.started());
-  Panel panel(sim);
+  ChannelPanel panel(sim);
   std::string option = panel.channel.GetFeatureOption("PaperRotate");
   EXPECT_EQ(option, "OFF");  // the text ends at its NUL; the cut tail is never read
   panel.channel.EnumFeatures();

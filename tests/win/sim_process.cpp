@@ -76,4 +76,33 @@ std::vector<std::string> PluginSimProcess::LogLines() const {
   return lines;
 }
 
+namespace {
+
+tunedeck::FeatureChannel* g_channel = nullptr;
+
+LRESULT CALLBACK ReplyWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COPYDATA && g_channel) tunedeck::win::StoreCopyDataReply(*g_channel, lParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+ChannelPanel::ChannelPanel(const PluginSimProcess& sim)
+    : transport(sim.dialog(), tunedeck::win::PumpOneMessage), channel(transport, codec, "Pravik LX20 Label") {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ReplyWindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"ChannelTestPanel";
+  RegisterClassW(&wc);
+  window = CreateWindowW(wc.lpszClassName, L"panel", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+  transport.SetReplyWindow(window);
+  g_channel = &channel;
+}
+
+ChannelPanel::~ChannelPanel() {
+  g_channel = nullptr;
+  DestroyWindow(window);
+}
+
 }  // namespace pravik::testing

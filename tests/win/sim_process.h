@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/win/unicode.h"
+#include "tunedeck/feature_channel.h"
+#include "tunedeck/win/channel_win.h"
+
 namespace pravik::testing {
 
 class PluginSimProcess {
@@ -25,6 +29,20 @@ class PluginSimProcess {
   PROCESS_INFORMATION process_{};
   HWND dialog_ = nullptr;
   HWND host_ = nullptr;
+};
+
+// A panel-side window with a feature channel to one simulator; one at a time.
+class ChannelPanel {
+ public:
+  explicit ChannelPanel(const PluginSimProcess& sim);
+  ~ChannelPanel();
+  ChannelPanel(const ChannelPanel&) = delete;
+  ChannelPanel& operator=(const ChannelPanel&) = delete;
+
+  pravik::win::SystemAnsiCodec codec;
+  tunedeck::win::CopyDataTransport transport;
+  tunedeck::FeatureChannel channel;
+  HWND window = nullptr;
 };
 
 // Folder of the running test program, with a trailing backslash.

@@ -13,6 +13,7 @@
 #include "tunedeck/feature_channel.h"
 #include "tunedeck/startup.h"
 #include "tunedeck/win/channel_win.h"
+#include "tunedeck/win/embed_win.h"
 
 namespace pravik::tunedeck {
 namespace {
@@ -38,6 +39,18 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       // Replies are stored, then the message goes on to the default handling.
       if (g_channel) win::StoreCopyDataReply(*g_channel, lParam);
       break;
+    case WM_PAINT: {
+      // Until the form library lays the form out, show its caption.
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      wchar_t caption[128];
+      GetWindowTextW(hwnd, caption, 128);
+      RECT r;
+      GetClientRect(hwnd, &r);
+      DrawTextW(dc, caption, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -55,7 +68,7 @@ HWND CreateMainForm(HINSTANCE instance) {
   wc.lpszClassName = L"TfrmMain";
   RegisterClassExW(&wc);
   std::wstring caption = g_params.UseEnglish ? L"PrinterManagement" : L"\u6253\u5370\u673A\u7BA1\u7406";
-  return CreateWindowExW(WS_EX_APPWINDOW, wc.lpszClassName, caption.c_str(), WS_POPUP | WS_VISIBLE | WS_MAXIMIZE,
+  return CreateWindowExW(WS_EX_APPWINDOW, wc.lpszClassName, caption.c_str(), WS_POPUP,
                          0, 0, 640, 480, nullptr, nullptr, instance, nullptr);
 }
 
@@ -71,6 +84,11 @@ int Run(HINSTANCE instance) {
   g_channel = std::make_unique<FeatureChannel>(*g_transport, g_codec, g_params.PrinterName);
   HWND mainForm = CreateMainForm(instance);
   g_transport->SetReplyWindow(mainForm);
+  if (g_params.ParentWindow != 0) {
+    win::EmbedForm(mainForm, reinterpret_cast<HWND>(static_cast<uintptr_t>(g_params.ParentWindow)));
+  } else {
+    ShowWindow(mainForm, SW_SHOWMAXIMIZED);
+  }
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs the native benchmarks, then every Windows benchmark program under Wine.
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+status=0
+for b in "$root"/build/native/bin/*_bench; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b" || status=1
+done
+for b in "$root"/build/win/bin/*_bench.exe; do
+  [ -f "$b" ] || continue
+  echo "== $(basename "$b") (Wine)"
+  "$root/scripts/wine-run" "$b" || status=1
+done
+exit $status

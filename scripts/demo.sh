@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Starts the settings panel under Wine inside the plug-in simulator. On a
+# display it runs until the host window is closed; without one it runs under
+# a private Xvfb and leaves a screenshot in build/demo/.
+#   DEMO_LOCALE=zh_CN.UTF-8 (default) or en_US.UTF-8;  DEMO_SECONDS for Xvfb runs.
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/xvfb.sh"
+bin=$root/build/win/bin
+out=$root/build/demo
+mkdir -p "$out"
+export PRAVIK_WINE_X11=1 PRAVIK_LOCALE=${DEMO_LOCALE:-zh_CN.UTF-8}
+winbin="Z:${bin//\//\\}"
+log="Z:${out//\//\\}\\requests.log"
+rm -f "$out/requests.log"
+
+if [ -n "${DISPLAY:-}" ]; then
+  "$root/scripts/wine-run" --prepare
+  exec "$root/scripts/wine-run" "$bin/plugin_sim.exe" --panel "$winbin\\tunedeck.exe" --log "$log"
+fi
+
+"$root/scripts/wine-run" --prepare
+pravik_xvfb_start || { echo "demo: Xvfb did not start" >&2; exit 1; }
+trap pravik_xvfb_stop EXIT
+seconds=${DEMO_SECONDS:-12}
+"$root/scripts/wine-run" "$bin/plugin_sim.exe" --panel "$winbin\\tunedeck.exe" --log "$log" \
+  --run-ms $((seconds * 1000)) &
+sim=$!
+sleep $((seconds - 3))
+shot=$out/tunedeck-${PRAVIK_LOCALE%%.*}.png
+import -window root "$shot" && echo "demo: screenshot $shot"
+wait $sim
+echo "demo: requests the panel sent: $(wc -l <"$out/requests.log" 2>/dev/null || echo 0) (see $out/requests.log)"

@@ -1,0 +1,23 @@
+# Sourced: makes sure $DISPLAY points at an X server, starting a private Xvfb
+# when none is set. pravik_xvfb_stop ends the one started here.
+_pravik_xvfb_pid=
+pravik_xvfb_start() {
+  if [ -n "${DISPLAY:-}" ]; then return 0; fi
+  local n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+    _pravik_xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && return 0
+      sleep 0.1
+    done
+    return 1
+  done
+  return 1
+}
+pravik_xvfb_stop() {
+  if [ -n "$_pravik_xvfb_pid" ]; then kill "$_pravik_xvfb_pid" 2>/dev/null; wait "$_pravik_xvfb_pid" 2>/dev/null; fi
+  _pravik_xvfb_pid=
+}
