@@ -3,6 +3,11 @@
 # display it runs until the host window is closed; without one it runs under
 # a private Xvfb and leaves a screenshot in build/demo/.
 #   DEMO_LOCALE=zh_CN.UTF-8 (default) or en_US.UTF-8;  DEMO_SECONDS for Xvfb runs.
+# On a display the panel is embedded into the simulator's host window, as the
+# driver does it. Wine cannot draw a child window whose parent belongs to
+# another process, so an embedded panel stays blank under Wine: the Xvfb run
+# therefore shows the panel as a window of its own (maximised, borderless)
+# unless DEMO_EMBED=1.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/xvfb.sh"
@@ -12,18 +17,21 @@ mkdir -p "$out"
 export PRAVIK_WINE_X11=1 PRAVIK_LOCALE=${DEMO_LOCALE:-zh_CN.UTF-8}
 winbin="Z:${bin//\//\\}"
 log="Z:${out//\//\\}\\requests.log"
+embed=()
+if [ -n "${DISPLAY:-}" ]; then default_embed=1; else default_embed=0; fi
+[ "${DEMO_EMBED:-$default_embed}" = 0 ] && embed=(--no-embed)
 rm -f "$out/requests.log"
 
 if [ -n "${DISPLAY:-}" ]; then
   "$root/scripts/wine-run" --prepare
-  exec "$root/scripts/wine-run" "$bin/plugin_sim.exe" --panel "$winbin\\tunedeck.exe" --log "$log"
+  exec "$root/scripts/wine-run" "$bin/plugin_sim.exe" --panel "$winbin\\tunedeck.exe" --log "$log" "${embed[@]}"
 fi
 
 "$root/scripts/wine-run" --prepare
 pravik_xvfb_start || { echo "demo: Xvfb did not start" >&2; exit 1; }
 trap pravik_xvfb_stop EXIT
 seconds=${DEMO_SECONDS:-12}
-"$root/scripts/wine-run" "$bin/plugin_sim.exe" --panel "$winbin\\tunedeck.exe" --log "$log" \
+"$root/scripts/wine-run" "$bin/plugin_sim.exe" --panel "$winbin\\tunedeck.exe" --log "$log" "${embed[@]}" \
   --run-ms $((seconds * 1000)) &
 sim=$!
 sleep $((seconds - 3))

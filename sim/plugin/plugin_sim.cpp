@@ -4,8 +4,10 @@
 //              [--log FILE] [--hwnd-file FILE] [--report FILE] [--close-when-shown]
 //              [--run-ms MS] [--no-reply] [--marker0] [--no-ack] [--late MS]
 //              [--oversize] [--odd-table] [--missing KEYWORD] [--set KEYWORD=OPTION]
-//              [--paper N] [--panel-args ARGS]
+//              [--paper N] [--panel-args ARGS] [--no-embed]
 //
+// --no-embed passes -hparent:0, so the panel stays a window of its own (Wine
+// does not draw a child window whose parent belongs to another process).
 // --hwnd-file writes "<dialog> <host>" in hex for tests that talk to the
 // dialog window themselves. With --panel the exit code is the panel's;
 // --report names a file that receives the panel's visible windows (class,
@@ -39,6 +41,7 @@ struct Options {
   int pluginVersion = 2;
   std::wstring logFile, hwndFile, reportFile;
   bool closeWhenShown = false;
+  bool embed = true;  // pass the host window with -hparent:
   DWORD runMs = 0;
 };
 
@@ -170,6 +173,7 @@ bool ParseOptions(int argc, wchar_t** argv) {
     else if (a == L"--hwnd-file") g_options.hwndFile = next();
     else if (a == L"--report") g_options.reportFile = next();
     else if (a == L"--close-when-shown") g_options.closeWhenShown = true;
+    else if (a == L"--no-embed") g_options.embed = false;
     else if (a == L"--run-ms") g_options.runMs = static_cast<DWORD>(_wtoi(next().c_str()));
     else if (a == L"--no-reply") g_model.behaviour.noReply = true;
     else if (a == L"--marker0") g_model.behaviour.zeroMarker = true;
@@ -210,7 +214,7 @@ std::wstring PanelCommandLine() {
   wchar_t numbers[160];
   swprintf(numbers, 160, L" -hdialog:%x -hparent:%x -image_ver:%d -oemui_ver:%d ",
            static_cast<unsigned>(reinterpret_cast<uintptr_t>(g_dialog)),
-           static_cast<unsigned>(reinterpret_cast<uintptr_t>(g_host)), g_options.imageVersion,
+           g_options.embed ? static_cast<unsigned>(reinterpret_cast<uintptr_t>(g_host)) : 0u, g_options.imageVersion,
            g_options.pluginVersion);
   return L"\"" + g_options.panel + L"\"" + numbers + L"\"-printer:" + pravik::win::Widen(g_options.printer) + L"\"";
 }
