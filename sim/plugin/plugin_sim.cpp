@@ -118,6 +118,10 @@ void WatchPanel() {
   EnumWindows(CollectPanelWindow, reinterpret_cast<LPARAM>(&found));
   EnumChildWindows(g_host, CollectPanelWindow, reinterpret_cast<LPARAM>(&found));
   if (found.windows.empty()) return;
+  // Report the settled state, not one caught in the middle of the embedding.
+  static DWORD firstSeen = 0;
+  if (firstSeen == 0) firstSeen = GetTickCount();
+  if (GetTickCount() - firstSeen < 500) return;
   g_reported = true;
   if (!g_options.reportFile.empty()) {
     if (FILE* f = _wfopen(g_options.reportFile.c_str(), L"wb")) {

@@ -38,4 +38,12 @@ check "zh_CN system, chinese stored" "$(run_panel zh_CN.UTF-8)" "0|TfrmMain${tab
 check "en_US system, chinese stored" "$(run_panel en_US.UTF-8)" "0|TfrmMain${tab}PrinterManagement"
 set_drv_language ""
 
+# Embedded, the panel fills the host's client area (the host sits at 40,40, 1000 x 760).
+report=$E2E_TMP/embed.txt
+PRAVIK_LOCALE=en_US.UTF-8 timeout 120 "$WINE_RUN" "$BIN/plugin_sim.exe" --panel "$panel" \
+  --report "$(winpath "$report")" --close-when-shown --run-ms 30000
+rect=$(cut -f3 "$report")
+inside=$(echo "$rect" | awk -F'[, ]' '{ print ($1 > 40 && $2 > 40 && $3 < 1040 && $4 < 800 && $3 - $1 > 900 && $5 == "maximised") ? "inside" : $0 }')
+check "embedded into the host's client area" "$inside" "inside"
+
 finish
