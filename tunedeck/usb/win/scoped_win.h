@@ -1,0 +1,54 @@
+// Owners for the handles of the USB channel: each is released once, by its
+// own function, when its owner goes out of scope.
+#pragma once
+#include <windows.h>
+
+#include <setupapi.h>
+
+namespace pravik::tunedeck::win {
+
+template <typename Traits>
+class Scoped {
+ public:
+  using Handle = decltype(Traits::Invalid());
+
+  Scoped() = default;
+  explicit Scoped(Handle handle) : handle_(handle) {}
+  ~Scoped() {
+    if (*this) Traits::Release(handle_);
+  }
+  Scoped(Scoped&& other) noexcept : handle_(other.handle_) { other.handle_ = Traits::Invalid(); }
+  Scoped(const Scoped&) = delete;
+  Scoped& operator=(const Scoped&) = delete;
+  Scoped& operator=(Scoped&&) = delete;
+
+  Handle get() const { return handle_; }
+  explicit operator bool() const { return handle_ != Traits::Invalid(); }
+
+ private:
+  Handle handle_ = Traits::Invalid();
+};
+
+struct FileTraits {
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Release(HANDLE h) { CloseHandle(h); }
+};
+struct EventTraits {
+  static HANDLE Invalid() { return nullptr; }
+  static void Release(HANDLE h) { CloseHandle(h); }
+};
+struct KeyTraits {
+  static HKEY Invalid() { return nullptr; }
+  static void Release(HKEY h) { RegCloseKey(h); }
+};
+struct DeviceSetTraits {
+  static HDEVINFO Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Release(HDEVINFO h) { SetupDiDestroyDeviceInfoList(h); }
+};
+
+using ScopedFile = Scoped<FileTraits>;
+using ScopedEvent = Scoped<EventTraits>;
+using ScopedKey = Scoped<KeyTraits>;
+using ScopedDeviceSet = Scoped<DeviceSetTraits>;
+
+}  // namespace pravik::tunedeck::win
