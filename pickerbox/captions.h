@@ -1,0 +1,11 @@
+// The printer chooser's caption table, in table order (see common/caption_engine.h).
+#pragma once
+#include <span>
+
+#include "common/caption_engine.h"
+
+namespace pravik::pickerbox {
+
+std::span<const CaptionRow> CaptionTable();
+
+}  // namespace pravik::pickerbox

@@ -1,0 +1,11 @@
+// The install wizard's caption table, in table order (see common/caption_engine.h).
+#pragma once
+#include <span>
+
+#include "common/caption_engine.h"
+
+namespace pravik::portwizard {
+
+std::span<const CaptionRow> CaptionTable();
+
+}  // namespace pravik::portwizard

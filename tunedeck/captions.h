@@ -1,0 +1,11 @@
+// The settings panel's caption table, in table order (see common/caption_engine.h).
+#pragma once
+#include <span>
+
+#include "common/caption_engine.h"
+
+namespace pravik::tunedeck {
+
+std::span<const CaptionRow> CaptionTable();
+
+}  // namespace pravik::tunedeck

@@ -1,0 +1,9 @@
+#include "ui/dialogs.h"
+
+#include "ui/application.h"
+
+namespace pravik::ui {
+
+bool OpenPictureDialog::Execute() { return Application::Current().GetPlatform().ExecuteOpenDialog(*this); }
+
+}  // namespace pravik::ui

@@ -1,0 +1,110 @@
+#include "ui/form.h"
+
+#include "ui/application.h"
+#include "ui/buttons.h"
+
+namespace pravik::ui {
+
+Form::Form(Component* owner) : Control(owner, TextProperty::Caption) {
+  SetVisible(false);
+  SetColor(kBtnFace);
+  SetFont(ui::Font{});
+}
+
+Form::~Form() {
+  // Windows and controls go while this is still a form: their last messages
+  // may reach Dispatch.
+  DestroyPeer();
+  DestroyComponents();
+}
+
+namespace {
+
+Button* FindDefault(Control& parent) {
+  for (size_t i = 0; i < parent.ControlCount(); ++i) {
+    Control& c = parent.Controls(i);
+    if (auto* b = dynamic_cast<Button*>(&c); b != nullptr && b->IsDefault() && b->CanFocus()) return b;
+    if (Button* inner = FindDefault(c)) return inner;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Button* Form::DefaultButton() { return FindDefault(*this); }
+
+void Form::SetVisible(bool visible) {
+  if (visible && !Visible()) HandleNeeded();
+  Control::SetVisible(visible);
+}
+
+void Form::VisibleChanged() {
+  if (Visible() && OnShow) OnShow(*this);
+}
+
+ui::ModalResult Form::ShowModal() {
+  modalResult_ = ui::ModalResult::None;
+  modal_ = true;
+  Show();
+  inModalLoop_ = true;
+  Application::Current().GetPlatform().RunModal(*this);
+  inModalLoop_ = false;
+  if (modal_ && (modalResult_ != ui::ModalResult::None || !Visible())) TryEndModal();
+  return modalResult_;
+}
+
+void Form::SetModalResult(ui::ModalResult result) {
+  modalResult_ = result;
+  // Outside a running modal loop (headless tests) the form ends here.
+  if (modal_ && !inModalLoop_ && result != ui::ModalResult::None) TryEndModal();
+}
+
+bool Form::TryEndModal() {
+  if (!modal_) return true;
+  if (Visible()) {
+    if (modalResult_ == ui::ModalResult::None) return false;
+    CloseAction action = CloseAction::Hide;
+    if (OnClose) OnClose(*this, action);
+    if (action == CloseAction::None) {
+      modalResult_ = ui::ModalResult::None;
+      return false;
+    }
+  }
+  modal_ = false;
+  Hide();
+  return true;
+}
+
+void Form::Close() {
+  if (modal_) {
+    SetModalResult(ui::ModalResult::Cancel);
+    return;
+  }
+  CloseAction action = CloseAction::Hide;
+  if (OnClose) OnClose(*this, action);
+  if (action == CloseAction::None) return;
+  Application& app = Application::Current();
+  if (app.MainForm() == this) {
+    app.Terminate();
+  } else {
+    Hide();
+  }
+}
+
+void Form::HandleNeeded() {
+  if (GetPeer() != nullptr) return;
+  if (PeerFactory* factory = Application::Current().GetPlatform().Peers()) CreatePeers(*factory);
+}
+
+uintptr_t Form::Handle() {
+  HandleNeeded();
+  return GetPeer() != nullptr ? GetPeer()->Handle() : 0;
+}
+
+void Form::Dispatch(Message& message) {
+  if (GetPeer() != nullptr) GetPeer()->DefaultHandler(message);
+}
+
+std::unique_ptr<Peer> Form::CreatePeer(PeerFactory& factory) { return factory.Make(*this); }
+
+}  // namespace pravik::ui

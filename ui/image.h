@@ -1,0 +1,91 @@
+// Pictures: 32-bit bitmaps, the image control that shows one, and image lists.
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ui/control.h"
+
+namespace pravik::ui {
+
+// Top-down rows of 0xAARRGGBB pixels (B, G, R, A bytes in memory, as a
+// 32-bit DIB holds them).
+struct Bitmap {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
+
+  Bitmap() = default;
+  Bitmap(int width, int height, uint32_t fill = 0)
+      : Width(width), Height(height), Pixels(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
+  bool Empty() const { return Width <= 0 || Height <= 0; }
+  uint32_t& At(int x, int y) { return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)]; }
+  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)]; }
+};
+
+// A picture file that cannot be decoded. Not caught by the programs: the
+// application shows it in its standard error box.
+class PictureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Shows a bitmap: at its size, stretched, keeping proportions, centred.
+class Image : public Control {
+ public:
+  explicit Image(Component* owner) : Control(owner, TextProperty::None) {}
+
+  const Bitmap& Picture() const { return picture_; }
+  void SetPicture(Bitmap picture);
+  // Decodes any format the platform knows; throws PictureError.
+  void LoadFromFile(const std::string& path);
+
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool on) { stretch_ = on; Changed(Aspect::Contents); }
+  bool Proportional() const { return proportional_; }
+  void SetProportional(bool on) { proportional_ = on; Changed(Aspect::Contents); }
+  bool Center() const { return center_; }
+  void SetCenter(bool on) { center_ = on; Changed(Aspect::Contents); }
+  // The control takes the picture's size.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool on);
+
+  // Where the picture is drawn inside a client area of the given size.
+  Rect PictureRect(int clientWidth, int clientHeight) const;
+
+  std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) override;
+
+ private:
+  Bitmap picture_;
+  bool stretch_ = false;
+  bool proportional_ = false;
+  bool center_ = false;
+  bool autoSize_ = false;
+};
+
+// Equal-sized pictures for list views and menus.
+class ImageList : public Component {
+ public:
+  explicit ImageList(Component* owner) : Component(owner) {}
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetSize(int width, int height) { width_ = width; height_ = height; }
+  // Masked lists treat the picture's transparent pixels as holes; unmasked
+  // ones draw every pixel.
+  bool Masked() const { return masked_; }
+  void SetMasked(bool on) { masked_ = on; }
+  // Returns the new picture's index.
+  int Add(Bitmap picture);
+  int Count() const { return static_cast<int>(pictures_.size()); }
+  const Bitmap& Picture(int index) const { return pictures_[static_cast<size_t>(index)]; }
+
+ private:
+  int width_ = 16;
+  int height_ = 16;
+  bool masked_ = true;
+  std::vector<Bitmap> pictures_;
+};
+
+}  // namespace pravik::ui

@@ -1,0 +1,33 @@
+// Static text. With AutoSize (the default) the label takes its text's size;
+// right-aligned labels keep their right edge when they do.
+#pragma once
+#include "ui/control.h"
+
+namespace pravik::ui {
+
+class Label : public Control {
+ public:
+  explicit Label(Component* owner) : Control(owner, TextProperty::Caption) { AdjustSize(); }
+
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool on);
+  ui::Alignment Alignment() const { return alignment_; }
+  void SetAlignment(ui::Alignment alignment);
+  ui::VerticalAlignment Layout() const { return layout_; }
+  void SetLayout(ui::VerticalAlignment layout) { layout_ = layout; Changed(Aspect::Contents); }
+
+  std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) override;
+
+ protected:
+  void TextChanged() override { AdjustSize(); }
+  void FontChanged() override { AdjustSize(); }
+
+ private:
+  void AdjustSize();
+
+  bool autoSize_ = true;
+  ui::Alignment alignment_ = ui::Alignment::Left;
+  ui::VerticalAlignment layout_ = ui::VerticalAlignment::Top;
+};
+
+}  // namespace pravik::ui
