@@ -1,0 +1,38 @@
+#include "tunedeck/preview/picture_loader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tunedeck/preview/pnm.h"
+
+namespace pravik::tunedeck {
+namespace {
+
+std::filesystem::path Utf8Path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace
+
+Bitmap32 PictureFileLoader::Load(const std::string& utf8Path) const {
+  std::ifstream file(Utf8Path(utf8Path), std::ios::binary);
+  if (!file) throw PictureError("cannot open " + utf8Path);
+  char magic[2] = {};
+  file.read(magic, 2);
+  if (!LooksLikePnm(std::string_view(magic, static_cast<size_t>(file.gcount())))) {
+    if (platform_ == nullptr) throw PictureError(utf8Path + " is not a binary PPM or PGM file");
+    file.close();
+    return platform_->Load(utf8Path);
+  }
+  file.seekg(0);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) throw PictureError("cannot read " + utf8Path);
+  try {
+    return DecodePnm(bytes);
+  } catch (const PictureError& e) {
+    throw PictureError(utf8Path + ": " + e.what());
+  }
+}
+
+}  // namespace pravik::tunedeck
