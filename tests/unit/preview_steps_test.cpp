@@ -151,10 +151,15 @@ TEST(PreviewFlip, MirrorsRowsAndColumns) {
   EXPECT_EQ(odd.pixels, (std::vector<uint8_t>{3, 2, 1}));
 }
 
+GreyImage Resampled(const GreyImage& source, int w, int h) {
+  GreyImage target;
+  ResampleWindow(source, w, h, {0, 0, w, h}, target);
+  return target;
+}
+
 TEST(PreviewResample, SamplePointsOnePixelAside) {
   const GreyImage black(4, 4, 0);
-  GreyImage same;
-  Resample(black, 4, 4, same);
+  const GreyImage same = Resampled(black, 4, 4);
   // sx = 0 reads xa = -1, outside and white: (3 x 255 + 0) / 4.
   EXPECT_EQ(same.At(0, 0), 191);
   EXPECT_EQ(same.At(1, 0), 127);  // (255 + 255) / 4: ya = -1 only
@@ -164,8 +169,7 @@ TEST(PreviewResample, SamplePointsOnePixelAside) {
   // Doubling: sx = 0.5 gives xa = 0 and xb = 1 with half weights each;
   // sx = 1 reads columns 0 and 2, the latter outside.
   const GreyImage halves = Grey(2, 2, {0, 200, 0, 200});
-  GreyImage doubled;
-  Resample(halves, 4, 4, doubled);
+  const GreyImage doubled = Resampled(halves, 4, 4);
   EXPECT_EQ(doubled.At(1, 1), 100);
   EXPECT_EQ(doubled.At(2, 1), 127);  // (0 + 255) x 0.5 x 2 / 2
 }
@@ -173,8 +177,8 @@ TEST(PreviewResample, SamplePointsOnePixelAside) {
 TEST(PreviewResample, WindowMatchesTheWhole) {
   GreyImage source(7, 5);
   for (size_t i = 0; i < source.pixels.size(); ++i) source.pixels[i] = static_cast<uint8_t>(i * 37);
-  GreyImage whole, part;
-  Resample(source, 10, 8, whole);
+  const GreyImage whole = Resampled(source, 10, 8);
+  GreyImage part;
   ResampleWindow(source, 10, 8, {3, 2, 5, 4}, part);
   ASSERT_EQ(part.width, 5);
   ASSERT_EQ(part.height, 4);
@@ -324,6 +328,36 @@ TEST(PreviewHalftone, FloydSteinbergIntegerShares) {
     white += v == 255;
   }
   EXPECT_NEAR(white, 128, 8);
+}
+
+TEST(PreviewPicture, DegenerateSizesGiveEmptyOrWhitePictures) {
+  struct Case {
+    int sw, sh, dw, dh, zoom, w, h;
+  } const cases[] = {
+      {0, 0, 30, 20, 10, 0, 0},   // no picture at 100%: nothing
+      {0, 0, 30, 20, -1, 30, 20}, // no picture zoomed: the white field
+      {40, 30, 0, 0, 10, 0, 0},
+      {40, 30, 0, 0, 20, 0, 0},
+      {40, 30, 1, 0, 5, 0, 0},
+      {1, 500, 30, 20, 10, 0, 20},  // fits as 0.04 x 20: no pixels
+      {1, 500, 30, 20, 0, 30, 20},
+  };
+  for (const Case& c : cases) {
+    PreviewControls controls;
+    controls.ComboBoxZoomIndex = c.zoom;
+    Bitmap32 output(3, 3, 7);
+    RenderPicture(Bitmap32(c.sw, c.sh, Rgb(1, 2, 3)), controls, c.dw, c.dh, output);
+    EXPECT_EQ(output.width * output.height, c.w * c.h) << c.sw << "x" << c.sh << " in " << c.dw << "x" << c.dh;
+    for (uint32_t p : output.pixels) ASSERT_EQ(p, 0x00FFFFFFu) << c.sw << "x" << c.sh << " in " << c.dw << "x" << c.dh;
+  }
+}
+
+TEST(PreviewHalftone, LevelsOutsideTheTrackBarStayInRange) {
+  const auto below = GammaTable(-50);  // 1 / x: every entry above 255
+  for (int k = 0; k < 256; ++k) EXPECT_EQ(below[k], 255) << k;
+  const auto above = GammaTable(1000);
+  EXPECT_EQ(above[0], 0);
+  EXPECT_LT(above[255], 255);
 }
 
 TEST(PreviewOutput, ReverseAndPixels) {

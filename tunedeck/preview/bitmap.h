@@ -25,8 +25,9 @@ struct Raster {
   // Keeps the allocation when the picture shrinks, so that a raster reused
   // render after render stops growing.
   void Resize(int w, int h, Pixel fill = Pixel()) {
-    width = w > 0 ? w : 0;
-    height = h > 0 ? h : 0;
+    if (w <= 0 || h <= 0) w = h = 0;
+    width = w;
+    height = h;
     pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
   }
   bool Empty() const { return pixels.empty(); }

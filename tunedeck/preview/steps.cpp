@@ -43,8 +43,6 @@ struct Taps {
   }
 };
 
-uint8_t ClampByte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
-
 constexpr double kInverseSpan[5] = {0, 1.0, 0.5, 0, 0.25};
 
 // One Floyd-Steinberg step for every value a pixel can reach. Grey values
@@ -160,11 +158,6 @@ float ZoomFactor(int zoomIndex) { return static_cast<float>((zoomIndex * 5 + 50)
 
 int ZoomedSize(int side, float zoom) { return std::max(0, static_cast<int>(side * static_cast<double>(zoom))); }
 
-void Resample(const GreyImage& source, int targetWidth, int targetHeight, GreyImage& target) {
-  ResampleWindow(source, targetWidth, targetHeight, {0, 0, std::max(0, targetWidth), std::max(0, targetHeight)},
-                 target);
-}
-
 void ResampleWindow(const GreyImage& source, int targetWidth, int targetHeight, const Bounds& window,
                     GreyImage& target) {
   target.Resize(source.Empty() ? 0 : window.width, source.Empty() ? 0 : window.height);
@@ -231,7 +224,9 @@ std::array<uint8_t, 256> GammaTable(int blackLevel) {
   const double gamma = blackLevel * 0.02;
   std::array<uint8_t, 256> table;
   for (int k = 0; k < 256; ++k) {
-    table[k] = ClampByte(static_cast<int>(std::pow((k + 0.5) / 256, gamma) * 256 - 0.5));
+    // Levels 0 to 100 keep every entry within -0.5 to 255.5; the clamp only
+    // keeps other levels from overflowing the conversion.
+    table[k] = static_cast<uint8_t>(std::clamp(std::pow((k + 0.5) / 256, gamma) * 256 - 0.5, 0.0, 255.0));
   }
   return table;
 }

@@ -46,11 +46,10 @@ float ZoomFactor(int zoomIndex);
 // A zoomed side: trunc(side x zoom), the product taken in double precision.
 int ZoomedSize(int side, float zoom);
 
-// Scales with bilinear weights on sample points about one pixel on each side
-// of the exact position; points outside the source read as white.
-void Resample(const GreyImage& source, int targetWidth, int targetHeight, GreyImage& target);
-// The same for the target pixels inside window only; target gets the
-// window's size.
+// Scales the source to targetWidth x targetHeight with bilinear weights on
+// sample points about one pixel on each side of the exact position; points
+// outside the source read as white. Only the target pixels inside window are
+// computed, and target gets the window's size.
 void ResampleWindow(const GreyImage& source, int targetWidth, int targetHeight, const Bounds& window,
                     GreyImage& target);
 
