@@ -17,7 +17,7 @@ std::filesystem::path Utf8Path(const std::string& utf8) {
 
 Bitmap32 PictureFileLoader::Load(const std::string& utf8Path) const {
   std::ifstream file(Utf8Path(utf8Path), std::ios::binary);
-  if (!file) throw PictureError("cannot open " + utf8Path);
+  if (!file) throw PictureError("Cannot open the picture file " + utf8Path);
   char magic[2] = {};
   file.read(magic, 2);
   if (!LooksLikePnm(std::string_view(magic, static_cast<size_t>(file.gcount())))) {
@@ -27,7 +27,7 @@ Bitmap32 PictureFileLoader::Load(const std::string& utf8Path) const {
   }
   file.seekg(0);
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw PictureError("cannot read " + utf8Path);
+  if (file.bad()) throw PictureError("Cannot read the picture file " + utf8Path);
   try {
     return DecodePnm(bytes);
   } catch (const PictureError& e) {

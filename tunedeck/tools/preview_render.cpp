@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include "common/text.h"
 #include "tunedeck/preview/pnm.h"
