@@ -8,7 +8,7 @@
 
 namespace pravik::ui {
 
-enum DrawState : uint32_t {
+enum ItemState : uint32_t {
   kDrawSelected = 1,
   kDrawFocused = 2,
   kDrawDisabled = 4,

@@ -1,0 +1,37 @@
+// The gallery's form, headless: every caption has its row, in both languages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/gallery/gallery_form.h"
+
+namespace pravik::gallery {
+namespace {
+
+class NoConsole : public DebugConsole {
+ public:
+  void Open() override { lines.push_back("open"); }
+  void PrintNarrow(std::string_view utf8) override { lines.emplace_back(utf8); }
+  void PrintWide(std::string_view utf8) override { lines.emplace_back(utf8); }
+  std::vector<std::string> lines;
+};
+
+TEST(GalleryForm, TranslatesCompletelyInBothLanguages) {
+  for (bool english : {false, true}) {
+    ui::Application app;
+    NoConsole console;
+    CaptionEngine captions(GalleryCaptions(), english, console, MissLines::FormNarrowComponentsWide);
+    auto* form = app.CreateForm<TfrmGallery>(captions);
+    EXPECT_TRUE(console.lines.empty()) << english << ": " << (console.lines.empty() ? "" : console.lines.back());
+    EXPECT_EQ(form->Caption(), english ? "Control Gallery" : "控件一览");
+    EXPECT_EQ(form->SpeedButtonPrintTestPage->Caption(), english ? "Print\nTestPage" : "打印测试页");
+    EXPECT_EQ(form->ButtonSaveWifiConfig->Caption(), english ? "Save&&Reset" : "保存并重启生效");
+    EXPECT_EQ(form->LabeledEditWifiPassword->EditLabel().Caption(), english ? "WIFI Password: " : "WIFI 密码: ");
+    EXPECT_EQ(form->Font().Name, english ? "Tahoma" : "微软雅黑");
+    EXPECT_EQ(form->PageControlPrint->VisibleTabs().size(), 3u);
+  }
+}
+
+}  // namespace
+}  // namespace pravik::gallery

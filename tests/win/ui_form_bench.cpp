@@ -1,0 +1,73 @@
+// Creating, translating and showing a form with every control of the
+// panel's main window, with real windows: prints the times, asserts nothing.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/main_window_replica.h"
+#include "tunedeck/captions.h"
+#include "ui/win/win_platform.h"
+
+namespace {
+
+class CountingConsole : public pravik::DebugConsole {
+ public:
+  void Open() override {}
+  void PrintNarrow(std::string_view) override { ++lines; }
+  void PrintWide(std::string_view) override { ++lines; }
+  int lines = 0;
+};
+
+double NowMs() {
+  LARGE_INTEGER t, f;
+  QueryPerformanceCounter(&t);
+  QueryPerformanceFrequency(&f);
+  return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+struct Run {
+  double model, windows, shown, total;
+};
+
+double Median(std::vector<Run> runs, double Run::*field) {
+  std::sort(runs.begin(), runs.end(), [field](const Run& a, const Run& b) { return a.*field < b.*field; });
+  return runs[runs.size() / 2].*field;
+}
+
+}  // namespace
+
+int main() {
+  using namespace pravik;
+  ui::Application app(std::make_unique<ui::win::Win32Platform>());
+  CountingConsole console;
+  CaptionEngine captions(tunedeck::CaptionTable(), true, console, MissLines::FormNarrowComponentsWide);
+  constexpr int kRuns = 20;
+  std::vector<Run> runs;
+  size_t components = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    double start = NowMs();
+    auto* form = new testing::MainWindowReplica(&app, captions);
+    double built = NowMs();
+    form->HandleNeeded();
+    double windows = NowMs();
+    form->Show();
+    while (app.HandleMessage(0)) {
+    }
+    double end = NowMs();
+    runs.push_back({built - start, windows - built, end - windows, end - start});
+    components = form->ControlTotal();
+    delete form;
+    while (app.HandleMessage(0)) {
+    }
+  }
+  std::printf("main window replica, %zu components, English captions, %d runs\n", components, kRuns);
+  std::printf("  create + translate + show: first %.1f ms, median %.1f ms\n", runs.front().total, Median(runs, &Run::total));
+  std::printf("  median parts: model and translation %.1f ms, windows %.1f ms, show and paint %.1f ms\n",
+              Median(runs, &Run::model), Median(runs, &Run::windows), Median(runs, &Run::shown));
+  std::printf("  caption misses: %d\n", console.lines);
+  return 0;
+}

@@ -1,0 +1,317 @@
+// The form library with real windows: genuine input messages raise the same
+// events and leave the same state as the headless setters do.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/win/unicode.h"
+#include "ui/forms.h"
+#include "ui/win/win_platform.h"
+
+namespace pravik::ui {
+namespace {
+
+// One form with the controls under test and a log of their events.
+struct TestForm {
+  explicit TestForm(Application& app) : form(new Form(&app)) {
+    form->SetName("frmTest");
+    form->SetClientSize(400, 300);
+    box = Add<CheckBox>(form, "CheckBox1", form);
+    box->SetBounds(10, 10, 120, 20);
+    disabledBox = Add<CheckBox>(form, "CheckBox2", form);
+    disabledBox->SetBounds(10, 34, 120, 20);
+    disabledBox->SetEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+      radio[i] = Add<RadioButton>(form, "Radio" + std::to_string(i), form);
+      radio[i]->SetBounds(140, 10 + 24 * i, 80, 20);
+    }
+    bar = Add<TrackBar>(form, "TrackBar1", form);
+    bar->SetBounds(10, 90, 200, 32);
+    bar->SetMax(100);
+    bar->SetPageSize(10);
+    bar->SetPosition(50);
+    combo = Add<ComboBox>(form, "ComboBox1", form);
+    combo->SetBounds(10, 130, 120, 21);
+    combo->SetItems({"50%", "100%", "150%"});
+    combo->SetItemIndex(0);
+    edit = Add<Edit>(form, "Edit1", form);
+    edit->SetBounds(10, 160, 120, 21);
+    button = Add<Button>(form, "Button1", form);
+    button->SetBounds(200, 160, 75, 25);
+    button->SetDefault(true);
+    for (Control* c : std::vector<Control*>{box, disabledBox, radio[0], radio[1], radio[2], button}) {
+      c->OnClick = [this](Component& s) { log.push_back(s.Name() + ":click"); };
+    }
+    bar->OnChange = [this](Component& s) { log.push_back(s.Name() + ":change " + std::to_string(bar->Position())); };
+    combo->OnChange = [this](Component& s) { log.push_back(s.Name() + ":change " + combo->Text()); };
+    edit->OnChange = [this](Component& s) { log.push_back(s.Name() + ":change " + edit->Text()); };
+    form->Show();
+  }
+
+  // Events and state after a step, for comparison.
+  std::string Snapshot() const {
+    std::string s;
+    for (const std::string& line : log) s += line + "; ";
+    s += "| box=" + std::to_string(box->Checked()) + " off=" + std::to_string(disabledBox->Checked());
+    for (RadioButton* r : radio) s += " r=" + std::to_string(r->Checked());
+    s += " bar=" + std::to_string(bar->Position()) + " combo=" + std::to_string(combo->ItemIndex()) +
+         " edit=" + edit->Text();
+    return s;
+  }
+
+  Form* form;
+  CheckBox* box;
+  CheckBox* disabledBox;
+  RadioButton* radio[3];
+  TrackBar* bar;
+  ComboBox* combo;
+  Edit* edit;
+  Button* button;
+  std::vector<std::string> log;
+};
+
+HWND Hwnd(Control* c) { return reinterpret_cast<HWND>(c->GetPeer()->Handle()); }
+
+void Pump(Application& app) {
+  while (app.HandleMessage(0)) {
+  }
+}
+
+void Key(Application& app, Control* target, WPARAM key) {
+  SetFocus(Hwnd(target));
+  PostMessageW(Hwnd(target), WM_KEYDOWN, key, 1);
+  PostMessageW(Hwnd(target), WM_KEYUP, key, 0xC0000001);
+  Pump(app);
+}
+
+struct Step {
+  const char* what;
+  std::function<void(Application&, TestForm&)> genuine;   // real input messages
+  std::function<void(TestForm&)> headless;               // the setters (or the user entry)
+  std::vector<std::string> events;                       // what both must raise
+};
+
+std::vector<Step> Steps() {
+  return {
+      {"BM_CLICK on a check box", [](Application& app, TestForm& f) { SendMessageW(Hwnd(f.box), BM_CLICK, 0, 0); Pump(app); },
+       [](TestForm& f) { f.box->SetChecked(true); }, {"CheckBox1:click"}},
+      {"BM_CLICK on it again", [](Application& app, TestForm& f) { SendMessageW(Hwnd(f.box), BM_CLICK, 0, 0); Pump(app); },
+       [](TestForm& f) { f.box->SetChecked(false); }, {"CheckBox1:click"}},
+      {"BM_CLICK on a disabled check box",
+       [](Application& app, TestForm& f) { SendMessageW(Hwnd(f.disabledBox), BM_CLICK, 0, 0); Pump(app); },
+       [](TestForm& f) { f.disabledBox->UserClick(); }, {}},
+      {"BM_CLICK on radio 1", [](Application& app, TestForm& f) { SendMessageW(Hwnd(f.radio[1]), BM_CLICK, 0, 0); Pump(app); },
+       [](TestForm& f) { f.radio[1]->SetChecked(true); }, {"Radio1:click"}},
+      {"BM_CLICK on radio 2", [](Application& app, TestForm& f) { SendMessageW(Hwnd(f.radio[2]), BM_CLICK, 0, 0); Pump(app); },
+       [](TestForm& f) { f.radio[2]->SetChecked(true); }, {"Radio2:click"}},
+      {"BM_CLICK on the checked radio 2",
+       [](Application& app, TestForm& f) { SendMessageW(Hwnd(f.radio[2]), BM_CLICK, 0, 0); Pump(app); },
+       [](TestForm& f) { f.radio[2]->SetChecked(true); }, {}},
+      {"right arrow on the track bar", [](Application& app, TestForm& f) { Key(app, f.bar, VK_RIGHT); },
+       [](TestForm& f) { f.bar->SetPosition(f.bar->Position() + 1); }, {"TrackBar1:change 51"}},
+      {"page down on the track bar", [](Application& app, TestForm& f) { Key(app, f.bar, VK_NEXT); },
+       [](TestForm& f) { f.bar->SetPosition(f.bar->Position() + f.bar->PageSize()); }, {"TrackBar1:change 61"}},
+      {"end on the track bar", [](Application& app, TestForm& f) { Key(app, f.bar, VK_END); },
+       [](TestForm& f) { f.bar->SetPosition(f.bar->Max()); }, {"TrackBar1:change 100"}},
+      {"right arrow at the end", [](Application& app, TestForm& f) { Key(app, f.bar, VK_RIGHT); },
+       [](TestForm& f) { f.bar->SetPosition(f.bar->Position() + 1); }, {}},
+      {"down arrow in the combo box", [](Application& app, TestForm& f) { Key(app, f.combo, VK_DOWN); },
+       [](TestForm& f) { f.combo->UserSelect(f.combo->ItemIndex() + 1); }, {"ComboBox1:change 100%"}},
+      {"typing in the edit",
+       [](Application& app, TestForm& f) {
+         SetFocus(Hwnd(f.edit));
+         PostMessageW(Hwnd(f.edit), WM_CHAR, L'7', 1);
+         Pump(app);
+       },
+       [](TestForm& f) { f.edit->SetText(f.edit->Text() + "7"); }, {"Edit1:change 7"}},
+      {"Enter presses the default button", [](Application& app, TestForm& f) { Key(app, f.edit, VK_RETURN); },
+       [](TestForm& f) { f.button->UserClick(); }, {"Button1:click"}},
+  };
+}
+
+TEST(UiWine, GenuineInputRaisesWhatTheSettersRaise) {
+  std::vector<std::string> headless, genuine;
+  {
+    Application app;
+    TestForm f(app);
+    for (const Step& step : Steps()) {
+      f.log.clear();
+      step.headless(f);
+      EXPECT_EQ(f.log, step.events) << step.what;
+      headless.push_back(f.Snapshot());
+    }
+  }
+  {
+    Application app(std::make_unique<win::Win32Platform>());
+    TestForm f(app);
+    Pump(app);
+    for (const Step& step : Steps()) {
+      f.log.clear();
+      step.genuine(app, f);
+      genuine.push_back(f.Snapshot());
+      // The window shows what the model holds.
+      EXPECT_EQ(SendMessageW(Hwnd(f.box), BM_GETCHECK, 0, 0), f.box->Checked() ? BST_CHECKED : BST_UNCHECKED);
+      EXPECT_EQ(SendMessageW(Hwnd(f.bar), TBM_GETPOS, 0, 0), f.bar->Position());
+      EXPECT_EQ(SendMessageW(Hwnd(f.combo), CB_GETCURSEL, 0, 0), f.combo->ItemIndex());
+    }
+  }
+  ASSERT_EQ(genuine.size(), headless.size());
+  std::vector<Step> steps = Steps();
+  for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(genuine[i], headless[i]) << steps[i].what;
+}
+
+TEST(UiWine, SettersReachTheWindowsWithoutRaisingTwice) {
+  Application app(std::make_unique<win::Win32Platform>());
+  TestForm f(app);
+  f.box->SetChecked(true);
+  f.radio[0]->SetChecked(true);
+  f.bar->SetPosition(20);
+  f.combo->SetItemIndex(2);
+  f.edit->SetText("40.0");
+  Pump(app);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"CheckBox1:click", "Radio0:click", "TrackBar1:change 20",
+                                             "Edit1:change 40.0"}));
+  EXPECT_EQ(SendMessageW(Hwnd(f.box), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageW(Hwnd(f.radio[0]), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageW(Hwnd(f.bar), TBM_GETPOS, 0, 0), 20);
+  EXPECT_EQ(SendMessageW(Hwnd(f.combo), CB_GETCURSEL, 0, 0), 2);
+  wchar_t text[32] = {};
+  GetWindowTextW(Hwnd(f.edit), text, 32);
+  EXPECT_STREQ(text, L"40.0");
+  // A disabled parent keeps the input from its children's windows too.
+  f.form->SetEnabled(false);
+  EXPECT_FALSE(IsWindowEnabled(Hwnd(f.form)));
+}
+
+// Screen readers find controls by their window text: every caption is it,
+// including those we draw ourselves, and it follows a translation.
+TEST(UiWine, CaptionsAreWindowTexts) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = new Form(&app);
+  form->SetCaption("打印机管理");
+  auto* panel = Add<Panel>(form, "PanelPaperType", form);
+  auto* group = Add<GroupBox>(form, "GroupBoxPapers", form);
+  auto* label = Add<Label>(form, "LabelTrimTop", form);
+  auto* speed = Add<SpeedButton>(form, "SpeedButtonPrintTestPage", form);
+  auto* edit = Add<LabeledEdit>(form, "LabeledEditName", form);
+  auto* pages = Add<PageControl>(form, "PageControlPrint", form);
+  auto* sheet = Add<TabSheet>(form, "TabSheetPrint", pages);
+  std::vector<Control*> captioned = {form, panel, group, label, speed, &edit->EditLabel(), sheet};
+  for (Control* c : captioned) c->SetCaption("纸张类型:");
+  form->Show();
+  for (Control* c : captioned) c->SetCaption(c == speed ? "Print\nTestPage" : "PaperType:");
+  for (Control* c : captioned) {
+    int n = GetWindowTextLengthW(Hwnd(c));
+    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(Hwnd(c), text.data(), n + 1)));
+    EXPECT_EQ(pravik::win::Narrow(text), c->Caption()) << c->Name();
+  }
+  TCITEMW item{};
+  wchar_t tab[32] = {};
+  item.mask = TCIF_TEXT;
+  item.pszText = tab;
+  item.cchTextMax = 32;
+  SendMessageW(Hwnd(pages), TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(tab, L"PaperType:");
+}
+
+class CopyDataForm : public Form {
+ public:
+  explicit CopyDataForm(Component* owner) : Form(owner) {}
+  void Dispatch(Message& message) override {
+    if (message.Msg == WM_COPYDATA) {
+      auto* data = reinterpret_cast<const COPYDATASTRUCT*>(message.LParam);
+      replies.emplace_back(static_cast<const char*>(data->lpData), data->cbData);
+      markers.push_back(data->dwData);
+    }
+    Form::Dispatch(message);
+  }
+  std::vector<std::string> replies;
+  std::vector<ULONG_PTR> markers;
+};
+
+TEST(UiWine, FormDispatchSeesMessagesBeforeTheStandardHandling) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = app.CreateForm<CopyDataForm>();
+  ASSERT_NE(form->Handle(), 0u);  // the main form has its window at once
+  char bytes[] = "DITHER";
+  COPYDATASTRUCT data{7, sizeof bytes - 1, bytes};
+  LRESULT result = SendMessageW(reinterpret_cast<HWND>(form->Handle()), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  EXPECT_EQ(result, 0);  // as the default handling leaves it
+  EXPECT_EQ(form->replies, std::vector<std::string>{"DITHER"});
+  EXPECT_EQ(form->markers, std::vector<ULONG_PTR>{7});
+  // The standard handling still runs: WM_CLOSE closes the main form.
+  SendMessageW(reinterpret_cast<HWND>(form->Handle()), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(app.Terminated());
+}
+
+TEST(UiWine, HandleMessageWaitsAtMostItsTimeout) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = app.CreateForm<Form>();
+  Pump(app);
+  EXPECT_FALSE(app.HandleMessage(20));
+  bool posted = false;
+  app.GetPlatform().Post([&] { posted = true; });
+  EXPECT_TRUE(app.HandleMessage(5000));
+  EXPECT_TRUE(posted);
+  // A timer ticks on the window thread through the same pump.
+  auto* timer = Add<Timer>(form, "Timer1");
+  int ticks = 0;
+  timer->SetInterval(10);
+  timer->OnTimer = [&](Component&) {
+    ++ticks;
+    timer->SetEnabled(false);
+  };
+  while (ticks == 0) app.HandleMessage(5000);
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST(UiWine, ModalFormEndsWhenClosedFromItsWindow) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* main = app.CreateForm<Form>();
+  main->Show();
+  auto* dialog = new Form(&app);
+  dialog->SetBorderStyle(BorderStyle::Dialog);
+  dialog->SetPosition(FormPosition::OwnerFormCenter);
+  std::vector<std::string> seen;
+  bool ownerDisabled = false;
+  dialog->OnShow = [&](Component&) {
+    seen.push_back("show");
+    // Runs inside the modal loop: the owner is disabled by then.
+    app.GetPlatform().Post([&] {
+      ownerDisabled = !IsWindowEnabled(reinterpret_cast<HWND>(main->Handle()));
+      PostMessageW(reinterpret_cast<HWND>(dialog->Handle()), WM_CLOSE, 0, 0);
+    });
+  };
+  dialog->OnClose = [&](Form&, CloseAction&) { seen.push_back("close"); };
+  EXPECT_EQ(dialog->ShowModal(), ModalResult::Cancel);
+  EXPECT_EQ(seen, (std::vector<std::string>{"show", "close"}));
+  EXPECT_TRUE(ownerDisabled);
+  EXPECT_FALSE(IsWindowVisible(reinterpret_cast<HWND>(dialog->Handle())));
+  EXPECT_TRUE(IsWindowEnabled(reinterpret_cast<HWND>(main->Handle())));
+}
+
+TEST(UiWine, KeyPreviewSeesKeysFirst) {
+  Application app(std::make_unique<win::Win32Platform>());
+  TestForm f(app);
+  std::vector<uint16_t> keys;
+  f.form->SetKeyPreview(true);
+  f.form->OnKeyDown = [&](Form&, uint16_t& key) {
+    keys.push_back(key);
+    if (key == VK_RIGHT) key = 0;  // swallowed: the track bar never sees it
+  };
+  Pump(app);
+  Key(app, f.bar, VK_RIGHT);
+  Key(app, f.bar, VK_LEFT);
+  EXPECT_EQ(keys, (std::vector<uint16_t>{VK_RIGHT, VK_LEFT}));
+  EXPECT_EQ(f.bar->Position(), 49);
+}
+
+}  // namespace
+}  // namespace pravik::ui

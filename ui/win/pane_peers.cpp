@@ -1,0 +1,123 @@
+#include "ui/win/pane_peers.h"
+
+#include <string>
+
+#include "common/win/unicode.h"
+#include "ui/form.h"
+#include "ui/win/gdi.h"
+
+namespace pravik::ui::win {
+
+PanePeer::PanePeer(Control& control, DWORD exStyle) : WindowPeer(control) {
+  CreateChild(nullptr, WS_CLIPCHILDREN, exStyle);
+}
+
+bool PanePeer::Apply(Aspect aspect) {
+  ApplyCommon(aspect);
+  // Everything a pane shows is drawn by Paint.
+  if (aspect != Aspect::Bounds && aspect != Aspect::Visible && aspect != Aspect::Focus) {
+    InvalidateRect(hwnd_, nullptr, FALSE);
+  }
+  return true;
+}
+
+LRESULT PanePeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd_, &ps);
+      RECT client;
+      GetClientRect(hwnd_, &client);
+      Form* form = control_.ParentForm();
+      if (form != nullptr && form->DoubleBuffered() && !IsRectEmpty(&ps.rcPaint)) {
+        BufferedPaint buffer(dc, ps.rcPaint);
+        Paint(buffer.Get(), client);
+      } else {
+        Paint(dc, client);
+      }
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT: {
+      RECT client;
+      GetClientRect(hwnd_, &client);
+      Paint(reinterpret_cast<HDC>(wParam), client);
+      return 0;
+    }
+  }
+  return WindowPeer::WndProc(msg, wParam, lParam);
+}
+
+void PanelPeer::Paint(HDC dc, const RECT& client) {
+  FillRect(dc, &client, BrushFor(panel_.Color()));
+  RECT r = client;
+  if (panel_.BorderSingle()) {
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&r, -S(1), -S(1));
+  }
+  auto bevel = [&](BevelCut cut, UINT raised, UINT sunken) {
+    if (cut == BevelCut::None) return;
+    if (cut != BevelCut::Space) DrawEdge(dc, &r, cut == BevelCut::Raised ? raised : sunken, BF_RECT);
+    InflateRect(&r, -S(1), -S(1));
+  };
+  bevel(panel_.BevelOuter(), BDR_RAISEDOUTER, BDR_SUNKENOUTER);
+  bevel(panel_.BevelInner(), BDR_RAISEDINNER, BDR_SUNKENINNER);
+  InflateRect(&r, -S(panel_.BorderWidth()), -S(panel_.BorderWidth()));
+  if (panel_.Caption().empty()) return;
+  UINT format = DT_SINGLELINE | DT_EXPANDTABS;
+  format |= panel_.Alignment() == Alignment::Left ? DT_LEFT : panel_.Alignment() == Alignment::Right ? DT_RIGHT : DT_CENTER;
+  format |= panel_.VerticalAlignment() == VerticalAlignment::Top      ? DT_TOP
+            : panel_.VerticalAlignment() == VerticalAlignment::Bottom ? DT_BOTTOM
+                                                                      : DT_VCENTER;
+  Selection font(dc, FontFor(panel_.Font(), Dpi()));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, panel_.EnabledChain() ? Resolve(panel_.Font().Color) : GetSysColor(COLOR_GRAYTEXT));
+  std::wstring text = pravik::win::Widen(panel_.Caption());
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+}
+
+void BevelPeer::Paint(HDC dc, const RECT& client) {
+  FillRect(dc, &client, BrushFor(bevel_.Color()));
+  bool lowered = bevel_.Style() == BevelStyle::Lowered;
+  UINT line = lowered ? EDGE_ETCHED : EDGE_BUMP;
+  RECT r = client;
+  int two = 2;
+  switch (bevel_.Shape()) {
+    case BevelShape::Box:
+      DrawEdge(dc, &r, lowered ? BDR_SUNKENOUTER : BDR_RAISEDOUTER, BF_RECT);
+      break;
+    case BevelShape::Frame:
+      DrawEdge(dc, &r, line, BF_RECT);
+      break;
+    case BevelShape::TopLine:
+      r.bottom = r.top + two;
+      DrawEdge(dc, &r, line, BF_TOP);
+      break;
+    case BevelShape::BottomLine:
+      r.top = r.bottom - two;
+      DrawEdge(dc, &r, line, BF_TOP);
+      break;
+    case BevelShape::LeftLine:
+      r.right = r.left + two;
+      DrawEdge(dc, &r, line, BF_LEFT);
+      break;
+    case BevelShape::RightLine:
+      r.left = r.right - two;
+      DrawEdge(dc, &r, line, BF_LEFT);
+      break;
+    case BevelShape::Spacer:
+      break;
+  }
+}
+
+void ImagePeer::Paint(HDC dc, const RECT& client) {
+  FillRect(dc, &client, BrushFor(image_.Color()));
+  Rect at = image_.PictureRect(Unscale(client.right, Dpi()), Unscale(client.bottom, Dpi()));
+  DrawBitmap(dc, image_.Picture(), ScaledRect(at));
+}
+
+void TabSheetPeer::Paint(HDC dc, const RECT& client) { FillRect(dc, &client, BrushFor(control_.Color())); }
+
+}  // namespace pravik::ui::win

@@ -1,0 +1,263 @@
+#include "ui/win/win_platform.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <objidl.h>  // before gdiplus.h: PROPID, left out by WIN32_LEAN_AND_MEAN
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/win/unicode.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/form.h"
+#include "ui/image.h"
+#include "ui/timer.h"
+#include "ui/win/form_peer.h"
+#include "ui/win/gdi_canvas.h"
+#include "ui/win/peer_factory.h"
+
+namespace pravik::ui::win {
+namespace {
+
+const wchar_t kUtilityClass[] = L"PravikUtility";
+constexpr UINT kRunPosted = WM_APP + 1;
+
+HWND HandleOf(const Form* form) {
+  return form != nullptr && form->GetPeer() != nullptr ? reinterpret_cast<HWND>(form->GetPeer()->Handle()) : nullptr;
+}
+
+class GdiplusBitmap {
+ public:
+  ~GdiplusBitmap() {
+    if (bitmap_ != nullptr) Gdiplus::DllExports::GdipDisposeImage(bitmap_);
+  }
+  Gdiplus::GpBitmap** Out() { return &bitmap_; }
+  Gdiplus::GpBitmap* Get() const { return bitmap_; }
+
+ private:
+  Gdiplus::GpBitmap* bitmap_ = nullptr;
+};
+
+struct ModalSet {
+  HWND self;
+  std::vector<HWND> disabled;
+};
+
+BOOL CALLBACK DisableOthers(HWND window, LPARAM param) {
+  auto* set = reinterpret_cast<ModalSet*>(param);
+  if (window != set->self && IsWindowVisible(window) && IsWindowEnabled(window)) {
+    EnableWindow(window, FALSE);
+    set->disabled.push_back(window);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform() : factory_(std::make_unique<WinPeerFactory>()) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_BAR_CLASSES |
+                                           ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
+  InitCommonControlsEx(&icc);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = UtilityProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kUtilityClass;
+  RegisterClassExW(&wc);
+  utility_ = CreateWindowExW(0, kUtilityClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  SetWindowLongPtrW(utility_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Win32Platform::~Win32Platform() {
+  DestroyWindow(utility_);
+  if (gdiplus_ != 0) Gdiplus::GdiplusShutdown(gdiplus_);
+}
+
+LRESULT CALLBACK Win32Platform::UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self != nullptr && msg == WM_TIMER) {
+    auto it = self->timers_.find(wParam);
+    if (it != self->timers_.end()) it->second->Fire();
+    return 0;
+  }
+  if (self != nullptr && msg == kRunPosted) {
+    self->RunPosted();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+Size Win32Platform::TextExtent(const Font& font, std::string_view text) { return MeasureText(font, text); }
+
+void Win32Platform::StartTimer(Timer& timer) {
+  UINT_PTR id = nextTimer_++;
+  timers_[id] = &timer;
+  SetTimer(utility_, id, timer.Interval(), nullptr);
+}
+
+void Win32Platform::StopTimer(Timer& timer) {
+  for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+    if (it->second != &timer) continue;
+    KillTimer(utility_, it->first);
+    timers_.erase(it);
+    return;
+  }
+}
+
+void Win32Platform::Process(MSG& msg) {
+  if (msg.message == WM_QUIT) {
+    quitPosted_ = true;
+    Application::Current().Terminate();
+    return;
+  }
+  if (PreTranslate(msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+bool Win32Platform::PreTranslate(MSG& msg) {
+  FormPeer* peer = FormPeer::Of(msg.hwnd);
+  if (peer == nullptr) return false;
+  Form& form = peer->GetForm();
+  if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && form.KeyPreview() && form.OnKeyDown) {
+    auto key = static_cast<uint16_t>(msg.wParam);
+    Application::Current().Guard([&] { form.OnKeyDown(form, key); });
+    if (key == 0) return true;
+    msg.wParam = key;
+  }
+  return IsDialogMessageW(peer->Hwnd(), &msg) != FALSE;
+}
+
+bool Win32Platform::HandleMessage(uint32_t timeoutMs) {
+  MSG msg;
+  if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    Process(msg);
+    return true;
+  }
+  if (timeoutMs == 0) return false;
+  DWORD wait = MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs == kInfinite ? INFINITE : timeoutMs, QS_ALLINPUT,
+                                           MWMO_INPUTAVAILABLE);
+  if (wait == WAIT_TIMEOUT) return false;
+  // What woke the wait may have been a message sent from elsewhere, which
+  // PeekMessage handles without returning it.
+  if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) Process(msg);
+  return true;
+}
+
+void Win32Platform::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    Process(msg);
+    if (msg.message == WM_QUIT) return;
+  }
+}
+
+void Win32Platform::Post(std::function<void()> work) {
+  {
+    std::lock_guard lock(mutex_);
+    work_.push_back(std::move(work));
+  }
+  PostMessageW(utility_, kRunPosted, 0, 0);
+}
+
+void Win32Platform::RunPosted() {
+  for (;;) {
+    std::function<void()> work;
+    {
+      std::lock_guard lock(mutex_);
+      if (work_.empty()) return;
+      work = std::move(work_.front());
+      work_.pop_front();
+    }
+    Application::Current().Guard(work);
+  }
+}
+
+void Win32Platform::Quit() {
+  if (quitPosted_) return;
+  quitPosted_ = true;
+  PostQuitMessage(0);
+}
+
+void Win32Platform::RunModal(Form& form) {
+  ModalSet set{reinterpret_cast<HWND>(form.Handle()), {}};
+  EnumThreadWindows(GetCurrentThreadId(), DisableOthers, reinterpret_cast<LPARAM>(&set));
+  Application& app = Application::Current();
+  for (;;) {
+    if (app.Terminated()) form.SetModalResult(ModalResult::Cancel);
+    if (form.ModalResult() != ModalResult::None || !form.Visible()) {
+      // The owner is enabled again before the dialog hides, so that it
+      // becomes the active window.
+      for (HWND w : set.disabled) EnableWindow(w, TRUE);
+      if (form.TryEndModal()) return;
+      for (HWND w : set.disabled) EnableWindow(w, FALSE);
+    }
+    HandleMessage(kInfinite);
+  }
+}
+
+int Win32Platform::ShowMessageBox(const Form* owner, std::string_view text, std::string_view caption, uint32_t flags) {
+  return MessageBoxW(HandleOf(owner), pravik::win::Widen(text).c_str(), pravik::win::Widen(caption).c_str(), flags);
+}
+
+bool Win32Platform::ExecuteOpenDialog(OpenPictureDialog& dialog) {
+  std::wstring filter = pravik::win::Widen(dialog.Filter());
+  std::replace(filter.begin(), filter.end(), L'|', L'\0');
+  filter.push_back(L'\0');
+  std::wstring file = pravik::win::Widen(dialog.FileName());
+  file.resize(32768, L'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = GetActiveWindow();
+  ofn.lpstrFilter = filter.c_str();
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  if (!GetOpenFileNameW(&ofn)) return false;
+  dialog.SetFileName(pravik::win::Narrow(file.c_str()));
+  return true;
+}
+
+Bitmap Win32Platform::LoadPicture(const std::string& path) {
+  if (gdiplus_ == 0) {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr) != Gdiplus::Ok) gdiplus_ = 0;
+  }
+  GdiplusBitmap bitmap;
+  std::wstring wide = pravik::win::Widen(path);
+  if (gdiplus_ == 0 || Gdiplus::DllExports::GdipCreateBitmapFromFile(wide.c_str(), bitmap.Out()) != Gdiplus::Ok) {
+    throw PictureError("Cannot load the picture file " + path);
+  }
+  UINT width = 0, height = 0;
+  Gdiplus::DllExports::GdipGetImageWidth(bitmap.Get(), &width);
+  Gdiplus::DllExports::GdipGetImageHeight(bitmap.Get(), &height);
+  Bitmap out(static_cast<int>(width), static_cast<int>(height));
+  Gdiplus::GpRect all{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
+  Gdiplus::BitmapData data{};
+  if (Gdiplus::DllExports::GdipBitmapLockBits(bitmap.Get(), &all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB,
+                                              &data) != Gdiplus::Ok) {
+    throw PictureError("Cannot load the picture file " + path);
+  }
+  for (UINT y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+    std::copy(row, row + width, out.Pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+  }
+  Gdiplus::DllExports::GdipBitmapUnlockBits(bitmap.Get(), &data);
+  return out;
+}
+
+std::string Win32Platform::Title() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring name(path, n);
+  size_t slash = name.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) name.erase(0, slash + 1);
+  size_t dot = name.rfind(L'.');
+  if (dot != std::wstring::npos) name.erase(dot);
+  return pravik::win::Narrow(name);
+}
+
+}  // namespace pravik::ui::win

@@ -1,0 +1,98 @@
+// The Win32 side of a control: its window, one window procedure for every
+// window we make or subclass, and the model's state mirrored both ways. The
+// model is the truth: windows report what the user did through the
+// control's User* entry points, and the model's changes come back as
+// Changed(aspect).
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include "ui/control.h"
+#include "ui/peer.h"
+#include "ui/win/dpi.h"
+
+namespace pravik::ui::win {
+
+class WindowPeer : public Peer {
+ public:
+  ~WindowPeer() override;
+  WindowPeer(const WindowPeer&) = delete;
+  WindowPeer& operator=(const WindowPeer&) = delete;
+
+  uintptr_t Handle() const override { return reinterpret_cast<uintptr_t>(hwnd_); }
+  HWND Hwnd() const { return hwnd_; }
+  void Changed(Aspect aspect) override;
+  void Detach() override { detached_ = true; }
+  Control& Model() const { return control_; }
+
+  static WindowPeer* FromHwnd(HWND hwnd);
+
+  // Notifications that the parent window passes on to the control that
+  // sent them. True when handled.
+  virtual bool OnCommand(WORD code) { return false; }
+  virtual bool OnNotify(NMHDR& header, LRESULT& result) { return false; }
+  virtual void OnScroll(WORD code) {}
+  virtual bool OnDrawItem(DRAWITEMSTRUCT& item) { return false; }
+  // Sets up the DC for the control's text and returns its background brush.
+  virtual HBRUSH OnCtlColor(HDC dc);
+
+  int Dpi() const { return dpi_; }
+  // A new DPI: sizes and font are put on the window again.
+  void SetDpi(int dpi);
+  int S(int value) const { return Scale(value, dpi_); }
+  RECT ScaledRect(const Rect& r) const { return {S(r.Left), S(r.Top), S(r.Right), S(r.Bottom)}; }
+
+ protected:
+  explicit WindowPeer(Control& control);
+
+  // A child window of a system class, subclassed, or of our own class when
+  // className is null; made hidden and then given the control's state.
+  void CreateChild(const wchar_t* className, DWORD style, DWORD exStyle);
+  // A window of our own class (forms).
+  void CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent, HMENU menu);
+  // Puts the whole state of the control on the window.
+  void ApplyAll();
+  // The kind's own handling of a change; false leaves it to ApplyCommon.
+  virtual bool Apply(Aspect aspect) { return false; }
+  // Bounds, visibility, enabled state, caption, font, colour and focus as
+  // every child window takes them.
+  void ApplyCommon(Aspect aspect);
+  virtual LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  // The class's own handling.
+  LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // Changes pushed to the window make it send notifications of its own;
+  // while a Sync lives they are not taken as user input.
+  class Sync {
+   public:
+    explicit Sync(WindowPeer& peer) : peer_(peer) { ++peer_.syncing_; }
+    ~Sync() { --peer_.syncing_; }
+    Sync(const Sync&) = delete;
+    Sync& operator=(const Sync&) = delete;
+
+   private:
+    WindowPeer& peer_;
+  };
+  bool Syncing() const { return syncing_ > 0; }
+
+  Control& control_;
+  HWND hwnd_ = nullptr;
+
+ private:
+  friend LRESULT CALLBACK Trampoline(HWND, UINT, WPARAM, LPARAM);
+  void ShowPopupMenu(LPARAM screenPoint);
+
+  WNDPROC original_ = nullptr;  // the system class's procedure; null for ours
+  bool detached_ = false;
+  int syncing_ = 0;
+  int dpi_ = 96;
+};
+
+LRESULT CALLBACK Trampoline(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Our window classes: forms, and the panes we draw ourselves.
+extern const wchar_t kFormClass[];
+extern const wchar_t kPaneClass[];
+void RegisterClasses();
+
+}  // namespace pravik::ui::win
