@@ -1,0 +1,42 @@
+// Stand-ins for the settings panel's surroundings in headless tests: the
+// system calls it makes and a console that keeps its lines.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/caption_console.h"
+#include "tunedeck/main_form.h"
+
+namespace pravik::testing {
+
+class FakePanelSystem : public tunedeck::PanelSystem {
+ public:
+  std::string DriverVersion() override { return driverVersion; }
+  std::optional<uint16_t> FileVersionLast() override { return fileVersionLast; }
+  void Embed(uintptr_t, uint32_t host) override { embeddedInto.push_back(host); }
+  void BringToFront(uint32_t host) override { broughtToFront.push_back(host); }
+  void RunCommand(const std::string& commandLine) override { commands.push_back(commandLine); }
+  bool IsUsbPrinter(const std::string& printerName) override {
+    usbQueries.push_back(printerName);
+    return usbPresent;
+  }
+  const tunedeck::PictureLoader& Pictures() override { return pictures; }
+
+  std::string driverVersion = "3.1";
+  std::optional<uint16_t> fileVersionLast = 12;
+  bool usbPresent = false;
+  tunedeck::PictureFileLoader pictures;
+  std::vector<uint32_t> embeddedInto, broughtToFront;
+  std::vector<std::string> commands, usbQueries;
+};
+
+class RecordingConsole : public DebugConsole {
+ public:
+  void Open() override { lines.push_back("<open>"); }
+  void PrintNarrow(std::string_view utf8) override { lines.emplace_back(utf8); }
+  void PrintWide(std::string_view utf8) override { lines.emplace_back(utf8); }
+  std::vector<std::string> lines;
+};
+
+}  // namespace pravik::testing

@@ -1,0 +1,289 @@
+// The main window on the headless platform, against a plug-in that answers
+// from the simulator's feature table.
+#include "tunedeck/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include "sim/plugin/core/plugin_model.h"
+#include "tests/support/panel_fakes.h"
+#include "tunedeck/app_transport.h"
+#include "tunedeck/captions.h"
+#include "ui/headless.h"
+
+namespace pravik::tunedeck {
+namespace {
+
+struct Request {
+  uint32_t code;
+  std::string payload;
+  bool operator==(const Request&) const = default;
+};
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  explicit MainFormTest(bool english = false)
+      : transport([this](uint32_t code, const std::string& payload) { Answer(code, payload); }),
+        captions(CaptionTable(), english, console, MissLines::FormNarrowComponentsWide) {
+    params.DialogWindow = 0x1234;
+    params.ParentWindow = 0x5678;
+  }
+
+  TfrmMain& Form() {
+    if (!form) {
+      channel.emplace(transport, codec, params.PrinterName);
+      form = app.CreateForm<TfrmMain>(params, *channel, system, captions);
+    }
+    return *form;
+  }
+  // Shown as the plug-in shows it: the load runs 100 ms later.
+  TfrmMain& Shown() {
+    Form().Show();
+    Platform().AdvanceClock(100);
+    return *form;
+  }
+  ui::HeadlessPlatform& Platform() { return static_cast<ui::HeadlessPlatform&>(app.GetPlatform()); }
+
+  // The plug-in answers inside the request, through the form's WM_COPYDATA.
+  void Answer(uint32_t code, const std::string& payload) {
+    log.push_back({code, payload});
+    std::optional<sim::PluginReply> reply = plugin.Answer(code, payload);
+    if (!reply || !form) return;
+    CopyData data{reply->marker, static_cast<uint32_t>(reply->bytes.size()), reply->bytes.data()};
+    ui::Message message{0x004A, 0, reinterpret_cast<intptr_t>(&data), 0};
+    form->Dispatch(message);
+  }
+
+  std::vector<Request> Writes() const {
+    std::vector<Request> writes;
+    for (const Request& r : log) {
+      if (r.code == kCmdSetFeatureOption) writes.push_back(r);
+    }
+    return writes;
+  }
+
+  ui::Application app;
+  sim::PluginModel plugin;
+  std::vector<Request> log;
+  Utf8AnsiCodec codec;
+  AppTransport transport;
+  std::optional<FeatureChannel> channel;  // made with the form, once the parameters are final
+  StartupParams params;
+  testing::FakePanelSystem system;
+  testing::RecordingConsole console;
+  CaptionEngine captions;
+  TfrmMain* form = nullptr;
+};
+
+TEST_F(MainFormTest, LoadReadsEverySettingInOrderAndWritesNothing) {
+  Form().LoadSettings();
+  std::vector<std::string> reads;
+  for (const Request& r : log) {
+    if (r.code == kCmdGetFeatureOption) reads.push_back(r.payload);
+  }
+  EXPECT_EQ(reads, (std::vector<std::string>{
+                       "Orientation", "OrientationExt", "PaperRotate", "Halftone", "BlacknessAdjustH",
+                       "BlacknessAdjustL", "HalftoneRed", "BlacknessRedAdjustH", "BlacknessRedAdjustL",
+                       "FlipHorizontal", "FlipVertical", "PrintReverse", "PrintDualColorSupport", "PrintDualColor",
+                       "PrintZoom", "PrintZoomAlignH", "PrintZoomAlignV", "PrintTrimTop", "PrintTrimBottom",
+                       "PrintOffsetX", "PrintOffsetY", "PageMark"}));
+  EXPECT_EQ(log.back(), (Request{kCmdEnumFeatures, "EnumFeatures"}));
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_TRUE(Form().Preview().Ready());
+  EXPECT_FALSE(Form().ImageDisplay->Picture().Empty());
+}
+
+TEST_F(MainFormTest, OptionsReachTheControls) {
+  plugin.Set("Orientation", "LANDSCAPE_CC90");
+  plugin.Set("OrientationExt", "ON");
+  plugin.Set("BlacknessAdjustH", "h5");
+  plugin.Set("BlacknessAdjustL", "l3");
+  plugin.Set("PrintZoom", "z52");
+  plugin.Set("PrintTrimTop", "p25");
+  plugin.Set("PrintOffsetX", "m10");
+  plugin.Set("PrintOffsetY", "p20");
+  plugin.Set("PageMark", "PageMarkTrim");
+  plugin.Set("Halftone", "GREY");  // outside the vocabulary: neither button
+  plugin.Set("PrintZoomAlignH", "Right");
+  TfrmMain& f = Form();
+  f.LoadSettings();
+
+  EXPECT_TRUE(f.RadioButtonRotate270->Checked());
+  EXPECT_TRUE(f.RadioButtonRotate0->Enabled());
+  EXPECT_EQ(f.TrackBarBlacknessAdjust->Position(), 53);
+  EXPECT_EQ(f.LabelBlacknessAdjust->Caption(), "53");
+  EXPECT_EQ(f.ComboBoxZoom->ItemIndex(), 0);
+  EXPECT_EQ(f.TrackBarTrimTop->Position(), 5);
+  EXPECT_EQ(f.LabelTrimTop->Caption(), "2.5mm");
+  EXPECT_EQ(f.TrackBarOffsetX->Position(), -2);
+  EXPECT_EQ(f.LabelOffsetX->Caption(), " -1.0mm");
+  EXPECT_EQ(f.LabelOffsetY->Caption(), "+2.0mm");
+  EXPECT_TRUE(f.RadioButtonPageMarkTrim->Checked());
+  EXPECT_TRUE(f.RadioButtonHalftoneBW->Enabled());
+  EXPECT_FALSE(f.RadioButtonHalftoneBW->Checked());
+  EXPECT_FALSE(f.RadioButtonHalftoneDither->Checked());
+  EXPECT_TRUE(f.RadioButtonZoomAlignHRight->Checked());
+  EXPECT_FALSE(f.PanelZoomAlignH->Visible());
+  EXPECT_TRUE(f.ButtonResetDefault->Enabled());
+  EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(MainFormTest, HandlersWriteWhatChangedAndOnlyForTheCheckedSender) {
+  TfrmMain& f = Shown();
+  log.clear();
+
+  f.RadioButtonRotate0Click(*f.RadioButtonRotate180);  // not checked: nothing
+  f.RadioButtonRotate90->UserClick();
+  f.TrackBarBlacknessAdjust->UserSetPosition(51);  // 50 -> 51: only the units change
+  f.TrackBarBlacknessAdjust->UserSetPosition(100);
+  f.TrackBarOffsetY->UserSetPosition(-3);
+  f.TrackBarTrimBottom->UserSetPosition(19);
+  f.ComboBoxZoom->UserSelect(1);
+  f.CheckBoxFlipVertical->UserClick();
+  f.RadioButtonPageMarkBlack->UserClick();
+  f.RadioButtonZoomAlignVBottom->SetEnabled(true);
+  f.RadioButtonZoomAlignVBottom->SetChecked(true);
+  f.FormClick(f);  // the form itself is no alignment button
+  EXPECT_EQ(Writes(), (std::vector<Request>{{kCmdSetFeatureOption, "Orientation=LANDSCAPE_CC90"},
+                                            {kCmdSetFeatureOption, "BlacknessAdjustL=l1"},
+                                            {kCmdSetFeatureOption, "BlacknessAdjustH=h10"},
+                                            {kCmdSetFeatureOption, "BlacknessAdjustL=l0"},
+                                            {kCmdSetFeatureOption, "PrintOffsetY=m15"},
+                                            {kCmdSetFeatureOption, "PrintTrimBottom=p95"},
+                                            {kCmdSetFeatureOption, "PrintZoom=z55"},
+                                            {kCmdSetFeatureOption, "FlipVertical=ON"},
+                                            {kCmdSetFeatureOption, "PageMark=PageMarkBlack"},
+                                            {kCmdSetFeatureOption, "PrintZoomAlignV=Bottom"}}));
+  EXPECT_EQ(f.LabelOffsetY->Caption(), " -1.5mm");
+  EXPECT_EQ(f.LabelTrimBottom->Caption(), "9.5mm");
+}
+
+TEST_F(MainFormTest, TrimAndPaperTypeLeaveThePreviewAlone) {
+  TfrmMain& f = Shown();
+  ui::Bitmap before = f.ImageDisplay->Picture();
+  f.TrackBarTrimTop->UserSetPosition(7);
+  f.RadioButtonPageMarkNone->UserClick();
+  EXPECT_EQ(f.ImageDisplay->Picture().Pixels, before.Pixels);
+  f.CheckBoxEffectReverse->UserClick();
+  EXPECT_NE(f.ImageDisplay->Picture().Pixels, before.Pixels);
+}
+
+TEST_F(MainFormTest, DualColourPanelFollowsTheOptionEvenWhenUnsupported) {
+  plugin.Set("PrintDualColorSupport", "OFF");
+  plugin.Set("PrintDualColor", "ON");
+  TfrmMain& f = Form();
+  f.LoadSettings();
+  EXPECT_FALSE(f.CheckBoxDualColor->Visible());
+  EXPECT_TRUE(f.CheckBoxDualColor->Checked());
+  EXPECT_TRUE(f.PanelThresholdRed->Visible());
+
+  plugin.Remove("PrintDualColorSupport");  // unanswered: the option is not even read
+  log.clear();
+  f.LoadSettings();
+  for (const Request& r : log) EXPECT_NE(r.payload, "PrintDualColor");
+}
+
+TEST_F(MainFormTest, UnansweredFeaturesStayDisabledUntilAResetFindsThem) {
+  plugin.Remove("PaperRotate");
+  plugin.Remove("PrintTrimTop");
+  TfrmMain& f = Shown();
+  EXPECT_FALSE(f.CheckBoxPaperRotate->Enabled());
+  EXPECT_FALSE(f.TrackBarTrimTop->Enabled());
+  EXPECT_TRUE(f.CheckBoxFlipHorizontal->Enabled());
+
+  plugin.Set("PaperRotate", "ON");
+  plugin.Set("PrintTrimTop", "p10");
+  plugin.Set("PrintZoom", "z150");  // the reset sets it back to its default
+  log.clear();
+  f.ButtonResetDefault->UserClick();
+  EXPECT_TRUE(f.CheckBoxPaperRotate->Enabled());
+  EXPECT_TRUE(f.CheckBoxPaperRotate->Checked());
+  EXPECT_TRUE(f.TrackBarTrimTop->Enabled());
+  EXPECT_EQ(f.TrackBarTrimTop->Position(), 2);
+  EXPECT_EQ(f.ComboBoxZoom->ItemIndex(), 10);
+  EXPECT_EQ(log[0], (Request{kCmdGetFeatureOption, "PageMarkDefault"}));
+  EXPECT_EQ(log[1], (Request{kCmdGetFeatureOption, "PageMark"}));  // the read before a write
+  EXPECT_EQ(Writes(), (std::vector<Request>{{kCmdSetFeatureOption, "PrintZoom=z100"}}));
+}
+
+TEST_F(MainFormTest, ShowEmbedsLoadsAfter100MsAndBringsTheHostForward) {
+  TfrmMain& f = Form();
+  f.Show();
+  EXPECT_EQ(system.embeddedInto, std::vector<uint32_t>{0x5678});
+  EXPECT_TRUE(log.empty());
+  Platform().AdvanceClock(99);
+  EXPECT_TRUE(log.empty());
+  Platform().AdvanceClock(1);
+  EXPECT_FALSE(log.empty());
+  EXPECT_EQ(system.broughtToFront, std::vector<uint32_t>{0x5678});
+  size_t requests = log.size();
+  Platform().AdvanceClock(5000);
+  EXPECT_EQ(log.size(), requests);  // the load runs once per show
+  EXPECT_EQ(system.broughtToFront.size(), 1u);
+}
+
+TEST_F(MainFormTest, WithoutHostTheWindowStillLoads) {
+  params.ParentWindow = 0;
+  TfrmMain& f = Form();
+  f.Show();
+  Platform().AdvanceClock(200);
+  EXPECT_TRUE(system.embeddedInto.empty());
+  EXPECT_TRUE(system.broughtToFront.empty());
+  EXPECT_TRUE(f.CheckBoxPaperRotate->Enabled());
+}
+
+TEST_F(MainFormTest, PrinterButtonFollowsTheUsbPrinter) {
+  TfrmMain& f = Form();
+  EXPECT_FALSE(f.SpeedButtonPrinterSettings->Enabled());
+  system.usbPresent = true;
+  Platform().AdvanceClock(100);
+  EXPECT_TRUE(f.SpeedButtonPrinterSettings->Enabled());
+  system.usbPresent = false;
+  Platform().AdvanceClock(999);
+  EXPECT_TRUE(f.SpeedButtonPrinterSettings->Enabled());
+  Platform().AdvanceClock(1);
+  EXPECT_FALSE(f.SpeedButtonPrinterSettings->Enabled());
+  EXPECT_EQ(system.usbQueries.back(), "Pravik LX20");
+}
+
+TEST_F(MainFormTest, VersionLabelAndTestPage) {
+  params.ImageVersion = 1;
+  params.PluginVersion = 5;
+  params.PrinterName = "Pravik LX20 Label";
+  TfrmMain& f = Form();
+  EXPECT_EQ(f.LabelVersion->Caption(), "Ver:3.1.15.12");
+  f.Show();
+  f.SpeedButtonPrintTestPage->UserClick();
+  EXPECT_EQ(log, (std::vector<Request>{{kCmdNotifyTestPage, "Pravik LX20 Label"}}));
+  EXPECT_EQ(system.commands,
+            std::vector<std::string>{"rundll32 printui.dll,PrintUIEntry /k /n \"Pravik LX20 Label\""});
+}
+
+TEST_F(MainFormTest, UnreadableFileVersionShowsOnlyThePrefix) {
+  system.fileVersionLast = std::nullopt;
+  EXPECT_EQ(Form().LabelVersion->Caption(), "Ver:");
+}
+
+TEST_F(MainFormTest, EveryDesignCaptionHasATableRow) {
+  Form();
+  EXPECT_TRUE(console.lines.empty()) << console.lines.size() << " lines, first: " << console.lines[1];
+}
+
+class EnglishMainFormTest : public MainFormTest {
+ protected:
+  EnglishMainFormTest() : MainFormTest(true) {}
+};
+
+TEST_F(EnglishMainFormTest, CaptionsAndFontInEnglish) {
+  TfrmMain& f = Form();
+  EXPECT_TRUE(console.lines.empty()) << console.lines.size() << " lines, first: " << console.lines[1];
+  EXPECT_EQ(f.Caption(), "PrinterManagement");
+  EXPECT_EQ(f.SpeedButtonPrintTestPage->Caption(), "Print\nTestPage");
+  EXPECT_EQ(f.GroupBoxEffects->Caption(), "Effets");
+  EXPECT_EQ(f.RadioButtonPageMarkNone->Caption(), "Cont.");
+  EXPECT_EQ(f.OpenPreviewImage1->Caption(), "Open Preview Image");
+  EXPECT_EQ(f.Font().Name, "Tahoma");
+  EXPECT_EQ(f.CheckBoxDualColor->Font().Name, "Tahoma");
+}
+
+}  // namespace
+}  // namespace pravik::tunedeck

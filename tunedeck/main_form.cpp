@@ -1,0 +1,161 @@
+#include "tunedeck/main_form.h"
+
+#include "tunedeck/panel_texts.h"
+#include "tunedeck/preview/open_picture.h"
+
+namespace pravik::tunedeck {
+
+using ui::Handler;
+
+TfrmMain::TfrmMain(ui::Component* owner, const StartupParams& params, FeatureChannel& channel, PanelSystem& system,
+                   CaptionEngine& captions)
+    : ui::Form(owner), params_(params), channel_(channel), system_(system), renderer_(*this) {
+  CreateControls();
+  BindEvents();
+  captions.TranslateForm(this);
+  FillVersionLabel();
+}
+
+void TfrmMain::BindEvents() {
+  OnShow = Handler(this, &TfrmMain::FormShow);
+  OnMouseActivate = Handler(this, &TfrmMain::FormMouseActivate);
+  OnClick = Handler(this, &TfrmMain::FormClick);
+  TimerOnShow->OnTimer = Handler(this, &TfrmMain::TimerOnShowTimer);
+  TimerPrinterStatus->OnTimer = Handler(this, &TfrmMain::TimerPrinterStatusTimer);
+  TimerSwitchToFront->OnTimer = Handler(this, &TfrmMain::TimerSwitchToFrontTimer);
+  SpeedButtonPrintTestPage->OnClick = Handler(this, &TfrmMain::SpeedButtonPrintTestPageClick);
+  SpeedButtonPrinterSettings->OnClick = Handler(this, &TfrmMain::SpeedButtonPrinterSettingsClick);
+  OpenPreviewImage1->OnClick = Handler(this, &TfrmMain::OpenPreviewImage1Click);
+  for (ui::RadioButton* r : {RadioButtonRotate0, RadioButtonRotate90, RadioButtonRotate180, RadioButtonRotate270}) {
+    r->OnClick = Handler(this, &TfrmMain::RadioButtonRotate0Click);
+  }
+  CheckBoxPaperRotate->OnClick = Handler(this, &TfrmMain::CheckBoxPaperRotateClick);
+  RadioButtonHalftoneBW->OnClick = Handler(this, &TfrmMain::RadioButtonHalftoneDitherClick);
+  RadioButtonHalftoneDither->OnClick = Handler(this, &TfrmMain::RadioButtonHalftoneDitherClick);
+  TrackBarBlacknessAdjust->OnChange = Handler(this, &TfrmMain::TrackBarBlacknessAdjustChange);
+  RadioButtonHalftoneRedBW->OnClick = Handler(this, &TfrmMain::RadioButtonHalftoneRedBWClick);
+  RadioButtonHalftoneRedDither->OnClick = Handler(this, &TfrmMain::RadioButtonHalftoneRedDitherClick);
+  TrackBarBlacknessRedAdjust->OnChange = Handler(this, &TfrmMain::TrackBarBlacknessRedAdjustChange);
+  CheckBoxFlipHorizontal->OnClick = Handler(this, &TfrmMain::CheckBoxFlipHorizontalClick);
+  CheckBoxFlipVertical->OnClick = Handler(this, &TfrmMain::CheckBoxFlipVerticalClick);
+  CheckBoxEffectReverse->OnClick = Handler(this, &TfrmMain::CheckBoxEffectReverseClick);
+  CheckBoxDualColor->OnClick = Handler(this, &TfrmMain::CheckBoxDualColorClick);
+  ComboBoxZoom->OnChange = Handler(this, &TfrmMain::ComboBoxZoomChange);
+  for (ui::RadioButton* r : {RadioButtonZoomAlignHLeft, RadioButtonZoomAlignHCenter, RadioButtonZoomAlignHRight}) {
+    r->OnClick = Handler(this, &TfrmMain::FormClick);
+  }
+  for (ui::RadioButton* r : {RadioButtonZoomAlignVTop, RadioButtonZoomAlignVCenter, RadioButtonZoomAlignVBottom}) {
+    r->OnClick = Handler(this, &TfrmMain::RadioButtonZoomAlignVCenterClick);
+  }
+  TrackBarTrimTop->OnChange = Handler(this, &TfrmMain::TrackBarTrimTopChange);
+  TrackBarTrimBottom->OnChange = Handler(this, &TfrmMain::TrackBarTrimBottomChange);
+  TrackBarOffsetX->OnChange = Handler(this, &TfrmMain::TrackBarOffsetXChange);
+  TrackBarOffsetY->OnChange = Handler(this, &TfrmMain::TrackBarOffsetYChange);
+  for (ui::RadioButton* r :
+       {RadioButtonPageMarkLabel, RadioButtonPageMarkBlack, RadioButtonPageMarkNone, RadioButtonPageMarkTrim}) {
+    r->OnClick = Handler(this, &TfrmMain::RadioButtonPageMarkNoneClick);
+  }
+  ButtonResetDefault->OnClick = Handler(this, &TfrmMain::ButtonResetDefaultClick);
+}
+
+void TfrmMain::FillVersionLabel() {
+  std::optional<uint16_t> build = system_.FileVersionLast();
+  std::string driver = build ? system_.DriverVersion() : std::string();
+  LabelVersion->SetCaption(VersionLabelText(build, driver, params_.ImageVersion, params_.PluginVersion));
+}
+
+void TfrmMain::Dispatch(ui::Message& message) {
+  constexpr uint32_t kWmCopyData = 0x004A;
+  if (message.Msg == kWmCopyData) WMCopyData(message);
+  ui::Form::Dispatch(message);
+}
+
+void TfrmMain::WMCopyData(ui::Message& message) {
+  const auto* data = reinterpret_cast<const CopyData*>(message.LParam);
+  if (data != nullptr) channel_.StoreReply(static_cast<uint32_t>(data->dwData), data->lpData, data->cbData);
+}
+
+void TfrmMain::FormShow(ui::Component&) {
+  if (params_.ParentWindow != 0) system_.Embed(Handle(), params_.ParentWindow);
+  TimerOnShow->SetInterval(100);
+  TimerOnShow->SetEnabled(true);
+  TimerSwitchToFront->SetEnabled(true);
+}
+
+void TfrmMain::FormMouseActivate(ui::Component&) {
+  if (params_.ParentWindow != 0) system_.BringToFront(params_.ParentWindow);
+}
+
+void TfrmMain::TimerOnShowTimer(ui::Component&) {
+  TimerOnShow->SetEnabled(false);
+  LoadSettings();
+}
+
+void TfrmMain::TimerSwitchToFrontTimer(ui::Component&) {
+  if (params_.ParentWindow != 0) system_.BringToFront(params_.ParentWindow);
+  TimerSwitchToFront->SetEnabled(false);
+}
+
+void TfrmMain::TimerPrinterStatusTimer(ui::Component&) {
+  TimerPrinterStatus->SetInterval(1000);
+  SpeedButtonPrinterSettings->SetEnabled(system_.IsUsbPrinter(params_.PrinterName));
+}
+
+void TfrmMain::SpeedButtonPrinterSettingsClick(ui::Component&) {
+  if (ShowPrinterConfig) ShowPrinterConfig();
+}
+
+void TfrmMain::SpeedButtonPrintTestPageClick(ui::Component&) {
+  channel_.NotifyTestPage();
+  if (std::optional<std::string> command = TestPageCommand(params_.PrinterName)) system_.RunCommand(*command);
+}
+
+void TfrmMain::OpenPreviewImage1Click(ui::Component&) {
+  if (!OpenPictureDialog1->Execute()) return;
+  // A file that cannot be decoded throws before anything changes.
+  OpenPreviewPicture(OpenPictureDialog1->FileName(), system_.Pictures(), imageSrcPicture_, renderer_);
+  ImageSrc->SetPicture(ToUiBitmap(imageSrcPicture_));
+}
+
+PreviewControls TfrmMain::ReadPreviewControls() const {
+  PreviewControls c;
+  c.PanelImagePreviewWidth = PanelImagePreview->Width();
+  c.PanelImagePreviewHeight = PanelImagePreview->Height();
+  c.CheckBoxPaperRotate = CheckBoxPaperRotate->Checked();
+  c.RadioButtonRotate0 = RadioButtonRotate0->Checked();
+  c.RadioButtonRotate90 = RadioButtonRotate90->Checked();
+  c.RadioButtonRotate180 = RadioButtonRotate180->Checked();
+  c.RadioButtonRotate270 = RadioButtonRotate270->Checked();
+  c.CheckBoxFlipHorizontal = CheckBoxFlipHorizontal->Checked();
+  c.CheckBoxFlipVertical = CheckBoxFlipVertical->Checked();
+  c.ComboBoxZoomIndex = ComboBoxZoom->ItemIndex();
+  c.RadioButtonZoomAlignHCenter = RadioButtonZoomAlignHCenter->Checked();
+  c.RadioButtonZoomAlignHRight = RadioButtonZoomAlignHRight->Checked();
+  c.RadioButtonZoomAlignVCenter = RadioButtonZoomAlignVCenter->Checked();
+  c.RadioButtonZoomAlignVBottom = RadioButtonZoomAlignVBottom->Checked();
+  c.RadioButtonHalftoneBW = RadioButtonHalftoneBW->Checked();
+  c.TrackBarBlacknessAdjust = TrackBarBlacknessAdjust->Position();
+  c.CheckBoxEffectReverse = CheckBoxEffectReverse->Checked();
+  c.TrackBarOffsetX = TrackBarOffsetX->Position();
+  c.TrackBarOffsetY = TrackBarOffsetY->Position();
+  return c;
+}
+
+void TfrmMain::MoveImageDisplay(int left, int top) {
+  ImageDisplay->SetBounds(left, top, ImageDisplay->Width(), ImageDisplay->Height());
+}
+
+void TfrmMain::PlacePanelDisplay(const preview::Bounds& frame) {
+  PanelDisplay->SetBounds(frame.left, frame.top, frame.width, frame.height);
+  ImageDisplay->SetBounds(ImageDisplay->Left(), ImageDisplay->Top(), frame.width, frame.height);
+}
+
+void TfrmMain::ShowImageDisplay(const Bitmap32& picture) { ImageDisplay->SetPicture(ToUiBitmap(picture)); }
+
+ui::Bitmap TfrmMain::ToUiBitmap(const Bitmap32& picture) {
+  ui::Bitmap b(picture.width, picture.height);
+  for (size_t i = 0; i < picture.pixels.size(); ++i) b.Pixels[i] = 0xFF000000u | picture.pixels[i];
+  return b;
+}
+
+}  // namespace pravik::tunedeck
