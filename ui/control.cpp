@@ -65,7 +65,11 @@ void Control::SetBounds(int left, int top, int width, int height) {
   if (align_ != ui::Align::None) ParentRealign();
 }
 
-void Control::PeerSetBounds(const Rect& bounds) { ApplyBounds(bounds); }
+void Control::PeerSetBounds(const Rect& bounds) {
+  Rect before = bounds_;
+  ApplyBounds(bounds);
+  if (align_ != ui::Align::None && bounds_ != before) ParentRealign();
+}
 
 void Control::ApplyBounds(const Rect& bounds) {
   if (bounds == bounds_) return;

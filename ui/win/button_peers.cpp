@@ -28,7 +28,7 @@ CheckPeer::CheckPeer(CheckBox& box) : WindowPeer(box), box_(&box) {
 }
 
 CheckPeer::CheckPeer(RadioButton& radio) : WindowPeer(radio), radio_(&radio) {
-  CreateChild(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0);
+  CreateChild(L"BUTTON", BS_RADIOBUTTON, 0);
 }
 
 bool CheckPeer::Checked() const { return box_ != nullptr ? box_->Checked() : radio_->Checked(); }
@@ -36,6 +36,11 @@ bool CheckPeer::Checked() const { return box_ != nullptr ? box_->Checked() : rad
 bool CheckPeer::Apply(Aspect aspect) {
   if (aspect != Aspect::State) return false;
   SendMessageW(hwnd_, BM_SETCHECK, Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+  // Tab reaches a group of radio buttons at its checked one.
+  if (radio_ != nullptr) {
+    LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, Checked() ? style | WS_TABSTOP : style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+  }
   return true;
 }
 

@@ -195,9 +195,14 @@ LRESULT FormPeer::FormProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_ACTIVATE:
-      // Back to the control that had the focus when the form was left.
+      // Back to the control that had the focus when the form was left, or
+      // to the first one that takes it.
       if (LOWORD(wParam) != WA_INACTIVE) {
-        if (HWND focus = HandleOf(form_.ActiveControl())) {
+        HWND focus = HandleOf(form_.ActiveControl());
+        if (focus == nullptr || !IsWindowVisible(focus) || !IsWindowEnabled(focus)) {
+          focus = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+        }
+        if (focus != nullptr) {
           SetFocus(focus);
           return 0;
         }
