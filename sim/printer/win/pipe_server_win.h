@@ -1,8 +1,10 @@
 // Serves a simulated printer on a named pipe, so that the USB channel's real
 // overlapped I/O can run against it by path. The channel opens the path
-// twice per exchange, once to write and once to read; each open is a pipe
-// instance of its own. Which of the two is the write end shows when a
-// request arrives on it; until then the printer's output goes to both.
+// twice per exchange, once to write and once to read; each open connects to
+// a pipe instance of its own, and a few instances always stand ready so
+// that opens never find the pipe busy. Requests arrive on the write end;
+// the printer's output goes to every connected end that has sent nothing,
+// which is the read end of the exchange in progress.
 #pragma once
 #include <windows.h>
 
@@ -25,11 +27,11 @@ class PipePrinterServer {
   PipePrinterServer(const PipePrinterServer&) = delete;
   PipePrinterServer& operator=(const PipePrinterServer&) = delete;
 
-  // Serves until Stop; false when the pipe cannot be created at all.
+  // Serves until Stop; false when the pipe cannot be created.
   bool Serve();
   void Stop() { SetEvent(stop_); }
 
-  // Runs `f` on the device while the server leaves it alone.
+  // Runs `f(device, now)` while the server leaves the device alone.
   template <typename F>
   auto WithDevice(F f) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -41,20 +43,18 @@ class PipePrinterServer {
 
  private:
   struct End;
-  struct Session;
 
   uint64_t Now() const;
   bool Listen();
-  void Handle(Session& session, End& end);
+  void Handle(End& end);
   void Flush();
-  void Send(End& end, const std::string& bytes);
 
   PrinterDevice& device_;
   std::wstring path_;
   HANDLE stop_;
   std::mutex mutex_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::list<std::unique_ptr<Session>> sessions_;
+  std::list<std::unique_ptr<End>> ends_;
   size_t framesSeen_ = 0;
 };
 
