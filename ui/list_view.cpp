@@ -19,18 +19,18 @@ void ListView::SetColumnWidth(int index, int width) {
   Changed(Aspect::Contents);
 }
 
-void ListView::Notify(Edit edit, int index) {
-  lastEdit_ = edit;
-  lastEditIndex_ = index;
+void ListView::Notify(Change change, int index) {
+  lastChange_ = change;
+  lastChangeIndex_ = index;
   Changed(Aspect::Contents);
-  lastEdit_ = Edit::None;
-  lastEditIndex_ = -1;
+  lastChange_ = Change::None;
+  lastChangeIndex_ = -1;
 }
 
 int ListView::AddItem(ListItem item) {
   items_.push_back(std::move(item));
   int index = ItemCount() - 1;
-  Notify(Edit::Added, index);
+  Notify(Change::Added, index);
   return index;
 }
 
@@ -39,7 +39,7 @@ void ListView::DeleteItem(int index) {
   items_.erase(items_.begin() + index);
   if (itemIndex_ == index) itemIndex_ = -1;
   else if (itemIndex_ > index) --itemIndex_;
-  Notify(Edit::Deleted, index);
+  Notify(Change::Deleted, index);
 }
 
 void ListView::Clear() {

@@ -66,13 +66,14 @@ class ListView : public Control {
 
   std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) override;
 
-  // Changes the peer applies one by one; Contents means start over.
-  enum class Edit { None, Added, Deleted };
-  Edit LastEdit() const { return lastEdit_; }
-  int LastEditIndex() const { return lastEditIndex_; }
+  // For the peer: what the last Contents notice was about. One item added
+  // or deleted is applied as such; None means start over.
+  enum class Change { None, Added, Deleted };
+  Change LastChange() const { return lastChange_; }
+  int LastChangeIndex() const { return lastChangeIndex_; }
 
  private:
-  void Notify(Edit edit, int index);
+  void Notify(Change change, int index);
 
   ui::ViewStyle viewStyle_ = ui::ViewStyle::Icon;
   std::vector<ListColumn> columns_;
@@ -80,8 +81,8 @@ class ListView : public Control {
   int itemIndex_ = -1;
   ImageList* smallImages_ = nullptr;
   ImageList* largeImages_ = nullptr;
-  Edit lastEdit_ = Edit::None;
-  int lastEditIndex_ = -1;
+  Change lastChange_ = Change::None;
+  int lastChangeIndex_ = -1;
 };
 
 }  // namespace pravik::ui

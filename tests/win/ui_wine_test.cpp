@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -311,6 +313,97 @@ TEST(UiWine, KeyPreviewSeesKeysFirst) {
   Key(app, f.bar, VK_LEFT);
   EXPECT_EQ(keys, (std::vector<uint16_t>{VK_RIGHT, VK_LEFT}));
   EXPECT_EQ(f.bar->Position(), 49);
+}
+
+TEST(UiWine, ListViewAndTabsFollowTheUser) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = new Form(&app);
+  form->SetClientSize(400, 300);
+  auto* list = Add<ListView>(form, "ListView1", form);
+  list->SetViewStyle(ViewStyle::Report);
+  list->SetBounds(0, 0, 400, 120);
+  list->AddColumn("Name", 200);
+  list->AddColumn("Port", 150);
+  list->AddItem({"Pravik LX20", {"USB001", "USB\\VID_1234&PID_0001\\USB001"}, -1});
+  list->AddItem({"Pravik LX30", {"192.168.1.20", "192.168.1.20"}, -1});
+  int doubleClicks = 0;
+  list->OnDblClick = [&](Component&) { ++doubleClicks; };
+  auto* pages = Add<PageControl>(form, "PageControlPrint", form);
+  pages->SetBounds(0, 130, 400, 160);
+  pages->SetStyle(TabStyle::FlatButtons);
+  TabSheet* sheets[3];
+  for (int i = 0; i < 3; ++i) {
+    sheets[i] = Add<TabSheet>(form, "Sheet" + std::to_string(i), pages);
+    sheets[i]->SetCaption("Page " + std::to_string(i));
+  }
+  sheets[1]->SetTabVisible(false);
+  form->Show();
+  Pump(app);
+
+  HWND lv = Hwnd(list);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 2);
+  wchar_t port[32] = {};
+  LVITEMW sub{};
+  sub.iSubItem = 1;
+  sub.pszText = port;
+  sub.cchTextMax = 32;
+  SendMessageW(lv, LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&sub));
+  EXPECT_STREQ(port, L"192.168.1.20");
+  // Selected from outside (as UI automation does), then double-clicked.
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED;
+  state.state = LVIS_SELECTED;
+  SendMessageW(lv, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+  Pump(app);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  RECT item{LVIR_LABEL};
+  SendMessageW(lv, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+  LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  SendMessageW(lv, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(lv, WM_LBUTTONUP, 0, at);
+  Pump(app);
+  EXPECT_EQ(doubleClicks, 1);
+  list->DeleteItem(0);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0);
+
+  // The hidden page has no tab; a click on the second tab shows the third page.
+  HWND tabs = Hwnd(pages);
+  EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 2);
+  RECT tab;
+  SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+  at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+  SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(tabs, WM_LBUTTONUP, 0, at);
+  Pump(app);
+  EXPECT_EQ(pages->ActivePage(), sheets[2]);
+  EXPECT_TRUE(IsWindowVisible(Hwnd(sheets[2])));
+  EXPECT_FALSE(IsWindowVisible(Hwnd(sheets[0])));
+}
+
+TEST(UiWine, PictureFilesDecodeOrRaise) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = new Form(&app);
+  auto* image = Add<Image>(form, "ImageSrc", form);
+  image->SetAutoSize(true);
+  // A 2 x 1 bitmap file, 24 bits, rows padded to 4 bytes: blue, then red.
+  const unsigned char bmp[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
+                               1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0,
+                               0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0};
+  wchar_t dir[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  std::string path = pravik::win::Narrow(dir) + "pravik_ui_picture.bmp";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+  }
+  image->LoadFromFile(path);
+  std::remove(path.c_str());
+  ASSERT_EQ(image->Width(), 2);
+  EXPECT_EQ(image->Picture().At(0, 0) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(image->Picture().At(1, 0) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_THROW(image->LoadFromFile(path), PictureError);
+  EXPECT_EQ(image->Width(), 2);  // the previous picture stays
 }
 
 }  // namespace

@@ -85,10 +85,10 @@ bool ListViewPeer::Apply(Aspect aspect) {
   switch (aspect) {
     case Aspect::Contents: {
       Sync sync(*this);
-      switch (list_.LastEdit()) {
-        case ListView::Edit::Added: InsertItem(list_.LastEditIndex()); break;
-        case ListView::Edit::Deleted: SendMessageW(hwnd_, LVM_DELETEITEM, static_cast<WPARAM>(list_.LastEditIndex()), 0); break;
-        case ListView::Edit::None: Rebuild(); break;
+      switch (list_.LastChange()) {
+        case ListView::Change::Added: InsertItem(list_.LastChangeIndex()); break;
+        case ListView::Change::Deleted: SendMessageW(hwnd_, LVM_DELETEITEM, static_cast<WPARAM>(list_.LastChangeIndex()), 0); break;
+        case ListView::Change::None: Rebuild(); break;
       }
       ApplySelection();
       return true;
