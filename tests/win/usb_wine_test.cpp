@@ -15,6 +15,8 @@
 #include "tunedeck/usb/usb_exchange.h"
 #include "tunedeck/usb/usb_lookup.h"
 #include "tunedeck/usb/usb_prn_cmd.h"
+#include "tunedeck/usb/win/device_set_win.h"
+#include "tunedeck/usb/win/scoped_win.h"
 #include "tunedeck/usb/win/usb_port_win.h"
 
 namespace pravik::tunedeck {
@@ -323,6 +325,27 @@ TEST(UsbLookupOnWine, FindsNothingAndSaysSo) {
   EXPECT_FALSE(TUsbPrnCmd(port, codec, pnp).ReadInt("PRINT_MODE", &value));
   EXPECT_EQ(value, 0);
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.substr(0, key.rfind(L'\\')).c_str());
+}
+
+// The device-set reads on the device interfaces Wine does have (its HID
+// devices): the interface detail comes back with this build's header size.
+TEST(UsbLookupOnWine, DeviceSetReadsWorkOnPresentInterfaces) {
+  constexpr GUID kHidInterface = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+  win::ScopedDeviceSet set(SetupDiGetClassDevsW(&kHidInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
+  ASSERT_TRUE(set);
+  SP_DEVINFO_DATA device{};
+  device.cbSize = sizeof device;
+  int devices = 0;
+  for (DWORD i = 0; SetupDiEnumDeviceInfo(set.get(), i, &device); ++i, ++devices) {
+    EXPECT_TRUE(win::HasInstanceId(set.get(), device));
+    const std::optional<std::string> hardwareIds = win::StringProperty(set.get(), device, SPDRP_HARDWAREID);
+    ASSERT_TRUE(hardwareIds);
+    EXPECT_EQ(hardwareIds->rfind("HID\\", 0), 0u) << *hardwareIds;
+    EXPECT_FALSE(IsUsbPrinterClass(*hardwareIds));
+    const std::string path = win::InterfacePath(set.get(), device, kHidInterface);
+    EXPECT_EQ(path.rfind("\\\\?\\", 0), 0u) << path;
+  }
+  EXPECT_GT(devices, 0);
 }
 
 }  // namespace

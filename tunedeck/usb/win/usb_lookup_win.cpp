@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <vector>
 
 #include "common/win/unicode.h"
 #include "tunedeck/usb/usb_lookup.h"
+#include "tunedeck/usb/win/device_set_win.h"
 #include "tunedeck/usb/win/scoped_win.h"
 #include "tunedeck/usb/win/usb_port_win.h"
 
@@ -19,7 +19,6 @@
 namespace pravik::tunedeck::win {
 namespace {
 
-using pravik::win::Narrow;
 using pravik::win::Widen;
 
 // GUID_DEVINTERFACE_USB_DEVICE
@@ -43,43 +42,6 @@ std::optional<std::array<uint8_t, 16>> ReadContainerId(std::string_view printerN
   return guid;
 }
 
-// A string or string-list property as UTF-8, NULs between entries kept.
-std::optional<std::string> StringProperty(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD property) {
-  DWORD size = 0;
-  SetupDiGetDeviceRegistryPropertyW(set, &device, property, nullptr, nullptr, 0, &size);
-  if (size == 0) return std::nullopt;
-  std::vector<wchar_t> value(size / sizeof(wchar_t) + 1, L'\0');
-  if (!SetupDiGetDeviceRegistryPropertyW(set, &device, property, nullptr, reinterpret_cast<BYTE*>(value.data()),
-                                         size, nullptr)) {
-    return std::nullopt;
-  }
-  return Narrow(std::wstring_view(value.data(), size / sizeof(wchar_t)));
-}
-
-bool HasInstanceId(HDEVINFO set, SP_DEVINFO_DATA& device) {
-  DWORD size = 0;
-  SetupDiGetDeviceInstanceIdW(set, &device, nullptr, 0, &size);
-  if (size == 0) return false;
-  std::vector<wchar_t> id(size);
-  return SetupDiGetDeviceInstanceIdW(set, &device, id.data(), size, nullptr);
-}
-
-// The device's own USB interface path; empty when it cannot be had.
-std::string InterfacePath(HDEVINFO set, SP_DEVINFO_DATA& device) {
-  SP_DEVICE_INTERFACE_DATA iface{};
-  iface.cbSize = sizeof iface;
-  if (!SetupDiEnumDeviceInterfaces(set, &device, &kUsbDeviceInterface, 0, &iface)) return {};
-  DWORD size = 0;
-  SetupDiGetDeviceInterfaceDetailW(set, &iface, nullptr, 0, &size, nullptr);
-  if (size < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W)) return {};
-  std::vector<DWORD> storage((size + sizeof(DWORD) - 1) / sizeof(DWORD), 0);
-  auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
-  // The header size of this build's own layout: 6 in 32-bit code, 8 in 64-bit.
-  detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-  if (!SetupDiGetDeviceInterfaceDetailW(set, &iface, detail, size, nullptr, nullptr)) return {};
-  return Narrow(detail->DevicePath);
-}
-
 std::string MatchingPath(HDEVINFO set, SP_DEVINFO_DATA& device, const std::string& container) {
   // A device must have all of these to be considered.
   if (!HasInstanceId(set, device) || !StringProperty(set, device, SPDRP_LOCATION_PATHS) ||
@@ -91,7 +53,7 @@ std::string MatchingPath(HDEVINFO set, SP_DEVINFO_DATA& device, const std::strin
   if (!compatibleIds || !baseContainer || !IsUsbPrinterClass(*compatibleIds)) return {};
   // c_str(): the property text ends at its NUL.
   if (!SameContainerId(baseContainer->c_str(), container)) return {};
-  return InterfacePath(set, device);
+  return InterfacePath(set, device, kUsbDeviceInterface);
 }
 
 }  // namespace
