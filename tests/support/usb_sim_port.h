@@ -15,7 +15,7 @@ namespace pravik::testing {
 
 class SimUsbPort final : public tunedeck::UsbPrinterPort {
  public:
-  static constexpr const char* kDevicePath = "\\\\?\\usb#vid_1fc9&pid_2016#sim0#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+  static constexpr const char* kDevicePath = "\\\\?\\usb#vid_ffff&pid_0001#sim0#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
 
   struct Faults {
     bool openWriteFails = false;

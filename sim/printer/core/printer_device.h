@@ -68,8 +68,9 @@ class PrinterDevice {
   // Bytes waiting for the host before its next request, as if left over
   // from an earlier exchange.
   void QueueStale(const std::string& bytes, uint64_t now);
-  // The next request gets these bytes instead of its answer; an empty
-  // string: no answer at all. Several queue up, one per request.
+  // The next request gets these bytes instead of its answer (it still acts
+  // on the request); an empty string: no answer at all. Several queue up,
+  // one per request.
   void ScriptReply(std::string bytes) { scripted_.push_back(std::move(bytes)); }
 
   const std::vector<ReceivedFrame>& Received() const { return received_; }
