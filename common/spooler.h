@@ -1,0 +1,58 @@
+// What the programs need from the Windows print spooler, behind a port:
+// printer handles and the forms they see. Windows implements it with
+// winspool (common/win/spooler_win.h); tests use MemorySpooler.
+//
+// Names are UTF-8 here; the adapter converts them to the ANSI code page.
+// The operations are not named after winspool's functions, whose A/W macros
+// would rename them wherever <windows.h> has been seen.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pravik {
+
+// FORM_INFO_1 flags.
+constexpr uint32_t kFormUser = 0;
+constexpr uint32_t kFormBuiltin = 1;
+constexpr uint32_t kFormPrinter = 2;
+
+// A form at information level 1. Lengths in thousandths of a millimetre.
+struct SpoolerForm {
+  uint32_t flags = kFormUser;
+  std::string name;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  bool operator==(const SpoolerForm&) const = default;
+};
+
+// An open printer (or print server) handle; closed by the destructor.
+class SpoolerPrinter {
+ public:
+  virtual ~SpoolerPrinter() = default;
+  // Every form the handle sees, in the spooler's order; nullopt on failure.
+  virtual std::optional<std::vector<SpoolerForm>> ListForms() = 0;
+  virtual std::optional<SpoolerForm> ReadForm(std::string_view name) = 0;
+  virtual bool AddNewForm(const SpoolerForm& form) = 0;
+  // Replaces the form called `name` with `form`, in one step.
+  virtual bool ReplaceForm(std::string_view name, const SpoolerForm& form) = 0;
+  virtual bool RemoveForm(std::string_view name) = 0;
+};
+
+class SpoolerPort {
+ public:
+  virtual ~SpoolerPort() = default;
+  // nullptr when the printer cannot be opened.
+  virtual std::unique_ptr<SpoolerPrinter> Open(std::string_view printerName) = 0;
+  // The local print server: a handle opened with no printer name.
+  virtual std::unique_ptr<SpoolerPrinter> OpenServer() = 0;
+};
+
+}  // namespace pravik

@@ -1,0 +1,94 @@
+#include "common/spooler_memory.h"
+
+#include <algorithm>
+
+namespace pravik {
+
+class MemoryPrinter final : public SpoolerPrinter {
+ public:
+  explicit MemoryPrinter(MemorySpooler& spooler) : spooler_(spooler) { ++spooler_.openHandles_; }
+  ~MemoryPrinter() override {
+    --spooler_.openHandles_;
+    spooler_.Log(SpoolerOp::kClose, {});
+  }
+  MemoryPrinter(const MemoryPrinter&) = delete;
+  MemoryPrinter& operator=(const MemoryPrinter&) = delete;
+
+  std::optional<std::vector<SpoolerForm>> ListForms() override {
+    spooler_.Log(SpoolerOp::kEnum, {});
+    if (spooler_.Refused(SpoolerOp::kEnum)) return std::nullopt;
+    return spooler_.forms_;
+  }
+
+  std::optional<SpoolerForm> ReadForm(std::string_view name) override {
+    spooler_.Log(SpoolerOp::kGet, name);
+    auto it = spooler_.Find(name);
+    if (spooler_.Refused(SpoolerOp::kGet) || it == spooler_.forms_.end()) return std::nullopt;
+    return *it;
+  }
+
+  bool AddNewForm(const SpoolerForm& form) override {
+    spooler_.Log(SpoolerOp::kAdd, form.name);
+    if (spooler_.Refused(SpoolerOp::kAdd) || !MemorySpooler::Valid(form)) return false;
+    if (spooler_.Find(form.name) != spooler_.forms_.end()) return false;
+    spooler_.forms_.push_back(form);
+    return true;
+  }
+
+  bool ReplaceForm(std::string_view name, const SpoolerForm& form) override {
+    spooler_.Log(SpoolerOp::kSet, name);
+    auto it = spooler_.Find(name);
+    if (spooler_.Refused(SpoolerOp::kSet) || it == spooler_.forms_.end() || it->flags == kFormBuiltin) return false;
+    if (!MemorySpooler::Valid(form)) return false;
+    *it = form;
+    return true;
+  }
+
+  bool RemoveForm(std::string_view name) override {
+    spooler_.Log(SpoolerOp::kDelete, name);
+    auto it = spooler_.Find(name);
+    if (spooler_.Refused(SpoolerOp::kDelete) || it == spooler_.forms_.end() || it->flags == kFormBuiltin) return false;
+    spooler_.forms_.erase(it);
+    return true;
+  }
+
+ private:
+  MemorySpooler& spooler_;
+};
+
+void MemorySpooler::SeedBuiltin(std::string name, int32_t width, int32_t height) {
+  Seed({.flags = kFormBuiltin,
+        .name = std::move(name),
+        .width = width,
+        .height = height,
+        .right = width,
+        .bottom = height});
+}
+
+void MemorySpooler::Refuse(SpoolerOp op, bool refuse) {
+  if (refuse) {
+    refused_.insert(op);
+  } else {
+    refused_.erase(op);
+  }
+}
+
+std::unique_ptr<SpoolerPrinter> MemorySpooler::Open(std::string_view printerName) {
+  Log(SpoolerOp::kOpen, printerName);
+  if (Refused(SpoolerOp::kOpen) || printers_.count(std::string(printerName)) == 0) return nullptr;
+  return std::make_unique<MemoryPrinter>(*this);
+}
+
+std::unique_ptr<SpoolerPrinter> MemorySpooler::OpenServer() {
+  Log(SpoolerOp::kOpen, {});
+  if (Refused(SpoolerOp::kOpen)) return nullptr;
+  return std::make_unique<MemoryPrinter>(*this);
+}
+
+std::vector<SpoolerForm>::iterator MemorySpooler::Find(std::string_view name) {
+  return std::find_if(forms_.begin(), forms_.end(), [name](const SpoolerForm& f) { return f.name == name; });
+}
+
+bool MemorySpooler::Valid(const SpoolerForm& form) { return !form.name.empty() && form.width > 0 && form.height > 0; }
+
+}  // namespace pravik

@@ -1,0 +1,59 @@
+// A spooler in memory for tests: one machine-wide form table (built-in and
+// user forms in enumeration order), the printers that can be opened, a log
+// of the calls made and switches that make any operation fail.
+//
+// It keeps the rules a real spooler enforces on forms: names are unique and
+// not empty, sizes are positive, built-in forms cannot be changed or deleted.
+// Names compare exactly.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/spooler.h"
+
+namespace pravik {
+
+enum class SpoolerOp { kOpen, kEnum, kGet, kAdd, kSet, kDelete, kClose };
+
+struct SpoolerCall {
+  SpoolerOp op;
+  std::string name;  // the printer or form named, if any
+  bool operator==(const SpoolerCall&) const = default;
+};
+
+class MemorySpooler final : public SpoolerPort {
+ public:
+  void AddPrinter(std::string name) { printers_.insert(std::move(name)); }
+  // Puts a form at the end of the table, whatever its flags; no checks.
+  void Seed(SpoolerForm form) { forms_.push_back(std::move(form)); }
+  void SeedBuiltin(std::string name, int32_t width, int32_t height);
+
+  // Makes every later call of `op` fail, or succeed again.
+  void Refuse(SpoolerOp op, bool refuse = true);
+
+  const std::vector<SpoolerForm>& Forms() const { return forms_; }
+  const std::vector<SpoolerCall>& Calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
+  // Handles opened and not yet closed.
+  int OpenHandles() const { return openHandles_; }
+
+  std::unique_ptr<SpoolerPrinter> Open(std::string_view printerName) override;
+  std::unique_ptr<SpoolerPrinter> OpenServer() override;
+
+ private:
+  friend class MemoryPrinter;
+
+  bool Refused(SpoolerOp op) const { return refused_.count(op) != 0; }
+  void Log(SpoolerOp op, std::string_view name) { calls_.push_back({op, std::string(name)}); }
+  std::vector<SpoolerForm>::iterator Find(std::string_view name);
+  static bool Valid(const SpoolerForm& form);
+
+  std::set<std::string> printers_;
+  std::vector<SpoolerForm> forms_;
+  std::set<SpoolerOp> refused_;
+  std::vector<SpoolerCall> calls_;
+  int openHandles_ = 0;
+};
+
+}  // namespace pravik

@@ -1,0 +1,109 @@
+#include "common/win/spooler_win.h"
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <vector>
+
+namespace pravik::win {
+namespace {
+
+class WinPrinter final : public SpoolerPrinter {
+ public:
+  WinPrinter(HANDLE handle, const AnsiCodec& codec) : handle_(handle), codec_(codec) {}
+  ~WinPrinter() override { ClosePrinter(handle_); }
+  WinPrinter(const WinPrinter&) = delete;
+  WinPrinter& operator=(const WinPrinter&) = delete;
+
+  std::optional<std::vector<SpoolerForm>> ListForms() override {
+    DWORD needed = 0;
+    DWORD count = 0;
+    if (EnumFormsA(handle_, 1, nullptr, 0, &needed, &count)) return std::vector<SpoolerForm>{};
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
+    std::vector<FORM_INFO_1A> buffer = Buffer(needed);
+    if (!EnumFormsA(handle_, 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &count)) return std::nullopt;
+    std::vector<SpoolerForm> forms;
+    forms.reserve(count);
+    for (DWORD i = 0; i < count; ++i) forms.push_back(FromInfo(buffer[i]));
+    return forms;
+  }
+
+  std::optional<SpoolerForm> ReadForm(std::string_view name) override {
+    std::string ansi = codec_.ToAnsi(name);
+    DWORD needed = 0;
+    GetFormA(handle_, ansi.data(), 1, nullptr, 0, &needed);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(FORM_INFO_1A)) return std::nullopt;
+    std::vector<FORM_INFO_1A> buffer = Buffer(needed);
+    if (!GetFormA(handle_, ansi.data(), 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed)) {
+      return std::nullopt;
+    }
+    return FromInfo(buffer[0]);
+  }
+
+  bool AddNewForm(const SpoolerForm& form) override {
+    std::string ansi = codec_.ToAnsi(form.name);
+    FORM_INFO_1A info = ToInfo(form, ansi);
+    return AddFormA(handle_, 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
+  }
+
+  bool ReplaceForm(std::string_view name, const SpoolerForm& form) override {
+    std::string ansiName = codec_.ToAnsi(name);
+    std::string ansi = codec_.ToAnsi(form.name);
+    FORM_INFO_1A info = ToInfo(form, ansi);
+    return SetFormA(handle_, ansiName.data(), 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
+  }
+
+  bool RemoveForm(std::string_view name) override {
+    std::string ansi = codec_.ToAnsi(name);
+    return DeleteFormA(handle_, ansi.data()) != FALSE;
+  }
+
+ private:
+  // The records and the names they point to share one buffer; whole records
+  // keep it aligned for them.
+  static std::vector<FORM_INFO_1A> Buffer(DWORD bytes) {
+    return std::vector<FORM_INFO_1A>((bytes + sizeof(FORM_INFO_1A) - 1) / sizeof(FORM_INFO_1A));
+  }
+
+  SpoolerForm FromInfo(const FORM_INFO_1A& info) const {
+    return {.flags = info.Flags,
+            .name = info.pName ? codec_.FromAnsi(info.pName) : std::string(),
+            .width = info.Size.cx,
+            .height = info.Size.cy,
+            .left = info.ImageableArea.left,
+            .top = info.ImageableArea.top,
+            .right = info.ImageableArea.right,
+            .bottom = info.ImageableArea.bottom};
+  }
+
+  static FORM_INFO_1A ToInfo(const SpoolerForm& form, std::string& ansiName) {
+    FORM_INFO_1A info{};
+    info.Flags = form.flags;
+    info.pName = ansiName.data();
+    info.Size = {form.width, form.height};
+    info.ImageableArea = {form.left, form.top, form.right, form.bottom};
+    return info;
+  }
+
+  HANDLE handle_;
+  const AnsiCodec& codec_;
+};
+
+std::unique_ptr<SpoolerPrinter> OpenHandle(char* ansiName, const AnsiCodec& codec) {
+  HANDLE handle = nullptr;
+  if (!OpenPrinterA(ansiName, &handle, nullptr)) return nullptr;
+  return std::make_unique<WinPrinter>(handle, codec);
+}
+
+}  // namespace
+
+std::unique_ptr<SpoolerPrinter> WinSpooler::Open(std::string_view printerName) {
+  // An empty name would open the print server instead of a printer.
+  if (printerName.empty()) return nullptr;
+  std::string ansi = codec_.ToAnsi(printerName);
+  return OpenHandle(ansi.data(), codec_);
+}
+
+std::unique_ptr<SpoolerPrinter> WinSpooler::OpenServer() { return OpenHandle(nullptr, codec_); }
+
+}  // namespace pravik::win

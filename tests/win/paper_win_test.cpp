@@ -1,0 +1,119 @@
+// The spooler adapter against Wine's spooler, which has no printers and keeps
+// no user forms, and the paper name rules in the system's real code page.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "common/spooler_memory.h"
+#include "common/win/spooler_win.h"
+#include "common/win/unicode.h"
+#include "tunedeck/paper_controller.h"
+#include "tunedeck/paper_list.h"
+#include "ui/types.h"
+
+namespace pravik {
+namespace {
+
+class WinSpoolerTest : public ::testing::Test {
+ protected:
+  win::SystemAnsiCodec codec;
+  win::WinSpooler spooler{codec};
+};
+
+TEST_F(WinSpoolerTest, PrintersThatDoNotExistDoNotOpen) {
+  for (const char* name : {"No such printer", "没有这台打印机", ""}) {
+    EXPECT_EQ(spooler.Open(name), nullptr) << name;
+  }
+  EXPECT_EQ(tunedeck::LoadPaperForms(spooler, "没有这台打印机"), tunedeck::PaperLists{});
+}
+
+TEST_F(WinSpoolerTest, ThePrintServerListsAndReadsItsBuiltinForms) {
+  auto server = spooler.OpenServer();
+  ASSERT_NE(server, nullptr);
+  auto forms = server->ListForms();
+  ASSERT_TRUE(forms);
+  auto a4 = std::find_if(forms->begin(), forms->end(), [](const SpoolerForm& f) { return f.name == "A4"; });
+  ASSERT_NE(a4, forms->end());
+  EXPECT_EQ(*a4, (SpoolerForm{.flags = kFormBuiltin,
+                              .name = "A4",
+                              .width = 210000,
+                              .height = 297000,
+                              .left = 0,
+                              .top = 0,
+                              .right = 210000,
+                              .bottom = 297000}));
+  EXPECT_EQ(server->ReadForm("A4"), *a4);
+  EXPECT_FALSE(server->ReadForm("没有这种纸"));
+}
+
+TEST_F(WinSpoolerTest, FormWritesLeaveNothingBehind) {
+  auto server = spooler.OpenServer();
+  ASSERT_NE(server, nullptr);
+  const auto before = server->ListForms();
+  const SpoolerForm probe{
+      .name = "pravik 标签 probe", .width = 40000, .height = 30000, .right = 40000, .bottom = 30000};
+  server->AddNewForm(probe);
+  server->ReplaceForm(probe.name, probe);
+  server->RemoveForm(probe.name);
+  EXPECT_EQ(server->ListForms(), before);
+  EXPECT_FALSE(server->ReplaceForm("没有这种纸", probe));
+}
+
+struct QuietDriver : tunedeck::PaperDriver {
+  int GetCurrentPaper() override { return 0; }
+  void SelectPaper(int) override {}
+  std::string GetFeatureOption(std::string_view) override { return {}; }
+};
+
+struct RecordingView : tunedeck::PaperView {
+  void SetPaperItems(const std::vector<std::string>&) override {}
+  void SetPaperIndex(int) override {}
+  int ShowMessage(std::string_view text, std::string_view, uint32_t, tunedeck::BoxOwner) override {
+    messages.emplace_back(text);
+    return static_cast<int>(ui::ModalResult::Ok);
+  }
+  std::vector<std::string> messages;
+};
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// The 255-byte limit counts bytes of the ANSI code page, not of UTF-8.
+TEST(PaperNamesInTheCodePage, LengthAndCharactersFollowTheSystemCodePage) {
+  struct Case {
+    std::string name;
+    const char* refusal;
+  };
+  std::vector<Case> cases;
+  if (GetACP() == 936) {
+    cases = {{Repeat("标", 127) + "n", nullptr},
+             {Repeat("标", 128), "纸张名称太长(最多255字节)!!!"},
+             {"ก", "纸张名称含有系统代码页无法表示的字符!!!"}};
+  } else if (GetACP() == 1252) {
+    cases = {{Repeat("é", 255), nullptr},
+             {Repeat("é", 256), "纸张名称太长(最多255字节)!!!"},
+             {"标签", "纸张名称含有系统代码页无法表示的字符!!!"}};
+  } else {
+    GTEST_SKIP() << "code page " << GetACP();
+  }
+  win::SystemAnsiCodec codec;
+  MemorySpooler spooler;
+  spooler.AddPrinter("Pravik LX20");
+  QuietDriver driver;
+  RecordingView view;
+  tunedeck::PaperController papers(spooler, "Pravik LX20", driver, view, codec, false);
+  for (const Case& c : cases) {
+    view.messages.clear();
+    const bool stored =
+        papers.Button1Click({.name = c.name, .nameEnabled = true, .size = {"40", "30", "0", "0", "0", "0"}});
+    EXPECT_EQ(stored, c.refusal == nullptr) << c.name;
+    EXPECT_EQ(view.messages, c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{}) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace pravik

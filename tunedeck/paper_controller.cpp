@@ -1,0 +1,169 @@
+#include "tunedeck/paper_controller.h"
+
+#include <algorithm>
+
+#include "ui/dialogs.h"
+#include "ui/types.h"
+
+namespace pravik::tunedeck {
+namespace {
+
+// The record carries the name in a 256-byte buffer with its NUL.
+constexpr size_t kMaxNameBytes = 255;
+
+// The text from its third character on (UTF-8 characters, not bytes).
+std::string FromThirdCharacter(const std::string& text) {
+  size_t i = 0;
+  for (int skipped = 0; skipped < 2; ++skipped) {
+    if (i >= text.size()) return {};
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  }
+  return text.substr(i);
+}
+
+}  // namespace
+
+PaperController::PaperController(SpoolerPort& spooler, std::string printerName, PaperDriver& driver, PaperView& view,
+                                 const AnsiCodec& codec, bool useEnglish)
+    : spooler_(spooler),
+      printerName_(std::move(printerName)),
+      driver_(driver),
+      view_(view),
+      codec_(codec),
+      texts_(GetPaperTexts(useEnglish)) {}
+
+void PaperController::RefreshPaperList() {
+  lists_ = LoadPaperForms(spooler_, printerName_);
+  selected_ = -1;
+  view_.SetPaperItems(lists_.names);
+  Select(FindPaperIndex(lists_, driver_.GetCurrentPaper()));
+}
+
+void PaperController::ComboBoxPaperNamesChange(int itemIndex) {
+  selected_ = itemIndex >= 0 && itemIndex < static_cast<int>(lists_.names.size()) ? itemIndex : -1;
+  if (selected_ < 0) return;
+  driver_.SelectPaper(StrToInt(lists_.numbers[static_cast<size_t>(selected_)]));
+}
+
+bool PaperController::SpeedButtonEditPaperClick(PaperDialogFields& dialog) {
+  if (selected_ < 0) return false;
+  PrepareEditPaper(dialog, lists_.names[static_cast<size_t>(selected_)]);
+  return true;
+}
+
+void PaperController::SpeedButtonDeletePaperClick() {
+  if (selected_ < 0) return;
+  const int position = selected_;
+  const std::string name = lists_.names[static_cast<size_t>(position)];
+  int answer = view_.ShowMessage(texts_.DeleteQuestion(name), texts_.noticeCaption,
+                                 ui::mb::kOkCancel | ui::mb::kIconQuestion, BoxOwner::kApplication);
+  if (answer != static_cast<int>(ui::ModalResult::Ok)) return;
+  {
+    auto printer = spooler_.Open(printerName_);
+    if (!printer) return;
+    // A form that stays is seen in the refreshed list.
+    printer->RemoveForm(name);
+  }
+  RefreshPaperList();
+  Select(std::min(position, static_cast<int>(lists_.names.size()) - 1));
+  ComboBoxPaperNamesChange(selected_);
+}
+
+void PaperController::PrepareEditPaper(PaperDialogFields& dialog, std::string_view name) {
+  std::optional<SpoolerForm> form;
+  {
+    auto printer = spooler_.Open(printerName_);
+    if (!printer) return;
+    dialog.caption = texts_.editCaption;
+    form = printer->ReadForm(name);
+  }
+  if (!form) return;
+  dialog.name = std::string(name);
+  dialog.nameEnabled = false;
+  dialog.size = SizeTextsOfForm(*form);
+}
+
+void PaperController::PrepareNewPaper(PaperDialogFields& dialog) {
+  dialog.caption = texts_.newCaption;
+  dialog.name = texts_.newCaption;
+  dialog.nameEnabled = true;
+  dialog.size.width = "40.0";
+  dialog.size.height = "40.0";
+  dialog.size.marginLeft = FromThirdCharacter(driver_.GetFeatureOption("MarginLeftDefaultMm"));
+  dialog.size.marginRight = FromThirdCharacter(driver_.GetFeatureOption("MarginRightDefaultMm"));
+  dialog.size.marginTop = FromThirdCharacter(driver_.GetFeatureOption("MarginTopDefaultMm"));
+  dialog.size.marginBottom = FromThirdCharacter(driver_.GetFeatureOption("MarginBottomDefaultMm"));
+}
+
+bool PaperController::Button1Click(const PaperDialogFields& dialog) {
+  return dialog.nameEnabled ? SaveNewPaper(dialog) : SaveExistingPaper(dialog);
+}
+
+bool PaperController::SaveNewPaper(const PaperDialogFields& dialog) {
+  bool stored;
+  {
+    auto printer = spooler_.Open(printerName_);
+    if (!printer) return false;
+    const SpoolerForm form = FormOfSizeTexts(dialog.name, dialog.size);
+    if (std::string_view problem = NameProblem(form.name); !problem.empty()) {
+      ShowError(problem);
+      return false;
+    }
+    if (printer->ReadForm(form.name)) {
+      int answer = view_.ShowMessage(texts_.overwriteQuestion, texts_.warningCaption,
+                                     ui::mb::kYesNo | ui::mb::kIconWarning, BoxOwner::kNone);
+      if (answer != static_cast<int>(ui::ModalResult::Yes)) return false;
+      // Replaced in one step: when the spooler refuses the new values the
+      // old form is still there.
+      stored = printer->ReplaceForm(form.name, form);
+    } else {
+      stored = printer->AddNewForm(form);
+    }
+  }
+  if (!stored) {
+    ShowError(texts_.createFailed);
+    return false;
+  }
+  RefreshPaperList();
+  auto it = std::find(lists_.names.begin(), lists_.names.end(), dialog.name);
+  if (it != lists_.names.end()) {
+    Select(static_cast<int>(it - lists_.names.begin()));
+    ComboBoxPaperNamesChange(selected_);
+  }
+  return true;
+}
+
+bool PaperController::SaveExistingPaper(const PaperDialogFields& dialog) {
+  bool stored;
+  {
+    auto printer = spooler_.Open(printerName_);
+    if (!printer) return false;
+    const SpoolerForm form = FormOfSizeTexts(dialog.name, dialog.size);
+    stored = printer->ReplaceForm(form.name, form);
+  }
+  if (!stored) {
+    ShowError(texts_.saveFailed);
+    return false;
+  }
+  RefreshPaperList();
+  return true;
+}
+
+std::string_view PaperController::NameProblem(const std::string& name) const {
+  const std::string ansi = codec_.ToAnsi(name);
+  if (ansi.size() > kMaxNameBytes) return texts_.nameTooLong;
+  if (codec_.FromAnsi(ansi) != name) return texts_.nameNotInCodePage;
+  return {};
+}
+
+void PaperController::Select(int index) {
+  selected_ = index;
+  view_.SetPaperIndex(index);
+}
+
+void PaperController::ShowError(std::string_view text) {
+  view_.ShowMessage(text, texts_.errorCaption, ui::mb::kOk | ui::mb::kIconError, BoxOwner::kNone);
+}
+
+}  // namespace pravik::tunedeck

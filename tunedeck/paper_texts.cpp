@@ -1,0 +1,44 @@
+#include "tunedeck/paper_texts.h"
+
+namespace pravik::tunedeck {
+namespace {
+
+constexpr PaperTexts kChinese{
+    .editCaption = "编辑纸张",
+    .newCaption = "新建纸张",
+    .overwriteQuestion = "已有同名的纸张，要覆盖吗？",
+    .warningCaption = "警告",
+    .createFailed = "创建纸张失败!!!",
+    .saveFailed = "保存纸张失败!!!",
+    .errorCaption = "错误",
+    .nameTooLong = "纸张名称太长(最多255字节)!!!",
+    .nameNotInCodePage = "纸张名称含有系统代码页无法表示的字符!!!",
+    .deletePrefix = "确定要删除纸张 [",
+    .deleteSuffix = "] 吗?",
+    .noticeCaption = "提示",
+};
+
+constexpr PaperTexts kEnglish{
+    .editCaption = "Edit Paper",
+    .newCaption = "New Paper",
+    .overwriteQuestion = "PaperName Exist, Overwrite?",
+    .warningCaption = "Warning",
+    .createFailed = "Create Paper Fail!!!",
+    .saveFailed = "Save Paper Fail!!!",
+    .errorCaption = "Error",
+    .nameTooLong = "PaperName Too Long (255 Bytes At Most)!!!",
+    .nameNotInCodePage = "PaperName Has Characters The System Code Page Cannot Hold!!!",
+    .deletePrefix = "Confirm To Delete Paper [",
+    .deleteSuffix = "] ?",
+    .noticeCaption = "Notice",
+};
+
+}  // namespace
+
+std::string PaperTexts::DeleteQuestion(std::string_view name) const {
+  return std::string(deletePrefix) + std::string(name) + std::string(deleteSuffix);
+}
+
+const PaperTexts& GetPaperTexts(bool useEnglish) { return useEnglish ? kEnglish : kChinese; }
+
+}  // namespace pravik::tunedeck
