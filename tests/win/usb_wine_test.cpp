@@ -337,13 +337,18 @@ TEST(UsbLookupOnWine, DeviceSetReadsWorkOnPresentInterfaces) {
   device.cbSize = sizeof device;
   int devices = 0;
   for (DWORD i = 0; SetupDiEnumDeviceInfo(set.get(), i, &device); ++i, ++devices) {
-    EXPECT_TRUE(win::HasInstanceId(set.get(), device));
+    const std::optional<std::string> instance = win::InstanceId(set.get(), device);
+    ASSERT_TRUE(instance);
     const std::optional<std::string> hardwareIds = win::StringProperty(set.get(), device, SPDRP_HARDWAREID);
     ASSERT_TRUE(hardwareIds);
     EXPECT_EQ(hardwareIds->rfind("HID\\", 0), 0u) << *hardwareIds;
     EXPECT_FALSE(IsUsbPrinterClass(*hardwareIds));
+    // The device's own interface: its path spells the instance ID.
+    std::string spelled = AsciiLower(*instance);
+    std::replace(spelled.begin(), spelled.end(), '\\', '#');
     const std::string path = win::InterfacePath(set.get(), device, kHidInterface);
     EXPECT_EQ(path.rfind("\\\\?\\", 0), 0u) << path;
+    EXPECT_NE(AsciiLower(path).find(spelled), std::string::npos) << path << " " << *instance;
   }
   EXPECT_GT(devices, 0);
 }

@@ -8,8 +8,8 @@ namespace pravik::tunedeck {
 namespace {
 
 // Throws away what the device sent before this request. Ends with a read
-// left in flight, which will receive the reply; false when the device kept
-// sending.
+// left in flight, which will receive the reply; false when no read could be
+// armed, or the device kept sending.
 bool DrainAndArm(OverlappedFile& reader, std::span<uint8_t> reply) {
   for (int staleReads = 0; staleReads <= kMaxStaleReads; ++staleReads) {
     if (!reader.StartRead(reply)) return false;

@@ -12,12 +12,13 @@ using pravik::win::Narrow;
 // say 6 there (8 in 64-bit code), or the call fails.
 static_assert(sizeof(void*) != 4 || sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) == 6);
 
-bool HasInstanceId(HDEVINFO set, SP_DEVINFO_DATA& device) {
+std::optional<std::string> InstanceId(HDEVINFO set, SP_DEVINFO_DATA& device) {
   DWORD size = 0;
   SetupDiGetDeviceInstanceIdW(set, &device, nullptr, 0, &size);
-  if (size == 0) return false;
+  if (size == 0) return std::nullopt;
   std::vector<wchar_t> id(size);
-  return SetupDiGetDeviceInstanceIdW(set, &device, id.data(), size, nullptr);
+  if (!SetupDiGetDeviceInstanceIdW(set, &device, id.data(), size, nullptr)) return std::nullopt;
+  return Narrow(id.data());
 }
 
 std::optional<std::string> StringProperty(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD property) {

@@ -9,7 +9,7 @@
 
 namespace pravik::tunedeck::win {
 
-bool HasInstanceId(HDEVINFO set, SP_DEVINFO_DATA& device);
+std::optional<std::string> InstanceId(HDEVINFO set, SP_DEVINFO_DATA& device);
 
 // A string or string-list property; the entries of a list stay separated
 // by NULs, and the text ends with the property's own NULs.

@@ -44,7 +44,7 @@ std::optional<std::array<uint8_t, 16>> ReadContainerId(std::string_view printerN
 
 std::string MatchingPath(HDEVINFO set, SP_DEVINFO_DATA& device, const std::string& container) {
   // A device must have all of these to be considered.
-  if (!HasInstanceId(set, device) || !StringProperty(set, device, SPDRP_LOCATION_PATHS) ||
+  if (!InstanceId(set, device) || !StringProperty(set, device, SPDRP_LOCATION_PATHS) ||
       !StringProperty(set, device, SPDRP_LOCATION_INFORMATION)) {
     return {};
   }
