@@ -1,6 +1,11 @@
 #include "ui/component.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
 namespace pravik::ui {
 
@@ -23,6 +28,16 @@ void Component::DestroyComponents() {
     last->owner_ = nullptr;
     delete last;
   }
+}
+
+std::string Component::ClassName() const {
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  size_t scope = name.rfind("::");
+  if (scope != std::string::npos) name.erase(0, scope + 2);
+  return name;
 }
 
 Component* Component::FindComponent(std::string_view name) const {

@@ -29,6 +29,9 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   const std::string& Name() const { return name_; }
+  // The name of the component's class, without namespaces ("TfrmMain"); a
+  // form's window class carries it.
+  std::string ClassName() const;
   void SetName(std::string name) { name_ = std::move(name); }
   Component* Owner() const { return owner_; }
 

@@ -30,6 +30,8 @@ TEST(GalleryForm, TranslatesCompletelyInBothLanguages) {
     EXPECT_EQ(form->LabeledEditWifiPassword->EditLabel().Caption(), english ? "WIFI Password: " : "WIFI 密码: ");
     EXPECT_EQ(form->Font().Name, english ? "Tahoma" : "微软雅黑");
     EXPECT_EQ(form->PageControlPrint->VisibleTabs().size(), 3u);
+    EXPECT_EQ(form->ClassName(), "TfrmGallery");
+    EXPECT_EQ(form->ButtonOk->ClassName(), "Button");
   }
 }
 

@@ -242,6 +242,9 @@ TEST(UiWine, FormDispatchSeesMessagesBeforeTheStandardHandling) {
   Application app(std::make_unique<win::Win32Platform>());
   auto* form = app.CreateForm<CopyDataForm>();
   ASSERT_NE(form->Handle(), 0u);  // the main form has its window at once
+  wchar_t windowClass[64] = {};
+  GetClassNameW(reinterpret_cast<HWND>(form->Handle()), windowClass, 64);
+  EXPECT_STREQ(windowClass, L"CopyDataForm");  // named after the form's class
   char bytes[] = "DITHER";
   COPYDATASTRUCT data{7, sizeof bytes - 1, bytes};
   LRESULT result = SendMessageW(reinterpret_cast<HWND>(form->Handle()), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));

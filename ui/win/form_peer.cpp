@@ -40,7 +40,7 @@ FormPeer::FormPeer(Form& form) : WindowPeer(form), form_(form) {
   if (app.MainForm() != &form) owner = HandleOf(app.MainForm());
   // The window reports sizes while it is made; the model's stand.
   creating_ = true;
-  CreateOwn(kFormClass, Style(), ExStyle(), owner, nullptr);
+  CreateOwn(FormWindowClass(form.ClassName()), Style(), ExStyle(), owner, nullptr);
   creating_ = false;
   SetDpi(WindowDpi(hwnd_));
   ApplyAll();

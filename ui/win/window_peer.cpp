@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <exception>
+#include <set>
 #include <vector>
 
 #include "common/win/unicode.h"
@@ -13,7 +14,6 @@
 
 namespace pravik::ui::win {
 
-const wchar_t kFormClass[] = L"PravikForm";
 const wchar_t kPaneClass[] = L"PravikPane";
 
 namespace {
@@ -48,16 +48,28 @@ void RegisterClasses() {
   done = true;
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = Trampoline;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.lpszClassName = kFormClass;
-  wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-  RegisterClassExW(&wc);
-  wc.hIcon = nullptr;
-  wc.style = CS_DBLCLKS;
   wc.lpszClassName = kPaneClass;
   RegisterClassExW(&wc);
+}
+
+const wchar_t* FormWindowClass(const std::string& className) {
+  static std::set<std::wstring> registered;
+  auto [it, added] = registered.insert(pravik::win::Widen(className));
+  if (added) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Trampoline;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    wc.lpszClassName = it->c_str();
+    RegisterClassExW(&wc);
+  }
+  return it->c_str();
 }
 
 LRESULT CALLBACK Trampoline(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+
 #include "ui/control.h"
 #include "ui/peer.h"
 #include "ui/win/dpi.h"
@@ -90,9 +92,10 @@ class WindowPeer : public Peer {
 
 LRESULT CALLBACK Trampoline(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Our window classes: forms, and the panes we draw ourselves.
-extern const wchar_t kFormClass[];
+// Our window classes: the panes we draw ourselves, and one per form class,
+// named after it as the form designer's windows are ("TfrmMain").
 extern const wchar_t kPaneClass[];
 void RegisterClasses();
+const wchar_t* FormWindowClass(const std::string& className);
 
 }  // namespace pravik::ui::win
