@@ -318,6 +318,44 @@ TEST(UiWine, KeyPreviewSeesKeysFirst) {
   EXPECT_EQ(f.bar->Position(), 49);
 }
 
+// The panel's way into the driver's preferences: in OnShow the borderless,
+// maximised main form becomes a child of the host and fills it.
+TEST(UiWine, FormEmbeddedInOnShowFillsTheHost) {
+  Application app(std::make_unique<win::Win32Platform>());
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"PravikTestHost";
+  RegisterClassW(&wc);
+  HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 1000, 700, nullptr,
+                              nullptr, wc.hInstance, nullptr);
+  auto* form = app.CreateForm<Form>();
+  form->SetBorderStyle(BorderStyle::None);
+  form->SetWindowState(WindowState::Maximized);
+  form->SetClientSize(1000, 560);
+  auto* panel = Add<Panel>(form, "PanelPaperAndTool", form);
+  panel->SetHeight(85);
+  panel->SetAlign(Align::Top);
+  form->OnShow = [&](Component&) {
+    HWND self = reinterpret_cast<HWND>(form->Handle());
+    SetParent(self, host);
+    SetWindowPos(self, nullptr, 0, 0, 640, 480, SWP_SHOWWINDOW);
+    ShowWindow(self, SW_MINIMIZE);
+    ShowWindow(self, SW_SHOWMAXIMIZED);
+  };
+  form->Show();
+  Pump(app);
+  RECT hostClient, formRect;
+  GetClientRect(host, &hostClient);
+  GetWindowRect(reinterpret_cast<HWND>(form->Handle()), &formRect);
+  MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&formRect), 2);
+  EXPECT_EQ(formRect.right - formRect.left, hostClient.right);
+  EXPECT_EQ(formRect.bottom - formRect.top, hostClient.bottom);
+  EXPECT_EQ(form->ClientWidth(), hostClient.right);
+  EXPECT_EQ(panel->Width(), hostClient.right);
+  DestroyWindow(host);
+}
+
 TEST(UiWine, ListViewAndTabsFollowTheUser) {
   Application app(std::make_unique<win::Win32Platform>());
   auto* form = new Form(&app);
