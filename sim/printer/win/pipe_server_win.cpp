@@ -84,6 +84,7 @@ bool PipePrinterServer::Listen() {
     if (error == ERROR_PIPE_CONNECTED) {
       end->StartRead();
     } else if (error != ERROR_IO_PENDING) {
+      end->state = End::State::kClosed;  // nothing in flight to wait for
       return false;
     }
   }
