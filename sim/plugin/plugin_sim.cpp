@@ -118,10 +118,16 @@ void WatchPanel() {
   EnumWindows(CollectPanelWindow, reinterpret_cast<LPARAM>(&found));
   EnumChildWindows(g_host, CollectPanelWindow, reinterpret_cast<LPARAM>(&found));
   if (found.windows.empty()) return;
-  // Report the settled state, not one caught in the middle of the embedding.
-  static DWORD firstSeen = 0;
-  if (firstSeen == 0) firstSeen = GetTickCount();
-  if (GetTickCount() - firstSeen < 500) return;
+  // Report the settled state, not one caught in the middle of the embedding:
+  // the same windows at the same places for half a second.
+  static std::vector<std::wstring> lastSeen;
+  static DWORD stableSince = 0;
+  if (found.captions != lastSeen) {
+    lastSeen = found.captions;
+    stableSince = GetTickCount();
+    return;
+  }
+  if (GetTickCount() - stableSince < 500) return;
   g_reported = true;
   if (!g_options.reportFile.empty()) {
     if (FILE* f = _wfopen(g_options.reportFile.c_str(), L"wb")) {

@@ -6,7 +6,7 @@ set -u
 panel=$(winpath "$BIN/tunedeck.exe")
 
 # run_panel LOCALE ARGS...: runs the panel inside the plug-in simulator and
-# prints "<exit code>|<first visible window>".
+# prints "<exit code>|<caption of its first visible window>".
 run_panel() {
   local locale=$1; shift
   local report=$E2E_TMP/report.txt
@@ -14,7 +14,7 @@ run_panel() {
   PRAVIK_LOCALE=$locale timeout 120 "$WINE_RUN" "$BIN/plugin_sim.exe" --panel "$panel" \
     --report "$(winpath "$report")" --close-when-shown --run-ms 30000 "$@"
   local rc=$?
-  echo "$rc|$(head -n 1 "$report" 2>/dev/null | cut -f1,2)"
+  echo "$rc|$(head -n 1 "$report" 2>/dev/null | cut -f2)"
 }
 
 # Without a dialog handle the panel ends at once, with code 0 and no window.
@@ -26,23 +26,22 @@ timeout 60 "$WINE_RUN" "$BIN/tunedeck.exe" >/dev/null 2>&1
 check "started directly" "$?" "0"
 
 # The language: Chinese only on a Chinese system that does not ask for English.
-tab=$'\t'
 set_drv_language ""
-check "zh_CN system" "$(run_panel zh_CN.UTF-8)" "0|TfrmMain${tab}打印机管理"
-check "en_US system" "$(run_panel en_US.UTF-8)" "0|TfrmMain${tab}PrinterManagement"
-check "de_DE system" "$(run_panel de_DE.UTF-8)" "0|TfrmMain${tab}PrinterManagement"
+check "zh_CN system" "$(run_panel zh_CN.UTF-8)" "0|打印机管理"
+check "en_US system" "$(run_panel en_US.UTF-8)" "0|PrinterManagement"
+check "de_DE system" "$(run_panel de_DE.UTF-8)" "0|PrinterManagement"
 set_drv_language English_US
-check "zh_CN system, English_US stored" "$(run_panel zh_CN.UTF-8)" "0|TfrmMain${tab}PrinterManagement"
+check "zh_CN system, English_US stored" "$(run_panel zh_CN.UTF-8)" "0|PrinterManagement"
 set_drv_language chinese
-check "zh_CN system, chinese stored" "$(run_panel zh_CN.UTF-8)" "0|TfrmMain${tab}打印机管理"
-check "en_US system, chinese stored" "$(run_panel en_US.UTF-8)" "0|TfrmMain${tab}PrinterManagement"
+check "zh_CN system, chinese stored" "$(run_panel zh_CN.UTF-8)" "0|打印机管理"
+check "en_US system, chinese stored" "$(run_panel en_US.UTF-8)" "0|PrinterManagement"
 set_drv_language ""
 
 # Embedded, the panel fills the host's client area (the host sits at 40,40, 1000 x 760).
 report=$E2E_TMP/embed.txt
 PRAVIK_LOCALE=en_US.UTF-8 timeout 120 "$WINE_RUN" "$BIN/plugin_sim.exe" --panel "$panel" \
   --report "$(winpath "$report")" --close-when-shown --run-ms 30000
-rect=$(cut -f3 "$report")
+rect=$(head -n 1 "$report" | cut -f3)
 inside=$(echo "$rect" | awk -F'[, ]' '{ print ($1 > 40 && $2 > 40 && $3 < 1040 && $4 < 800 && $3 - $1 > 900 && $5 == "maximised") ? "inside" : $0 }')
 check "embedded into the host's client area" "$inside" "inside"
 

@@ -1,6 +1,5 @@
 // The settings panel's entry: language, command line, run-or-stop, forms.
 #include <windows.h>
-#include <commctrl.h>
 #include <shellapi.h>
 
 #include <exception>
@@ -8,20 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "common/caption_engine.h"
+#include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
 #include "common/win/unicode.h"
+#include "tunedeck/app_transport.h"
+#include "tunedeck/captions.h"
 #include "tunedeck/feature_channel.h"
+#include "tunedeck/main_form.h"
 #include "tunedeck/startup.h"
-#include "tunedeck/win/channel_win.h"
-#include "tunedeck/win/embed_win.h"
+#include "tunedeck/win/panel_system_win.h"
+#include "ui/win/win_platform.h"
 
 namespace pravik::tunedeck {
 namespace {
-
-StartupParams g_params;
-pravik::win::SystemAnsiCodec g_codec;
-std::unique_ptr<win::CopyDataTransport> g_transport;
-std::unique_ptr<FeatureChannel> g_channel;
 
 std::vector<std::string> AnsiArguments() {
   std::vector<std::string> args;
@@ -33,78 +32,45 @@ std::vector<std::string> AnsiArguments() {
   return args;
 }
 
-LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_COPYDATA:
-      // Replies are stored, then the message goes on to the default handling.
-      if (g_channel) win::StoreCopyDataReply(*g_channel, lParam);
-      break;
-    case WM_PAINT: {
-      // Until the form library lays the form out, show its caption.
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      wchar_t caption[128];
-      GetWindowTextW(hwnd, caption, 128);
-      RECT r;
-      GetClientRect(hwnd, &r);
-      DrawTextW(dc, caption, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-  }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
+HWND ToHwnd(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
 
-HWND CreateMainForm(HINSTANCE instance) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = MainWindowProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = L"TfrmMain";
-  RegisterClassExW(&wc);
-  std::wstring caption = g_params.UseEnglish ? L"PrinterManagement" : L"\u6253\u5370\u673A\u7BA1\u7406";
-  return CreateWindowExW(WS_EX_APPWINDOW, wc.lpszClassName, caption.c_str(), WS_POPUP,
-                         0, 0, 640, 480, nullptr, nullptr, instance, nullptr);
-}
+void Run() {
+  StartupParams params;
+  params.UseEnglish = pravik::win::DecideLanguage();
+  pravik::win::SystemAnsiCodec codec;
+  ParseCommandLine(AnsiArguments(), codec, params);
+  // Without the plug-in's dialog window there is nobody to talk to.
+  if (!ShouldRun(params)) return;
 
-int Run(HINSTANCE instance) {
-  g_params.UseEnglish = pravik::win::DecideLanguage();
-  ParseCommandLine(AnsiArguments(), g_codec, g_params);
-  if (!ShouldRun(g_params)) return 0;
+  ui::Application app(std::make_unique<ui::win::Win32Platform>());
+  app.Initialize();
+  app.SetMainFormOnTaskBar(true);
+  pravik::win::Win32DebugConsole console;
+  CaptionEngine captions(CaptionTable(), params.UseEnglish, console, MissLines::FormNarrowComponentsWide);
+  win::PanelSystemWin system(params.PrinterName);
 
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&icc);
-  g_transport = std::make_unique<win::CopyDataTransport>(reinterpret_cast<HWND>(static_cast<uintptr_t>(g_params.DialogWindow)),
-                                                         win::PumpOneMessage);
-  g_channel = std::make_unique<FeatureChannel>(*g_transport, g_codec, g_params.PrinterName);
-  HWND mainForm = CreateMainForm(instance);
-  g_transport->SetReplyWindow(mainForm);
-  if (g_params.ParentWindow != 0) {
-    win::EmbedForm(mainForm, reinterpret_cast<HWND>(static_cast<uintptr_t>(g_params.ParentWindow)));
-  } else {
-    ShowWindow(mainForm, SW_SHOWMAXIMIZED);
-  }
-
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  return 0;
+  TfrmMain* mainForm = nullptr;
+  AppTransport transport([&](uint32_t code, const std::string& ansiPayload) {
+    COPYDATASTRUCT data;
+    data.dwData = code;
+    data.cbData = static_cast<DWORD>(ansiPayload.size() + 1);
+    data.lpData = const_cast<char*>(ansiPayload.c_str());
+    // A plug-in that answers at once has its reply stored before this returns.
+    SendMessageA(ToHwnd(params.DialogWindow), WM_COPYDATA, mainForm->Handle(), reinterpret_cast<LPARAM>(&data));
+  });
+  FeatureChannel channel(transport, codec, params.PrinterName);
+  mainForm = app.CreateForm<TfrmMain>(params, channel, system, captions);
+  app.Run();
 }
 
 }  // namespace
 }  // namespace pravik::tunedeck
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
-    pravik::tunedeck::Run(instance);
+    pravik::tunedeck::Run();
   } catch (const std::exception& e) {
+    // What escapes start-up ends the program, after the standard error box.
     MessageBoxW(nullptr, pravik::win::Widen(e.what()).c_str(), L"tunedeck", MB_OK | MB_ICONERROR);
   }
   // The panel's exit code is 0 in every case.

@@ -1,0 +1,51 @@
+#include "tunedeck/win/panel_system_win.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "common/win/unicode.h"
+#include "tunedeck/usb/usb_exchange.h"
+#include "tunedeck/win/driver_version_win.h"
+#include "tunedeck/win/embed_win.h"
+
+namespace pravik::tunedeck::win {
+namespace {
+
+HWND ToHwnd(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
+
+}  // namespace
+
+std::string PanelSystemWin::DriverVersion() { return GetDriverVersion(printerName_); }
+
+std::optional<uint16_t> PanelSystemWin::FileVersionLast() {
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (length == 0 || length == MAX_PATH) return std::nullopt;
+  DWORD ignored = 0;
+  DWORD size = GetFileVersionInfoSizeW(path, &ignored);
+  if (size == 0) return std::nullopt;
+  std::vector<BYTE> info(size);
+  if (!GetFileVersionInfoW(path, 0, size, info.data())) return std::nullopt;
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT fixedLength = 0;
+  if (!VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedLength) || fixed == nullptr) {
+    return std::nullopt;
+  }
+  return static_cast<uint16_t>(LOWORD(fixed->dwFileVersionLS));
+}
+
+void PanelSystemWin::Embed(uintptr_t form, uint32_t host) { EmbedForm(reinterpret_cast<HWND>(form), ToHwnd(host)); }
+
+void PanelSystemWin::BringToFront(uint32_t host) { SwitchToThisWindow(ToHwnd(host), TRUE); }
+
+void PanelSystemWin::RunCommand(const std::string& commandLine) {
+  std::string ansi = pravik::win::WideToAnsi(pravik::win::Widen(commandLine));
+  WinExec(ansi.c_str(), SW_SHOWNORMAL);
+}
+
+bool PanelSystemWin::IsUsbPrinter(const std::string& printerName) {
+  return tunedeck::IsUsbPrinter(usb_, printerName);
+}
+
+}  // namespace pravik::tunedeck::win

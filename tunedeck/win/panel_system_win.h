@@ -1,0 +1,27 @@
+#pragma once
+#include "tunedeck/main_form.h"
+#include "tunedeck/preview/win/gdiplus_loader.h"
+#include "tunedeck/usb/win/usb_port_win.h"
+
+namespace pravik::tunedeck::win {
+
+// The main window's surroundings on Windows.
+class PanelSystemWin final : public PanelSystem {
+ public:
+  explicit PanelSystemWin(std::string printerName) : printerName_(std::move(printerName)) {}
+  std::string DriverVersion() override;
+  std::optional<uint16_t> FileVersionLast() override;
+  void Embed(uintptr_t form, uint32_t host) override;
+  void BringToFront(uint32_t host) override;
+  void RunCommand(const std::string& commandLine) override;
+  bool IsUsbPrinter(const std::string& printerName) override;
+  const PictureLoader& Pictures() override { return pictures_; }
+
+ private:
+  std::string printerName_;
+  UsbPrinterPortWin usb_;
+  GdiplusPictureLoader gdiplus_;
+  PictureFileLoader pictures_{&gdiplus_};
+};
+
+}  // namespace pravik::tunedeck::win
