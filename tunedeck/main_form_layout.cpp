@@ -10,7 +10,7 @@ namespace {
 using ui::Add;
 
 constexpr int kRowHeight = 26;
-constexpr int kCaptionWidth = 78;  // the row caption on the left of each settings row
+constexpr int kCaptionWidth = 86;  // the row caption on the left of each settings row
 
 // A borderless panel without a caption.
 ui::Panel* PlainPanel(ui::Component* owner, const char* name, ui::Control* parent, ui::Align align, int size) {
@@ -122,10 +122,10 @@ void TfrmMain::CreateControls() {
   GroupBoxPrintEffect->SetPadding({4, 2, 4, 4});
   Panel3 = PlainPanel(this, "Panel3", GroupBoxPrintEffect, ui::Align::Left, 335);
   PanelPaperType = RowPanel(this, "PanelPaperType", Panel3, "纸张类型:");
-  RadioButtonPageMarkLabel = Place<ui::RadioButton>(this, "RadioButtonPageMarkLabel", PanelPaperType, "标签纸", 66, 66);
-  RadioButtonPageMarkBlack = Place<ui::RadioButton>(this, "RadioButtonPageMarkBlack", PanelPaperType, "黑标纸", 132, 66);
-  RadioButtonPageMarkNone = Place<ui::RadioButton>(this, "RadioButtonPageMarkNone", PanelPaperType, "连续纸", 198, 66);
-  RadioButtonPageMarkTrim = Place<ui::RadioButton>(this, "RadioButtonPageMarkTrim", PanelPaperType, "不定长", 264, 66);
+  RadioButtonPageMarkLabel = Place<ui::RadioButton>(this, "RadioButtonPageMarkLabel", PanelPaperType, "标签纸", 72, 62);
+  RadioButtonPageMarkBlack = Place<ui::RadioButton>(this, "RadioButtonPageMarkBlack", PanelPaperType, "黑标纸", 134, 62);
+  RadioButtonPageMarkNone = Place<ui::RadioButton>(this, "RadioButtonPageMarkNone", PanelPaperType, "连续纸", 196, 62);
+  RadioButtonPageMarkTrim = Place<ui::RadioButton>(this, "RadioButtonPageMarkTrim", PanelPaperType, "不定长", 258, 66);
   PanelImagePreview = PlainPanel(this, "PanelImagePreview", Panel3, ui::Align::Client, 0);
   PanelImagePreview->SetColor(ui::kSilver);
   PanelImagePreview->SetBorderWidth(4);

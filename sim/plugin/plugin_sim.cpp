@@ -116,6 +116,9 @@ void WatchPanel() {
   if (g_reported || g_panelPid == 0) return;
   FoundWindows found;
   EnumWindows(CollectPanelWindow, reinterpret_cast<LPARAM>(&found));
+  // The panel's own top-level windows list their controls after them.
+  std::vector<HWND> topLevel = found.windows;
+  for (HWND w : topLevel) EnumChildWindows(w, CollectPanelWindow, reinterpret_cast<LPARAM>(&found));
   EnumChildWindows(g_host, CollectPanelWindow, reinterpret_cast<LPARAM>(&found));
   if (found.windows.empty()) return;
   // Report the settled state, not one caught in the middle of the embedding:
