@@ -1,5 +1,6 @@
 #include "tunedeck/main_form.h"
 
+#include "tunedeck/edit_paper.h"
 #include "tunedeck/panel_texts.h"
 #include "tunedeck/preview/open_picture.h"
 
@@ -25,6 +26,14 @@ void TfrmMain::BindEvents() {
   TimerSwitchToFront->OnTimer = Handler(this, &TfrmMain::TimerSwitchToFrontTimer);
   SpeedButtonPrintTestPage->OnClick = Handler(this, &TfrmMain::SpeedButtonPrintTestPageClick);
   SpeedButtonPrinterSettings->OnClick = Handler(this, &TfrmMain::SpeedButtonPrinterSettingsClick);
+  SpeedButtonEditPaper->OnClick = Handler(this, &TfrmMain::SpeedButtonEditPaperClick);
+  SpeedButtonAddPaper->OnClick = Handler(this, &TfrmMain::SpeedButtonAddPaperClick);
+  SpeedButtonDeletePaper->OnClick = Handler(this, &TfrmMain::SpeedButtonDeletePaperClick);
+  ComboBoxPaperNames->OnChange = Handler(this, &TfrmMain::ComboBoxPaperNamesChange);
+  ComboBoxPaperNames->OnDrawItem = [this](ui::ComboBox& sender, int index, ui::Canvas& canvas, const ui::Rect& rect,
+                                          uint32_t state) {
+    ComboBoxPaperNamesDrawItem(sender, index, canvas, rect, state);
+  };
   OpenPreviewImage1->OnClick = Handler(this, &TfrmMain::OpenPreviewImage1Click);
   for (ui::RadioButton* r : {RadioButtonRotate0, RadioButtonRotate90, RadioButtonRotate180, RadioButtonRotate270}) {
     r->OnClick = Handler(this, &TfrmMain::RadioButtonRotate0Click);
@@ -103,6 +112,54 @@ void TfrmMain::TimerPrinterStatusTimer(ui::Component&) {
 
 void TfrmMain::SpeedButtonPrinterSettingsClick(ui::Component&) {
   if (ShowPrinterConfig) ShowPrinterConfig();
+}
+
+void TfrmMain::AttachPapers(PaperController& papers, TfrmEditPaper& dialog) {
+  papers_ = &papers;
+  editPaper_ = &dialog;
+  RefreshPaperList = [&papers] { papers.RefreshPaperList(); };
+}
+
+void TfrmMain::SpeedButtonEditPaperClick(ui::Component&) {
+  if (papers_ == nullptr) return;
+  PaperDialogFields fields = editPaper_->Fields();
+  if (!papers_->SpeedButtonEditPaperClick(fields)) return;
+  editPaper_->SetFields(fields);
+  editPaper_->ShowModal();
+}
+
+void TfrmMain::SpeedButtonAddPaperClick(ui::Component&) {
+  if (papers_ == nullptr) return;
+  PaperDialogFields fields = editPaper_->Fields();
+  papers_->PrepareNewPaper(fields);
+  editPaper_->SetFields(fields);
+  editPaper_->ShowModal();
+}
+
+void TfrmMain::SpeedButtonDeletePaperClick(ui::Component&) {
+  if (papers_ != nullptr) papers_->SpeedButtonDeletePaperClick();
+}
+
+void TfrmMain::ComboBoxPaperNamesChange(ui::Component&) {
+  if (papers_ != nullptr) papers_->ComboBoxPaperNamesChange(ComboBoxPaperNames->ItemIndex());
+}
+
+void TfrmMain::ComboBoxPaperNamesDrawItem(ui::ComboBox& sender, int index, ui::Canvas& canvas, const ui::Rect& rect,
+                                          uint32_t) {
+  canvas.FillRect(rect);
+  const std::string& name = sender.Items()[static_cast<size_t>(index)];
+  canvas.Font.SetSize(12);
+  canvas.TextAt(rect.Left + 6, rect.Top, name);
+  const int h1 = canvas.TextHeight(name);
+  std::string size;
+  if (papers_ != nullptr && static_cast<size_t>(index) < papers_->Lists().sizes.size()) {
+    size = papers_->Lists().sizes[static_cast<size_t>(index)];
+  }
+  canvas.Font.SetSize(9);
+  canvas.Font.Color = ui::kSilver;
+  canvas.TextAt(rect.Left + 16, rect.Top + h1, size);
+  const int h2 = canvas.TextHeight(size);
+  if (sender.ItemHeight() < h1 + h2) sender.SetItemHeight(h1 + h2);
 }
 
 void TfrmMain::SpeedButtonPrintTestPageClick(ui::Component&) {

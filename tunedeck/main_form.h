@@ -17,6 +17,9 @@
 
 namespace pravik::tunedeck {
 
+class PaperController;
+class TfrmEditPaper;
+
 // What the main window needs from the system around it.
 class PanelSystem {
  public:
@@ -45,6 +48,9 @@ class TfrmMain : public ui::Form, public PreviewHost {
   std::function<void()> ShowPrinterConfig;
 
   void LoadSettings();
+  // The paper handlers and their dialog; until they are attached the paper
+  // buttons and the list do nothing.
+  void AttachPapers(PaperController& papers, TfrmEditPaper& dialog);
   PreviewRenderer& Preview() { return renderer_; }
 
   // PreviewHost
@@ -115,6 +121,12 @@ class TfrmMain : public ui::Form, public PreviewHost {
   void TimerSwitchToFrontTimer(ui::Component& sender);
   void SpeedButtonPrintTestPageClick(ui::Component& sender);
   void SpeedButtonPrinterSettingsClick(ui::Component& sender);
+  void SpeedButtonEditPaperClick(ui::Component& sender);
+  void SpeedButtonAddPaperClick(ui::Component& sender);
+  void SpeedButtonDeletePaperClick(ui::Component& sender);
+  void ComboBoxPaperNamesChange(ui::Component& sender);
+  void ComboBoxPaperNamesDrawItem(ui::ComboBox& sender, int index, ui::Canvas& canvas, const ui::Rect& rect,
+                                  uint32_t state);
   void OpenPreviewImage1Click(ui::Component& sender);
   void RadioButtonRotate0Click(ui::Component& sender);
   void CheckBoxPaperRotateClick(ui::Component& sender);
@@ -152,6 +164,8 @@ class TfrmMain : public ui::Form, public PreviewHost {
   PanelSystem& system_;
   PreviewRenderer renderer_;
   Bitmap32 imageSrcPicture_;
+  PaperController* papers_ = nullptr;
+  TfrmEditPaper* editPaper_ = nullptr;
 };
 
 }  // namespace pravik::tunedeck

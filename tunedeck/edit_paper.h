@@ -1,0 +1,52 @@
+// The paper dialog TfrmEditPaper, and the windows as the paper handlers see
+// them. The dialog is created once and reused; whether it creates a paper or
+// edits one lives only in the enabled state of its name edit.
+#pragma once
+#include "common/caption_engine.h"
+#include "tunedeck/paper_controller.h"
+#include "ui/forms.h"
+
+namespace pravik::tunedeck {
+
+class TfrmEditPaper : public ui::Form {
+ public:
+  TfrmEditPaper(ui::Component* owner, PaperController& papers, CaptionEngine& captions);
+
+  // What the dialog shows, read from and written to its controls.
+  PaperDialogFields Fields() const;
+  void SetFields(const PaperDialogFields& fields);
+
+  // Controls, named as on the form's design.
+  ui::LabeledEdit* LabeledEditName;
+  ui::GroupBox* GroupBox2;
+  ui::LabeledEdit *LabeledEditWidth, *LabeledEditHeight;
+  ui::GroupBox* GroupBox3;
+  ui::LabeledEdit *LabeledEditMarginLeft, *LabeledEditMarginRight, *LabeledEditMarginTop, *LabeledEditMarginBottom;
+  ui::Button *Button1, *Button2;
+
+  // Event handlers, bound by the design.
+  void FormShow(ui::Component& sender);
+  void LabeledEditWidthClick(ui::Component& sender);
+  void Button1Click(ui::Component& sender);
+  void Button2Click(ui::Component& sender);
+
+ private:
+  void CreateControls();
+  void BindEvents();
+
+  PaperController& papers_;
+};
+
+// The main window's paper combo box and the application's message boxes.
+class FormPaperView final : public PaperView {
+ public:
+  explicit FormPaperView(ui::ComboBox& combo) : combo_(combo) {}
+  void SetPaperItems(const std::vector<std::string>& names) override;
+  void SetPaperIndex(int index) override;
+  int ShowMessage(std::string_view text, std::string_view caption, uint32_t flags, BoxOwner owner) override;
+
+ private:
+  ui::ComboBox& combo_;
+};
+
+}  // namespace pravik::tunedeck
