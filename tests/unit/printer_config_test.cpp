@@ -1,0 +1,692 @@
+// The device configuration dialog on the headless platform, against the
+// printer simulator behind the USB channel. The dialog's timers run on the
+// platform's clock and the simulator's restart on its own; Advance moves both.
+#include "tunedeck/printer_config.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/caption_console.h"
+#include "sim/printer/core/printer_device.h"
+#include "tests/support/usb_sim_port.h"
+#include "tunedeck/captions.h"
+#include "tunedeck/usb/usb_frame.h"
+#include "ui/headless.h"
+
+namespace pravik::tunedeck {
+namespace {
+
+using testing::Hex;
+
+class LinesConsole : public DebugConsole {
+ public:
+  void Open() override { lines.push_back("<open>"); }
+  void PrintNarrow(std::string_view utf8) override { lines.emplace_back(utf8); }
+  void PrintWide(std::string_view utf8) override { lines.emplace_back(utf8); }
+  std::vector<std::string> lines;
+};
+
+// A double-byte code page in miniature: every character above U+007F takes
+// two bytes, as a Chinese character does in code page 936.
+class TwoByteCodec final : public AnsiCodec {
+ public:
+  std::string ToAnsi(std::string_view utf8) const override {
+    std::string ansi;
+    for (unsigned char c : utf8) {
+      if (c < 0x80) ansi += static_cast<char>(c);
+      else if ((c & 0xC0) == 0xC0) ansi += "\xB6\xA1";
+    }
+    return ansi;
+  }
+  std::string FromAnsi(std::string_view ansi) const override { return std::string(ansi); }
+};
+
+class PrinterConfigTest : public ::testing::Test {
+ protected:
+  explicit PrinterConfigTest(bool english = false)
+      : captions(CaptionTable(), english, console, MissLines::FormNarrowComponentsWide) {
+    params.UseEnglish = english;
+    // The panel's main window owns the application; the dialog is the second form.
+    app.CreateForm<ui::Form>();
+    device.behaviour.restartDelayMs = 2500;
+  }
+
+  TfrmPrinterConfig& Form() {
+    if (!form) form = app.CreateForm<TfrmPrinterConfig>(params, port, *codec, captions);
+    return *form;
+  }
+  ui::HeadlessPlatform& Platform() { return static_cast<ui::HeadlessPlatform&>(app.GetPlatform()); }
+
+  // Both clocks in short steps, the simulator's never behind the dialog's:
+  // exchanges move the simulator's clock on by themselves.
+  void Advance(uint32_t ms) {
+    for (uint32_t done = 0; done < ms; done += 10) {
+      port.now += 10;
+      Platform().AdvanceClock(10);
+    }
+  }
+  // Opened, and the first read done.
+  TfrmPrinterConfig& Ready() {
+    Form().Show();
+    Advance(100);
+    return *form;
+  }
+
+  void On(ui::TabSheet* page) { form->PageControlPrint->UserSelectPage(page); }
+  void OnPageOf(ui::Control& control) { On(static_cast<ui::TabSheet*>(control.Parent())); }
+
+  bool Locked() {
+    TfrmPrinterConfig& f = *form;
+    return !f.ButtonPowerReset->Enabled() && !f.Button2->Enabled() && !f.TrackBarDarkness->Enabled() &&
+           !f.LabeledEditBluetoothName->Enabled() && !f.TabSheetWifi->Enabled();
+  }
+  bool Unlocked() {
+    TfrmPrinterConfig& f = *form;
+    return f.ButtonPowerReset->Enabled() && f.ButtonPrintSelftest->Enabled() && f.ButtonRegRestoreDefault->Enabled() &&
+           f.Button2->Enabled() && f.TrackBarDarkness->Enabled() && f.LabeledEditBluetoothName->Enabled() &&
+           f.TabSheetWifi->Enabled() && f.ButtonSaveWifiConfig->Enabled();
+  }
+
+  std::vector<std::string> Written() { return device.WrittenNames(); }
+  // The value bytes of the last write to `name`.
+  std::string LastWrite(std::string_view name) {
+    const auto& frames = device.Received();
+    for (auto f = frames.rbegin(); f != frames.rend(); ++f) {
+      if (f->direction == 0x30 && f->name == name) return f->value;
+    }
+    return "<none>";
+  }
+  size_t Reads(std::string_view name) {
+    const auto& frames = device.Received();
+    return static_cast<size_t>(std::count_if(frames.begin(), frames.end(),
+                                             [&](const sim::ReceivedFrame& f) { return f.direction == 0x20 && f.name == name; }));
+  }
+  void SetRegister(const std::string& name, sim::Register value) { device.Registers()[name] = std::move(value); }
+
+  ui::Application app;
+  StartupParams params;
+  sim::PrinterDevice device;
+  testing::SimUsbPort port{device, params.PrinterName};
+  Utf8AnsiCodec utf8;
+  const AnsiCodec* codec = &utf8;
+  LinesConsole console;
+  CaptionEngine captions;
+  TfrmPrinterConfig* form = nullptr;
+};
+
+TEST_F(PrinterConfigTest, DesignStateBeforeTheFirstOpen) {
+  TfrmPrinterConfig& f = Form();
+  EXPECT_EQ(f.Name(), "frmPrinterConfig");
+  EXPECT_EQ(f.ClientWidth(), 413);
+  EXPECT_EQ(f.ClientHeight(), 329);
+  EXPECT_EQ(f.BorderStyle(), ui::BorderStyle::Dialog);
+  EXPECT_EQ(f.Color(), ui::kWhite);
+  EXPECT_EQ(f.PageControlPrint->Style(), ui::TabStyle::FlatButtons);
+  EXPECT_EQ(f.PageControlPrint->PageCount(), 5);
+  EXPECT_EQ(f.PageControlPrint->VisibleTabs(), (std::vector<ui::TabSheet*>{f.TabSheetPrint, f.TabSheetFirmware}));
+  for (ui::Control* c : std::initializer_list<ui::Control*>{
+           f.TrackBarDarkness, f.RadioButtonPrintModeNormal, f.RadioButtonPrintModeFast, f.RadioButtonPrintModePrecise,
+           f.CheckBoxAutoFeed, f.CheckBoxAutoReprint, f.CheckBoxOnlyOnePage, f.LabeledEditBluetoothName,
+           f.LabeledEditBluetoothBlePassword, f.LabeledEditLanIpAddress, f.CheckBoxLanIpDhcp, f.LabeledEditWifiSSID,
+           f.LabeledEditWifiGateway, f.CheckBoxWifiIpDhcp, f.LabeledEditModelName, f.LabeledEditFirmwareVersion,
+           f.Button2, f.ButtonBtConfigSave, f.Button1, f.ButtonSaveWifiConfig, f.ButtonPowerReset,
+           f.ButtonPrintSelftest, f.ButtonRegRestoreDefault}) {
+    EXPECT_FALSE(c->Enabled()) << c->Name();
+  }
+  EXPECT_TRUE(f.ButtonClose->Enabled());
+  EXPECT_EQ(f.TrackBarDarkness->Min(), -1);
+  EXPECT_EQ(f.TrackBarDarkness->Max(), 1);
+  EXPECT_EQ(f.TrackBarDarkness->PageSize(), 1);
+  EXPECT_EQ(f.TrackBarDarkness->TickMarks(), ui::TickMarks::Both);
+  EXPECT_EQ(f.TrackBarDarkness->PositionToolTip(), ui::PositionToolTip::Top);
+  EXPECT_FALSE(f.TimerShow->Enabled());
+  EXPECT_FALSE(f.TimerReconnect->Enabled());
+  EXPECT_EQ(f.TimerReconnect->Interval(), 2000u);
+  for (ui::LabeledEdit* e : {f.LabeledEditBluetoothName, f.LabeledEditLanGateway, f.LabeledEditModelName}) {
+    EXPECT_EQ(e->LabelPosition(), ui::LabelPosition::Left);
+    EXPECT_LT(e->EditLabel().Left() + e->EditLabel().Width(), e->Left()) << e->Name();
+    EXPECT_GE(e->EditLabel().Left(), 0) << e->Name();
+  }
+  EXPECT_TRUE(device.Received().empty());
+}
+
+TEST_F(PrinterConfigTest, ReadingReadyWaitingReadingAgain) {
+  TfrmPrinterConfig& f = Form();
+  f.Show();
+  EXPECT_TRUE(Locked());
+  Advance(90);
+  EXPECT_TRUE(device.Received().empty());
+
+  // Reading: one tick reads everything, unlocks and beeps.
+  Advance(10);
+  EXPECT_TRUE(Unlocked());
+  EXPECT_FALSE(f.TimerShow->Enabled());
+  EXPECT_EQ(Written(), std::vector<std::string>{"beep"});
+  EXPECT_EQ(f.TrackBarDarkness->Min(), -8);
+  EXPECT_EQ(f.TrackBarDarkness->Max(), 8);
+  EXPECT_TRUE(f.RadioButtonPrintModeNormal->Checked());
+  EXPECT_TRUE(f.CheckBoxAutoFeed->Checked());
+  EXPECT_EQ(f.LabeledEditBluetoothName->Text(), "Pravik-LX20");
+  EXPECT_EQ(f.LabeledEditLanIpAddress->Text(), "192.0.2.50");
+  EXPECT_EQ(f.LabeledEditLanNetmask->Text(), "255.255.255.0");
+  EXPECT_EQ(f.LabeledEditWifiSSID->Text(), "PravikLab");
+  EXPECT_EQ(f.LabeledEditModelName->Text(), "Pravik LX20");
+  EXPECT_EQ(f.LabeledEditFirmwareVersion->Text(), "1.2.7");
+  size_t reads = device.Received().size();
+  Advance(5000);
+  EXPECT_EQ(device.Received().size(), reads);  // Ready: nothing runs
+
+  // The user changes the print settings and saves.
+  device.ClearReceived();
+  f.TrackBarDarkness->UserSetPosition(-3);
+  f.RadioButtonPrintModePrecise->UserClick();
+  f.CheckBoxAutoFeed->UserClick();
+  f.CheckBoxOnlyOnePage->UserClick();
+  EXPECT_TRUE(device.Received().empty());  // nothing leaves before the save
+  f.Button2->UserClick();
+  EXPECT_EQ(Written(), (std::vector<std::string>{"PRINT_DARKNESS", "PRINT_MODE", "AUTO_FEED", "AUTO_REPRINT",
+                                                 "PRINT_ONLY_ONE_PAGE", "reg_value_save", "power_reset"}));
+  EXPECT_EQ(LastWrite("PRINT_DARKNESS"), Hex("FD FF FF FF"));
+  EXPECT_EQ(LastWrite("PRINT_MODE"), Hex("02 00 00 00"));
+  EXPECT_EQ(LastWrite("AUTO_FEED"), Hex("00 00 00 00"));
+  EXPECT_EQ(LastWrite("PRINT_ONLY_ONE_PAGE"), Hex("01 00 00 00"));
+
+  // Waiting: locked, the printer away for its 3000 ms restart.
+  EXPECT_TRUE(Locked());
+  EXPECT_TRUE(f.TimerReconnect->Enabled());
+  EXPECT_EQ(f.TimerReconnect->Interval(), 2000u);
+  device.ClearReceived();
+  Advance(2000);  // first check: still away
+  EXPECT_TRUE(f.TimerReconnect->Enabled());
+  EXPECT_FALSE(f.TimerShow->Enabled());
+  Advance(2000);  // second check: back, reading starts 100 ms later
+  EXPECT_FALSE(f.TimerReconnect->Enabled());
+  EXPECT_TRUE(f.TimerShow->Enabled());
+  EXPECT_TRUE(Locked());
+  EXPECT_TRUE(device.Received().empty());
+  Advance(100);
+  EXPECT_TRUE(Unlocked());
+  EXPECT_EQ(Written(), std::vector<std::string>{"beep"});
+  EXPECT_EQ(f.TrackBarDarkness->Position(), -3);
+  EXPECT_EQ(f.LabelPrintDarkness->Caption(), "打印黑度: -3");
+  EXPECT_TRUE(f.RadioButtonPrintModePrecise->Checked());
+  EXPECT_FALSE(f.CheckBoxAutoFeed->Checked());
+  EXPECT_TRUE(f.CheckBoxOnlyOnePage->Checked());
+}
+
+TEST_F(PrinterConfigTest, ASilentPrinterIsAskedAgainEvery2000Ms) {
+  device.behaviour.mute = true;
+  TfrmPrinterConfig& f = Form();
+  f.Show();
+  Advance(100);
+  EXPECT_EQ(Reads("PRINT_DARKNESS_SIZE"), 1u);
+  EXPECT_EQ(device.Received().size(), 1u);  // nothing after the first read that fails
+  EXPECT_TRUE(Locked());
+  EXPECT_TRUE(f.TimerShow->Enabled());
+  EXPECT_TRUE(f.ButtonClose->Enabled());
+  Advance(1990);
+  EXPECT_EQ(Reads("PRINT_DARKNESS_SIZE"), 1u);
+  Advance(10);
+  EXPECT_EQ(Reads("PRINT_DARKNESS_SIZE"), 2u);
+
+  device.behaviour.mute = false;
+  Advance(2000);
+  EXPECT_TRUE(Unlocked());
+  EXPECT_FALSE(f.TimerShow->Enabled());
+}
+
+TEST_F(PrinterConfigTest, DarknessRangeFollowsTheSizeRegister) {
+  struct Case {
+    int32_t size, darkness;
+    int min, max, position;
+  };
+  for (const Case& c : {Case{16, 5, -8, 8, 5}, Case{15, -7, -7, 7, -7}, Case{0, 0, 0, 0, 0}, Case{2, -4, -1, 1, -1}}) {
+    SCOPED_TRACE(c.size);
+    SetRegister("PRINT_DARKNESS_SIZE", sim::Register::Integer(c.size, false));
+    SetRegister("PRINT_DARKNESS", sim::Register::Integer(c.darkness));
+    Form().Show();
+    Advance(100);
+    EXPECT_EQ(form->TrackBarDarkness->Min(), c.min);
+    EXPECT_EQ(form->TrackBarDarkness->Max(), c.max);
+    EXPECT_EQ(form->TrackBarDarkness->Position(), c.position);
+    EXPECT_EQ(form->LabelPrintDarkness->Caption(), "打印黑度: " + std::to_string(c.position));
+    form->Close();
+  }
+}
+
+TEST_F(PrinterConfigTest, PrintModeAndSwitches) {
+  struct Case {
+    int32_t mode;
+    bool normal, fast, precise;
+    std::string saved;
+  };
+  // A fresh dialog each time: a mode outside 0..2 checks no button, and
+  // then the save writes 0.
+  for (const Case& c : {Case{0, true, false, false, Hex("00 00 00 00")}, Case{1, false, true, false, Hex("01 00 00 00")},
+                        Case{2, false, false, true, Hex("02 00 00 00")}, Case{3, false, false, false, Hex("00 00 00 00")}}) {
+    SCOPED_TRACE(c.mode);
+    SetRegister("PRINT_MODE", sim::Register::Integer(c.mode));
+    TfrmPrinterConfig* f = app.CreateForm<TfrmPrinterConfig>(params, port, *codec, captions);
+    f->Show();
+    Advance(100);
+    EXPECT_EQ(f->RadioButtonPrintModeNormal->Checked(), c.normal);
+    EXPECT_EQ(f->RadioButtonPrintModeFast->Checked(), c.fast);
+    EXPECT_EQ(f->RadioButtonPrintModePrecise->Checked(), c.precise);
+    f->Button2->UserClick();
+    EXPECT_EQ(LastWrite("PRINT_MODE"), c.saved);
+    f->Close();
+    f->TimerReconnect->SetEnabled(false);
+    port.now += 5000;  // the restart is over
+  }
+}
+
+TEST_F(PrinterConfigTest, SwitchesFollowTheirRegistersAndKeepTheirStateWhenUnread) {
+  SetRegister("AUTO_FEED", sim::Register::Integer(0));
+  SetRegister("AUTO_REPRINT", sim::Register::Integer(5));
+  SetRegister("PRINT_ONLY_ONE_PAGE", sim::Register::Integer(1));
+  TfrmPrinterConfig& f = Ready();
+  EXPECT_FALSE(f.CheckBoxAutoFeed->Checked());
+  EXPECT_TRUE(f.CheckBoxAutoReprint->Checked());
+  EXPECT_TRUE(f.CheckBoxOnlyOnePage->Checked());
+
+  device.Registers().erase("AUTO_REPRINT");
+  device.Registers().erase("PRINT_MODE");
+  f.RadioButtonPrintModeFast->UserClick();
+  f.Close();
+  f.Show();  // read again, without a restart that would bring the saved registers back
+  Advance(100);
+  EXPECT_TRUE(Unlocked());
+  EXPECT_TRUE(f.CheckBoxAutoReprint->Checked());
+  EXPECT_TRUE(f.RadioButtonPrintModeFast->Checked());
+}
+
+TEST_F(PrinterConfigTest, OnlyTheEnabledPagesShowAndStayShown) {
+  device = sim::PrinterDevice(sim::BasicModel());
+  TfrmPrinterConfig& f = Ready();
+  EXPECT_TRUE(Unlocked());
+  EXPECT_EQ(f.PageControlPrint->VisibleTabs(), (std::vector<ui::TabSheet*>{f.TabSheetPrint, f.TabSheetFirmware}));
+  // Registers the model lacks read as empty texts and 0.0.0.0.
+  EXPECT_EQ(f.LabeledEditBluetoothName->Text(), "");
+  EXPECT_EQ(f.LabeledEditLanIpAddress->Text(), "0.0.0.0");
+  EXPECT_EQ(f.LabeledEditLanGateway->Text(), "0.0.0.0");
+  EXPECT_TRUE(f.CheckBoxLanIpDhcp->Checked());
+
+  SetRegister("LAN_ENABLED", sim::Register::Integer(1, false));
+  f.Close();
+  f.Show();
+  Advance(100);
+  EXPECT_EQ(f.PageControlPrint->VisibleTabs(),
+            (std::vector<ui::TabSheet*>{f.TabSheetPrint, f.TabSheetNet, f.TabSheetFirmware}));
+
+  SetRegister("LAN_ENABLED", sim::Register::Integer(0, false));
+  SetRegister("BT_ENABLED", sim::Register::Integer(7, false));
+  f.Close();
+  f.Show();
+  Advance(100);
+  EXPECT_EQ(f.PageControlPrint->VisibleTabs(),
+            (std::vector<ui::TabSheet*>{f.TabSheetPrint, f.TabSheetBT, f.TabSheetNet, f.TabSheetFirmware}));
+}
+
+TEST(IpAddressText, ParsesAsScanfAndKeepsTheLowByte) {
+  struct Case {
+    const char* text;
+    IpAddress bytes;
+  };
+  for (const Case& c : {Case{"192.168.1.300", {0xC0, 0xA8, 0x01, 0x2C}}, Case{"abc", {0, 0, 0, 0}},
+                        Case{"", {0, 0, 0, 0}}, Case{"10.0.0", {10, 0, 0, 0}}, Case{"10.1", {10, 1, 0, 0}},
+                        Case{"-1.256.2.3", {255, 0, 2, 3}}, Case{" 1. 2.\t3.+4", {1, 2, 3, 4}},
+                        Case{"1..2.3", {1, 0, 0, 0}}, Case{"1 .2.3.4", {1, 0, 0, 0}}, Case{"1.2.3.4.5", {1, 2, 3, 4}},
+                        Case{"7.8x.9.10", {7, 8, 0, 0}}, Case{"99999999999.-", {255, 0, 0, 0}},
+                        Case{"0x10.1.1.1", {0, 0, 0, 0}}}) {
+    EXPECT_EQ(ParseIpAddress(c.text), c.bytes) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(FormatIpAddress({0xC0, 0xA8, 0x01, 0x2C}), "192.168.1.44");
+  EXPECT_EQ(FormatIpAddress({255, 0, 255, 0}), "255.0.255.0");
+}
+
+TEST_F(PrinterConfigTest, NetworkSavesSendWhatTheEditsThenShow) {
+  struct Case {
+    const char* typed;
+    std::string sent;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"192.168.1.300", Hex("C0 A8 01 2C"), "192.168.1.44"},
+                        Case{"abc", Hex("00 00 00 00"), "0.0.0.0"}}) {
+    SCOPED_TRACE(c.typed);
+    TfrmPrinterConfig& f = Ready();
+    On(f.TabSheetNet);
+    device.ClearReceived();
+    f.LabeledEditLanIpAddress->UserSetText(c.typed);
+    f.LabeledEditLanNetmask->UserSetText("255.255.0.0");
+    f.Button1->UserClick();
+    EXPECT_EQ(Written(), (std::vector<std::string>{"LAN_CONFIG_IPADDRESS", "LAN_CONFIG_NETMASK", "LAN_CONFIG_GATEWAY",
+                                                   "reg_value_save", "power_reset"}));
+    EXPECT_EQ(LastWrite("LAN_CONFIG_IPADDRESS"), c.sent);
+    EXPECT_EQ(LastWrite("LAN_CONFIG_NETMASK"), Hex("FF FF 00 00"));
+    EXPECT_EQ(LastWrite("LAN_CONFIG_GATEWAY"), Hex("C0 00 02 01"));
+    EXPECT_EQ(f.LabeledEditLanIpAddress->Text(), c.shown);
+
+    f.Close();
+    port.now += 5000;
+  }
+}
+
+TEST_F(PrinterConfigTest, DhcpBoxesSetTheAddressAndDisableTheEdits) {
+  SetRegister("LAN_CONFIG_IPADDRESS", sim::Register::Bytes(Hex("00 00 00 00")));
+  SetRegister("WIFI_CONFIG_IPADDRESS", sim::Register::Bytes(Hex("C0 00 02 09")));
+  TfrmPrinterConfig& f = Ready();
+  // Read as 0.0.0.0: DHCP, the three edits disabled, their texts kept.
+  EXPECT_TRUE(f.CheckBoxLanIpDhcp->Checked());
+  for (ui::LabeledEdit* e : {f.LabeledEditLanIpAddress, f.LabeledEditLanNetmask, f.LabeledEditLanGateway}) {
+    EXPECT_FALSE(e->Enabled()) << e->Name();
+    EXPECT_FALSE(e->EditLabel().Enabled()) << e->Name();
+  }
+  EXPECT_EQ(f.LabeledEditLanNetmask->Text(), "255.255.255.0");
+  EXPECT_EQ(f.LabeledEditLanGateway->Text(), "192.0.2.1");
+  EXPECT_FALSE(f.CheckBoxWifiIpDhcp->Checked());
+  EXPECT_TRUE(f.LabeledEditWifiIpAddress->Enabled());
+  EXPECT_EQ(f.LabeledEditWifiIpAddress->Text(), "192.0.2.9");
+
+  // Checking it on the Wi-Fi page: 0.0.0.0 is sent, the other two as they stand.
+  On(f.TabSheetWifi);
+  f.LabeledEditWifiNetmask->UserSetText("255.255.252.0");
+  f.CheckBoxWifiIpDhcp->UserClick();
+  EXPECT_EQ(f.LabeledEditWifiIpAddress->Text(), "0.0.0.0");
+  EXPECT_FALSE(f.LabeledEditWifiNetmask->Enabled());
+  f.CheckBoxWifiIpDhcp->UserClick();
+  EXPECT_TRUE(f.LabeledEditWifiNetmask->Enabled());
+  EXPECT_EQ(f.LabeledEditWifiIpAddress->Text(), "0.0.0.0");
+  f.CheckBoxWifiIpDhcp->UserClick();
+  device.ClearReceived();
+  f.ButtonSaveWifiConfig->UserClick();
+  EXPECT_EQ(Written(), (std::vector<std::string>{"WIFI_CONFIG_SSID", "WIFI_CONFIG_PASSWORD", "WIFI_CONFIG_IPADDRESS",
+                                                 "WIFI_CONFIG_NETMASK", "WIFI_CONFIG_GATEWAY", "reg_value_save",
+                                                 "power_reset"}));
+  EXPECT_EQ(LastWrite("WIFI_CONFIG_SSID"), std::string("PravikLab") + '\0');
+  EXPECT_EQ(LastWrite("WIFI_CONFIG_IPADDRESS"), Hex("00 00 00 00"));
+  EXPECT_EQ(LastWrite("WIFI_CONFIG_NETMASK"), Hex("FF FF FC 00"));
+  EXPECT_EQ(LastWrite("WIFI_CONFIG_GATEWAY"), Hex("00 00 00 00"));
+}
+
+TEST_F(PrinterConfigTest, FirmwareVersionJoinsTheCommandSetOnlyWhenThereIsOne) {
+  struct Case {
+    const char* version;
+    const char* cmd;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"1.2", "7", "1.2.7"}, Case{"1.2", "", "1.2"}, Case{"", "", ""}}) {
+    SetRegister("VERSION", sim::Register::Text(c.version, false));
+    SetRegister("VERSION_CMD", sim::Register::Text(c.cmd, false));
+    Ready();
+    EXPECT_EQ(form->LabeledEditFirmwareVersion->Text(), c.shown);
+    EXPECT_TRUE(form->LabeledEditFirmwareVersion->ReadOnly());
+    form->Close();
+  }
+}
+
+TEST_F(PrinterConfigTest, SelfTestAndClearStayReady) {
+  TfrmPrinterConfig& f = Ready();
+  On(f.TabSheetWifi);
+  device.ClearReceived();
+  f.ButtonPrintSelftest->UserClick();
+  f.Button3->UserClick();
+  EXPECT_EQ(Written(), std::vector<std::string>{"ui_prn_selftest"});
+  EXPECT_TRUE(Unlocked());
+  EXPECT_FALSE(f.TimerShow->Enabled());
+  EXPECT_FALSE(f.TimerReconnect->Enabled());
+  EXPECT_EQ(f.LabeledEditWifiSSID->Text(), "");
+  EXPECT_EQ(f.LabeledEditWifiPassword->Text(), "");
+  EXPECT_EQ(f.LabeledEditWifiNetmask->Text(), "255.255.255.0");
+}
+
+TEST_F(PrinterConfigTest, RestartAndFactoryResetWaitThreeSecondsFirst) {
+  struct Case {
+    ui::Button* TfrmPrinterConfig::*button;
+    std::vector<std::string> commands;
+    int32_t modeAfter;
+  };
+  const Case cases[] = {{&TfrmPrinterConfig::ButtonPowerReset, {"power_reset"}, 2},
+                        {&TfrmPrinterConfig::ButtonRegRestoreDefault, {"reg_restore_default", "power_reset"}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commands.front());
+    TfrmPrinterConfig& f = Ready();
+    f.RadioButtonPrintModePrecise->UserClick();
+    f.Button2->UserClick();  // saved: the printer keeps it over a restart
+    Advance(4100);
+    ASSERT_TRUE(Unlocked());
+    device.ClearReceived();
+    (f.*c.button)->UserClick();
+    EXPECT_EQ(Written(), c.commands);
+    EXPECT_TRUE(Locked());
+    EXPECT_EQ(f.TimerReconnect->Interval(), 3000u);
+    Advance(2990);
+    EXPECT_TRUE(f.TimerReconnect->Enabled());
+    Advance(10);  // the printer is back by now: the first check finds it
+    EXPECT_FALSE(f.TimerReconnect->Enabled());
+    Advance(100);
+    EXPECT_TRUE(Unlocked());
+    EXPECT_EQ(f.RadioButtonPrintModePrecise->Checked(), c.modeAfter == 2);
+    EXPECT_EQ(f.RadioButtonPrintModeNormal->Checked(), c.modeAfter == 0);
+    f.Close();
+  }
+}
+
+TEST_F(PrinterConfigTest, ReconnectPollsEvery2000MsUntilThePrinterIsBack) {
+  device.behaviour.restartDelayMs = 6500;  // back before the third check
+  TfrmPrinterConfig& f = Ready();
+  f.ButtonPowerReset->UserClick();
+  Advance(3000);
+  EXPECT_EQ(f.TimerReconnect->Interval(), 2000u);
+  EXPECT_TRUE(f.TimerReconnect->Enabled());
+  Advance(2000);
+  EXPECT_TRUE(f.TimerReconnect->Enabled());
+  Advance(2000);
+  EXPECT_FALSE(f.TimerReconnect->Enabled());
+  Advance(100);
+  EXPECT_TRUE(Unlocked());
+}
+
+TEST_F(PrinterConfigTest, ClosingStopsOnlyTheReading) {
+  TfrmPrinterConfig& f = Form();
+  device.behaviour.mute = true;
+  f.Show();
+  Advance(100);
+  f.ButtonClose->UserClick();
+  EXPECT_FALSE(f.Visible());
+  EXPECT_FALSE(f.TimerShow->Enabled());
+  device.behaviour.mute = false;
+  Advance(4000);
+  EXPECT_FALSE(f.TimerShow->Enabled());
+  EXPECT_EQ(Reads("PRINT_DARKNESS_SIZE"), 1u);
+
+  // Closed while waiting: the wait goes on, and the hidden dialog reads the
+  // printer once it is back, and beeps.
+  f.Show();
+  Advance(100);
+  f.ButtonPowerReset->UserClick();
+  f.Close();
+  EXPECT_TRUE(f.TimerReconnect->Enabled());
+  device.ClearReceived();
+  Advance(3100);
+  EXPECT_FALSE(f.Visible());
+  EXPECT_TRUE(Unlocked());
+  EXPECT_EQ(Written(), std::vector<std::string>{"beep"});
+}
+
+TEST_F(PrinterConfigTest, OpeningWhileWaitingReadsOnce) {
+  TfrmPrinterConfig& f = Ready();
+  f.ButtonPowerReset->UserClick();
+  f.Close();
+  f.Show();
+  EXPECT_FALSE(f.TimerReconnect->Enabled());
+  EXPECT_TRUE(f.TimerShow->Enabled());
+  EXPECT_TRUE(Locked());
+  device.ClearReceived();
+  Advance(6000);
+  EXPECT_TRUE(Unlocked());
+  EXPECT_EQ(Written(), std::vector<std::string>{"beep"});
+}
+
+TEST_F(PrinterConfigTest, ShownModallyFromTheMainWindowHook) {
+  TfrmPrinterConfig& f = Form();
+  bool sawReady = false;
+  Platform().modalDriver = [&](ui::Form& modal) {
+    Advance(100);
+    sawReady = Unlocked();
+    static_cast<TfrmPrinterConfig&>(modal).ButtonClose->UserClick();
+  };
+  EXPECT_EQ(f.ShowModal(), ui::ModalResult::Cancel);
+  EXPECT_TRUE(sawReady);
+  EXPECT_FALSE(f.Visible());
+}
+
+// Each text edit and the register its page saves it to.
+struct TextCase {
+  ui::LabeledEdit* TfrmPrinterConfig::*edit;
+  ui::Button* TfrmPrinterConfig::*save;
+  const char* name;
+};
+const TextCase kTextEdits[] = {
+    {&TfrmPrinterConfig::LabeledEditBluetoothName, &TfrmPrinterConfig::ButtonBtConfigSave, "BLUETOOTH_NAME"},
+    {&TfrmPrinterConfig::LabeledEditBluetoothPassword, &TfrmPrinterConfig::ButtonBtConfigSave, "BLUETOOTH_PASSWORD"},
+    {&TfrmPrinterConfig::LabeledEditBluetoothBleName, &TfrmPrinterConfig::ButtonBtConfigSave, "BLUETOOTH_NAME_LE"},
+    {&TfrmPrinterConfig::LabeledEditBluetoothBlePassword, &TfrmPrinterConfig::ButtonBtConfigSave,
+     "BLUETOOTH_PASSWORD_LE"},
+    {&TfrmPrinterConfig::LabeledEditWifiSSID, &TfrmPrinterConfig::ButtonSaveWifiConfig, "WIFI_CONFIG_SSID"},
+    {&TfrmPrinterConfig::LabeledEditWifiPassword, &TfrmPrinterConfig::ButtonSaveWifiConfig, "WIFI_CONFIG_PASSWORD"},
+};
+
+TEST_F(PrinterConfigTest, TypingStopsAtWhatTheRegisterTakesInTheAnsiCodePage) {
+  TwoByteCodec twoByte;
+  codec = &twoByte;
+  TfrmPrinterConfig& f = Ready();
+  EXPECT_EQ(MaxTextBytes("BLUETOOTH_NAME"), 102u);
+  EXPECT_EQ(MaxTextBytes("BLUETOOTH_PASSWORD_LE"), 95u);
+  for (const TextCase& c : kTextEdits) {
+    SCOPED_TRACE(c.name);
+    ui::LabeledEdit& edit = *(f.*c.edit);
+    OnPageOf(edit);
+    const size_t limit = MaxTextBytes(c.name);
+    const std::string fits(limit, 'x');
+    edit.UserSetText(fits);
+    EXPECT_EQ(edit.Text(), fits);
+    edit.UserSetText(fits + "y");
+    EXPECT_EQ(edit.Text(), fits);
+    // Two bytes a character: the one that would straddle the limit goes.
+    std::string wide = "a";
+    for (int i = 0; i < 60; ++i) wide += "蓝";
+    edit.UserSetText(wide);
+    EXPECT_EQ(twoByte.ToAnsi(edit.Text()).size(), 1 + (limit - 1) / 2 * 2);
+    EXPECT_TRUE(wide.starts_with(edit.Text()));
+  }
+  // Address edits are no registers of text: they are not cut.
+  On(f.TabSheetNet);
+  f.LabeledEditLanGateway->UserSetText(std::string(200, '1'));
+  EXPECT_EQ(f.LabeledEditLanGateway->Text().size(), 200u);
+}
+
+TEST_F(PrinterConfigTest, ATextThePrinterCannotTakeBackRefusesTheSave) {
+  for (const TextCase& c : kTextEdits) {
+    SCOPED_TRACE(c.name);
+    const std::string held(MaxTextBytes(c.name) + 1, 'k');
+    device.Registers() = sim::FullModel();
+    SetRegister(c.name, sim::Register::Text(held));
+    Platform().boxes.clear();
+    TfrmPrinterConfig& f = Ready();
+    EXPECT_EQ((f.*c.edit)->Text(), held);  // shown as the printer holds it
+    OnPageOf(*(f.*c.edit));
+    device.ClearReceived();
+    (f.*c.save)->UserClick();
+    EXPECT_TRUE(Written().empty());
+    EXPECT_TRUE(Unlocked());
+    ASSERT_EQ(Platform().boxes.size(), 1u);
+    const std::string& text = Platform().boxes[0].text;
+    const std::string& label = (f.*c.edit)->EditLabel().Caption();  // "蓝牙名称: "
+    EXPECT_NE(text.find("“" + label.substr(0, label.size() - 2) + "”"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(MaxTextBytes(c.name)) + " 个字节"), std::string::npos) << text;
+    EXPECT_EQ(text.find(held), std::string::npos);
+    EXPECT_EQ(Platform().boxes[0].caption, "打印机设置");
+    EXPECT_TRUE((f.*c.edit)->Focused());
+
+    // Cut by one character, it goes out.
+    (f.*c.edit)->UserSetText(held.substr(1));
+    (f.*c.save)->UserClick();
+    EXPECT_EQ(LastWrite(c.name), held.substr(1) + '\0');
+    EXPECT_EQ(Platform().boxes.size(), 1u);
+    f.Close();
+    port.now += 5000;
+  }
+}
+
+TEST_F(PrinterConfigTest, PasswordsStayMaskedAndOutOfEveryLog) {
+  const std::string secrets[] = {"bt-secret-1", "ble-secret-2", "wifi-secret-3"};
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  TfrmPrinterConfig& f = Ready();
+  On(f.TabSheetBT);
+  f.LabeledEditBluetoothPassword->UserSetText(secrets[0]);
+  f.LabeledEditBluetoothBlePassword->UserSetText(secrets[1]);
+  f.ButtonBtConfigSave->UserClick();
+  Advance(4100);
+  On(f.TabSheetWifi);
+  f.LabeledEditWifiPassword->UserSetText(secrets[2]);
+  f.ButtonSaveWifiConfig->UserClick();
+  Advance(4100);
+  const std::string out = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+
+  EXPECT_TRUE(Unlocked());
+  EXPECT_EQ(device.SavedRegisters().at("BLUETOOTH_PASSWORD_LE").value, secrets[1]);
+  EXPECT_EQ(f.LabeledEditWifiPassword->Text(), secrets[2]);  // read back from the printer
+  for (ui::LabeledEdit* e : {f.LabeledEditBluetoothPassword, f.LabeledEditBluetoothBlePassword,
+                             f.LabeledEditWifiPassword}) {
+    EXPECT_EQ(e->PasswordChar(), '*') << e->Name();
+  }
+  for (ui::LabeledEdit* e : {f.LabeledEditBluetoothName, f.LabeledEditWifiSSID, f.LabeledEditLanIpAddress}) {
+    EXPECT_EQ(e->PasswordChar(), 0) << e->Name();
+  }
+  std::string logged = out;
+  for (const std::string& line : console.lines) logged += line + "\n";
+  for (const sim::ReceivedFrame& frame : device.Received()) logged += sim::DescribeFrame(frame) + "\n";
+  for (const std::string& secret : secrets) EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+}
+
+TEST_F(PrinterConfigTest, EveryDesignCaptionHasATableRow) {
+  Form();
+  EXPECT_TRUE(console.lines.empty()) << console.lines.size() << " lines, first: " << console.lines[1];
+}
+
+class EnglishPrinterConfigTest : public PrinterConfigTest {
+ protected:
+  EnglishPrinterConfigTest() : PrinterConfigTest(true) {}
+};
+
+TEST_F(EnglishPrinterConfigTest, CaptionsFontAndTexts) {
+  TfrmPrinterConfig& f = Form();
+  EXPECT_TRUE(console.lines.empty()) << console.lines.size() << " lines, first: " << console.lines[1];
+  EXPECT_EQ(f.Caption(), "PrinterConfig");
+  EXPECT_EQ(f.Font().Name, "Tahoma");
+  EXPECT_EQ(f.ButtonRegRestoreDefault->Caption(), "ResetFactory");
+  EXPECT_EQ(f.ButtonBtConfigSave->Caption(), "Save&&Reset");
+  EXPECT_EQ(ui::DisplayText(f.Button1->Caption()), "Save&Reset");
+  EXPECT_EQ(f.TabSheetNet->Caption(), "LAN");
+  EXPECT_EQ(f.LabelPrintMode->Caption(), "PrintMode:");
+  EXPECT_EQ(f.LabeledEditBluetoothBlePassword->EditLabel().Caption(), "BLE Password: ");
+  EXPECT_EQ(f.LabeledEditFirmwareVersion->EditLabel().Caption(), "Version: ");
+  EXPECT_EQ(f.CheckBoxOnlyOnePage->Font().Name, "Tahoma");
+
+  SetRegister("PRINT_DARKNESS", sim::Register::Integer(-3));
+  SetRegister("WIFI_CONFIG_PASSWORD", sim::Register::Text(std::string(97, 'p')));
+  Ready();
+  EXPECT_EQ(f.LabelPrintDarkness->Caption(), "Darkness: -3");
+  On(f.TabSheetWifi);
+  f.ButtonSaveWifiConfig->UserClick();
+  ASSERT_EQ(Platform().boxes.size(), 1u);
+  EXPECT_EQ(Platform().boxes[0].text,
+            "The text in \"WIFI Password\" is too long for the printer: it takes at most 96 bytes there. "
+            "Please shorten it and save again.");
+  EXPECT_EQ(Platform().boxes[0].caption, "PrinterConfig");
+}
+
+}  // namespace
+}  // namespace pravik::tunedeck

@@ -1,0 +1,369 @@
+#include "tunedeck/printer_config.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "tunedeck/usb/usb_exchange.h"
+#include "tunedeck/usb/usb_frame.h"
+
+namespace pravik::tunedeck {
+
+using ui::Handler;
+
+namespace {
+
+constexpr uint32_t kReadingRetryMs = 2000;
+constexpr uint32_t kFirstReadMs = 100;
+constexpr uint32_t kReconnectPollMs = 2000;
+constexpr uint32_t kAfterRestartMs = 3000;
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// One "%d" at `text[i]`: blanks, a sign, digits. Only the low 8 bits of the
+// number are kept, and they do not depend on how a wider value would wrap.
+bool ScanByte(std::string_view text, size_t& i, uint8_t& out) {
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  const size_t digitsStart = i;
+  uint8_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = static_cast<uint8_t>(value * 10 + (text[i] - '0'));
+  }
+  if (i == digitsStart) return false;
+  out = negative ? static_cast<uint8_t>(0u - value) : value;
+  return true;
+}
+
+// "BT Name: " -> "BT Name", for naming an edit in a message.
+std::string FieldTitle(std::string_view label) {
+  while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.remove_suffix(1);
+  return std::string(label);
+}
+
+}  // namespace
+
+IpAddress ParseIpAddress(std::string_view text) {
+  IpAddress address{};
+  size_t i = 0;
+  for (size_t part = 0; part < address.size(); ++part) {
+    if (part > 0) {
+      if (i >= text.size() || text[i] != '.') break;
+      ++i;
+    }
+    if (!ScanByte(text, i, address[part])) break;
+  }
+  return address;
+}
+
+std::string FormatIpAddress(const IpAddress& address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
+  return text;
+}
+
+TfrmPrinterConfig::TfrmPrinterConfig(ui::Component* owner, const StartupParams& params, UsbPrinterPort& port,
+                                     const AnsiCodec& codec, CaptionEngine& captions)
+    : ui::Form(owner), params_(params), port_(port), printer_(port, codec, params.PrinterName) {
+  CreateControls();
+  textFields_ = {{LabeledEditBluetoothName, "BLUETOOTH_NAME"},
+                 {LabeledEditBluetoothPassword, "BLUETOOTH_PASSWORD"},
+                 {LabeledEditBluetoothBleName, "BLUETOOTH_NAME_LE"},
+                 {LabeledEditBluetoothBlePassword, "BLUETOOTH_PASSWORD_LE"},
+                 {LabeledEditWifiSSID, "WIFI_CONFIG_SSID"},
+                 {LabeledEditWifiPassword, "WIFI_CONFIG_PASSWORD"}};
+  BindEvents();
+  for (ui::TabSheet* sheet : {TabSheetBT, TabSheetNet, TabSheetWifi}) sheet->SetTabVisible(false);
+  captions.TranslateForm(this);
+}
+
+void TfrmPrinterConfig::BindEvents() {
+  OnShow = Handler(this, &TfrmPrinterConfig::FormShow);
+  OnClose = [this](ui::Form& sender, ui::CloseAction& action) { FormClose(sender, action); };
+  TimerShow->OnTimer = Handler(this, &TfrmPrinterConfig::TimerShowTimer);
+  TimerReconnect->OnTimer = Handler(this, &TfrmPrinterConfig::TimerReconnectTimer);
+  TrackBarDarkness->OnChange = Handler(this, &TfrmPrinterConfig::TrackBarDarknessChange);
+  CheckBoxLanIpDhcp->OnClick = Handler(this, &TfrmPrinterConfig::CheckBoxLanIpDhcpClick);
+  CheckBoxWifiIpDhcp->OnClick = Handler(this, &TfrmPrinterConfig::CheckBoxWifiIpDhcpClick);
+  Button2->OnClick = Handler(this, &TfrmPrinterConfig::Button2Click);
+  ButtonBtConfigSave->OnClick = Handler(this, &TfrmPrinterConfig::ButtonBtConfigSaveClick);
+  Button1->OnClick = Handler(this, &TfrmPrinterConfig::Button1Click);
+  ButtonSaveWifiConfig->OnClick = Handler(this, &TfrmPrinterConfig::ButtonSaveWifiConfigClick);
+  Button3->OnClick = Handler(this, &TfrmPrinterConfig::Button3Click);
+  ButtonPowerReset->OnClick = Handler(this, &TfrmPrinterConfig::ButtonPowerResetClick);
+  ButtonPrintSelftest->OnClick = Handler(this, &TfrmPrinterConfig::ButtonPrintSelftestClick);
+  ButtonRegRestoreDefault->OnClick = Handler(this, &TfrmPrinterConfig::ButtonRegRestoreDefaultClick);
+  ButtonClose->OnClick = Handler(this, &TfrmPrinterConfig::ButtonCloseClick);
+  for (const TextField& field : textFields_) field.edit->OnChange = Handler(this, &TfrmPrinterConfig::TextEditChange);
+}
+
+namespace {
+
+void EnableTree(ui::Control& parent, bool enabled) {
+  for (size_t i = 0; i < parent.ControlCount(); ++i) {
+    ui::Control& child = parent.Controls(i);
+    child.SetEnabled(enabled);
+    EnableTree(child, enabled);
+  }
+}
+
+}  // namespace
+
+void TfrmPrinterConfig::Lock() {
+  for (ui::TabSheet* sheet : {TabSheetBT, TabSheetNet, TabSheetWifi}) sheet->SetEnabled(false);
+  EnableTree(*PageControlPrint, false);
+  for (ui::Button* b : {ButtonRegRestoreDefault, ButtonPrintSelftest, ButtonPowerReset}) b->SetEnabled(false);
+}
+
+void TfrmPrinterConfig::Unlock() {
+  EnableTree(*PageControlPrint, true);
+  CheckBoxWifiIpDhcpClick(*CheckBoxWifiIpDhcp);
+  CheckBoxLanIpDhcpClick(*CheckBoxLanIpDhcp);
+  for (ui::Button* b : {ButtonRegRestoreDefault, ButtonPrintSelftest, ButtonPowerReset}) b->SetEnabled(true);
+}
+
+void TfrmPrinterConfig::StartReading() {
+  Lock();
+  TimerShow->SetInterval(kFirstReadMs);
+  TimerShow->SetEnabled(true);
+}
+
+void TfrmPrinterConfig::FormShow(ui::Component&) {
+  // A wait left running by an earlier close would start a second read.
+  TimerReconnect->SetEnabled(false);
+  StartReading();
+}
+
+void TfrmPrinterConfig::FormClose(ui::Form&, ui::CloseAction&) { TimerShow->SetEnabled(false); }
+
+void TfrmPrinterConfig::ReadAddress(const char* name, IpAddress& address) {
+  address = {};
+  printer_.ReadBytes(name, address);
+}
+
+void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
+  TimerShow->SetInterval(kReadingRetryMs);
+  int32_t size = 0;
+  // The printer is not answering yet: the next tick tries again.
+  if (!printer_.ReadInt("PRINT_DARKNESS_SIZE", &size)) return;
+
+  showingPrinterValues_ = true;
+  const int half = static_cast<int>(static_cast<uint32_t>(size) >> 1);
+  TrackBarDarkness->SetMin(-half);
+  TrackBarDarkness->SetMax(half);
+  int32_t value = 0;
+  printer_.ReadInt("PRINT_DARKNESS", &value);
+  TrackBarDarkness->SetPosition(value);
+  TrackBarDarknessChange(*TrackBarDarkness);
+
+  if (printer_.ReadInt("PRINT_MODE", &value)) {
+    if (value == 0) RadioButtonPrintModeNormal->SetChecked(true);
+    else if (value == 1) RadioButtonPrintModeFast->SetChecked(true);
+    else if (value == 2) RadioButtonPrintModePrecise->SetChecked(true);
+  }
+  for (auto [name, box] : {std::pair{"AUTO_FEED", CheckBoxAutoFeed}, std::pair{"AUTO_REPRINT", CheckBoxAutoReprint},
+                           std::pair{"PRINT_ONLY_ONE_PAGE", CheckBoxOnlyOnePage}}) {
+    if (printer_.ReadInt(name, &value)) box->SetChecked(value != 0);
+  }
+
+  if (printer_.ReadInt("BT_ENABLED", &value) && value != 0) TabSheetBT->SetTabVisible(true);
+  std::string text;
+  for (size_t i = 0; i < 4; ++i) {
+    printer_.ReadText(textFields_[i].name, &text);
+    textFields_[i].edit->SetText(text);
+  }
+
+  IpAddress ip, netmask, gateway;
+  if (printer_.ReadInt("LAN_ENABLED", &value) && value != 0) TabSheetNet->SetTabVisible(true);
+  ReadAddress("LAN_CONFIG_IPADDRESS", ip);
+  ReadAddress("LAN_CONFIG_NETMASK", netmask);
+  ReadAddress("LAN_CONFIG_GATEWAY", gateway);
+  CheckBoxLanIpDhcp->SetChecked(ip == IpAddress{});
+  LabeledEditLanIpAddress->SetText(FormatIpAddress(ip));
+  LabeledEditLanNetmask->SetText(FormatIpAddress(netmask));
+  LabeledEditLanGateway->SetText(FormatIpAddress(gateway));
+
+  if (printer_.ReadInt("WIFI_ENABLED", &value) && value != 0) TabSheetWifi->SetTabVisible(true);
+  std::string ssid, password;
+  printer_.ReadText("WIFI_CONFIG_SSID", &ssid);
+  printer_.ReadText("WIFI_CONFIG_PASSWORD", &password);
+  ReadAddress("WIFI_CONFIG_IPADDRESS", ip);
+  ReadAddress("WIFI_CONFIG_NETMASK", netmask);
+  ReadAddress("WIFI_CONFIG_GATEWAY", gateway);
+  CheckBoxWifiIpDhcp->SetChecked(ip == IpAddress{});
+  LabeledEditWifiSSID->SetText(ssid);
+  LabeledEditWifiPassword->SetText(password);
+  LabeledEditWifiIpAddress->SetText(FormatIpAddress(ip));
+  LabeledEditWifiNetmask->SetText(FormatIpAddress(netmask));
+  LabeledEditWifiGateway->SetText(FormatIpAddress(gateway));
+
+  std::string model, version, build;
+  printer_.ReadText("OEM_MODELNAME", &model);
+  printer_.ReadText("VERSION", &version);
+  printer_.ReadText("VERSION_CMD", &build);
+  LabeledEditModelName->SetText(model);
+  LabeledEditFirmwareVersion->SetText(build.empty() ? version : version + "." + build);
+  showingPrinterValues_ = false;
+
+  Unlock();
+  printer_.RunCommand("beep");
+  TimerShow->SetEnabled(false);
+}
+
+void TfrmPrinterConfig::TrackBarDarknessChange(ui::Component&) {
+  const char* prefix = params_.UseEnglish ? "Darkness: " : "打印黑度: ";
+  LabelPrintDarkness->SetCaption(prefix + std::to_string(TrackBarDarkness->Position()));
+}
+
+void TfrmPrinterConfig::ApplyDhcpRule(ui::CheckBox& box, ui::LabeledEdit& ip, ui::LabeledEdit& netmask,
+                                      ui::LabeledEdit& gateway) {
+  if (box.Checked()) ip.SetText("0.0.0.0");
+  for (ui::LabeledEdit* e : {&ip, &netmask, &gateway}) e->SetEnabled(!box.Checked());
+}
+
+void TfrmPrinterConfig::CheckBoxLanIpDhcpClick(ui::Component&) {
+  ApplyDhcpRule(*CheckBoxLanIpDhcp, *LabeledEditLanIpAddress, *LabeledEditLanNetmask, *LabeledEditLanGateway);
+}
+
+void TfrmPrinterConfig::CheckBoxWifiIpDhcpClick(ui::Component&) {
+  ApplyDhcpRule(*CheckBoxWifiIpDhcp, *LabeledEditWifiIpAddress, *LabeledEditWifiNetmask, *LabeledEditWifiGateway);
+}
+
+const TfrmPrinterConfig::TextField* TfrmPrinterConfig::FieldOf(const ui::Component& edit) const {
+  for (const TextField& field : textFields_) {
+    if (field.edit == &edit) return &field;
+  }
+  return nullptr;
+}
+
+std::string TfrmPrinterConfig::FittingPrefix(std::string_view name, std::string_view text) const {
+  std::string_view fitting = text;
+  while (!fitting.empty() && !printer_.TextFits(name, fitting)) {
+    size_t cut = fitting.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(fitting[cut]) & 0xC0) == 0x80) --cut;
+    fitting = fitting.substr(0, cut);
+  }
+  return std::string(fitting);
+}
+
+void TfrmPrinterConfig::TextEditChange(ui::Component& sender) {
+  const TextField* field = FieldOf(sender);
+  if (field == nullptr || showingPrinterValues_) return;
+  const std::string& text = field->edit->Text();
+  // Typing and pasting end at the last whole character that still fits.
+  if (!printer_.TextFits(field->name, text)) field->edit->SetText(FittingPrefix(field->name, text));
+}
+
+bool TfrmPrinterConfig::TextsFit(std::initializer_list<const TextField*> fields) {
+  for (const TextField* field : fields) {
+    if (printer_.TextFits(field->name, field->edit->Text())) continue;
+    const std::string title = FieldTitle(field->edit->EditLabel().Caption());
+    const int limit = static_cast<int>(MaxTextBytes(field->name));
+    char message[512];
+    if (params_.UseEnglish) {
+      std::snprintf(message, sizeof message,
+                    "The text in \"%s\" is too long for the printer: it takes at most %d bytes there. "
+                    "Please shorten it and save again.",
+                    title.c_str(), limit);
+    } else {
+      std::snprintf(message, sizeof message,
+                    "“%s”的内容太长，打印机最多只能保存 %d 个字节（一个汉字占 2 个字节）。请缩短后再保存。",
+                    title.c_str(), limit);
+    }
+    ui::Application::Current().ShowMessageBox(message, Caption(), ui::mb::kOk | ui::mb::kIconWarning, this);
+    field->edit->SetFocus();
+    return false;
+  }
+  return true;
+}
+
+IpAddress TfrmPrinterConfig::TakeAddress(ui::LabeledEdit& edit) {
+  const IpAddress address = ParseIpAddress(edit.Text());
+  edit.SetText(FormatIpAddress(address));
+  return address;
+}
+
+void TfrmPrinterConfig::FinishSave(const char* savingCommand) {
+  printer_.RunSavingCommand(savingCommand);
+  printer_.RunCommand("power_reset");
+  Lock();
+  TimerReconnect->SetEnabled(true);
+}
+
+void TfrmPrinterConfig::Button2Click(ui::Component&) {
+  printer_.WriteInt("PRINT_DARKNESS", TrackBarDarkness->Position());
+  const int32_t mode = RadioButtonPrintModePrecise->Checked() ? 2 : RadioButtonPrintModeFast->Checked() ? 1 : 0;
+  printer_.WriteInt("PRINT_MODE", mode);
+  printer_.WriteInt("AUTO_FEED", CheckBoxAutoFeed->Checked() ? 1 : 0);
+  printer_.WriteInt("AUTO_REPRINT", CheckBoxAutoReprint->Checked() ? 1 : 0);
+  printer_.WriteInt("PRINT_ONLY_ONE_PAGE", CheckBoxOnlyOnePage->Checked() ? 1 : 0);
+  FinishSave("reg_value_save");
+}
+
+void TfrmPrinterConfig::ButtonBtConfigSaveClick(ui::Component&) {
+  if (!TextsFit({&textFields_[0], &textFields_[1], &textFields_[2], &textFields_[3]})) return;
+  std::string texts[4];
+  for (size_t i = 0; i < 4; ++i) texts[i] = textFields_[i].edit->Text();
+  for (size_t i = 0; i < 4; ++i) printer_.WriteText(textFields_[i].name, texts[i]);
+  FinishSave("bt_config_save");
+}
+
+void TfrmPrinterConfig::Button1Click(ui::Component&) {
+  const IpAddress ip = TakeAddress(*LabeledEditLanIpAddress);
+  const IpAddress netmask = TakeAddress(*LabeledEditLanNetmask);
+  const IpAddress gateway = TakeAddress(*LabeledEditLanGateway);
+  printer_.WriteBytes("LAN_CONFIG_IPADDRESS", ip);
+  printer_.WriteBytes("LAN_CONFIG_NETMASK", netmask);
+  printer_.WriteBytes("LAN_CONFIG_GATEWAY", gateway);
+  FinishSave("reg_value_save");
+}
+
+void TfrmPrinterConfig::ButtonSaveWifiConfigClick(ui::Component&) {
+  if (!TextsFit({&textFields_[4], &textFields_[5]})) return;
+  const std::string ssid = LabeledEditWifiSSID->Text();
+  const std::string password = LabeledEditWifiPassword->Text();
+  const IpAddress ip = TakeAddress(*LabeledEditWifiIpAddress);
+  const IpAddress netmask = TakeAddress(*LabeledEditWifiNetmask);
+  const IpAddress gateway = TakeAddress(*LabeledEditWifiGateway);
+  printer_.WriteText("WIFI_CONFIG_SSID", ssid);
+  printer_.WriteText("WIFI_CONFIG_PASSWORD", password);
+  printer_.WriteBytes("WIFI_CONFIG_IPADDRESS", ip);
+  printer_.WriteBytes("WIFI_CONFIG_NETMASK", netmask);
+  printer_.WriteBytes("WIFI_CONFIG_GATEWAY", gateway);
+  FinishSave("reg_value_save");
+}
+
+void TfrmPrinterConfig::Button3Click(ui::Component&) {
+  LabeledEditWifiSSID->SetText("");
+  LabeledEditWifiPassword->SetText("");
+}
+
+void TfrmPrinterConfig::WaitForRestart() {
+  Lock();
+  TimerReconnect->SetInterval(kAfterRestartMs);
+  TimerReconnect->SetEnabled(true);
+}
+
+void TfrmPrinterConfig::ButtonPowerResetClick(ui::Component&) {
+  printer_.RunCommand("power_reset");
+  WaitForRestart();
+}
+
+void TfrmPrinterConfig::ButtonRegRestoreDefaultClick(ui::Component&) {
+  printer_.RunCommand("reg_restore_default");
+  printer_.RunCommand("power_reset");
+  WaitForRestart();
+}
+
+void TfrmPrinterConfig::ButtonPrintSelftestClick(ui::Component&) { printer_.RunCommand("ui_prn_selftest"); }
+
+void TfrmPrinterConfig::ButtonCloseClick(ui::Component&) { Close(); }
+
+void TfrmPrinterConfig::TimerReconnectTimer(ui::Component&) {
+  TimerReconnect->SetInterval(kReconnectPollMs);
+  if (!IsUsbPrinter(port_, params_.PrinterName)) return;
+  TimerReconnect->SetEnabled(false);
+  StartReading();
+}
+
+}  // namespace pravik::tunedeck

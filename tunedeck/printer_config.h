@@ -1,0 +1,114 @@
+// The device configuration dialog: the printer's own registers over the USB
+// channel on five pages, each page saved on its own, followed by a restart
+// of the printer and a wait until it is back on the bus.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/caption_engine.h"
+#include "common/text.h"
+#include "tunedeck/startup.h"
+#include "tunedeck/usb/usb_port.h"
+#include "tunedeck/usb/usb_prn_cmd.h"
+#include "ui/forms.h"
+
+namespace pravik::tunedeck {
+
+using IpAddress = std::array<uint8_t, 4>;
+
+// Reads "%d.%d.%d.%d" as scanf does, stopping at the first part that does
+// not match; each number parsed keeps its low 8 bits, the rest stay 0.
+IpAddress ParseIpAddress(std::string_view text);
+std::string FormatIpAddress(const IpAddress& address);
+
+class TfrmPrinterConfig : public ui::Form {
+ public:
+  TfrmPrinterConfig(ui::Component* owner, const StartupParams& params, UsbPrinterPort& port, const AnsiCodec& codec,
+                    CaptionEngine& captions);
+
+  // Controls, named as on the form's design.
+  ui::Panel* PanelButtons;
+  ui::Button *ButtonPowerReset, *ButtonPrintSelftest, *ButtonRegRestoreDefault, *ButtonClose;
+  ui::PageControl* PageControlPrint;
+  ui::TabSheet *TabSheetPrint, *TabSheetBT, *TabSheetNet, *TabSheetWifi, *TabSheetFirmware;
+  ui::Label *LabelPrintDarkness, *LabelPrintMode;
+  ui::TrackBar* TrackBarDarkness;
+  ui::RadioButton *RadioButtonPrintModeNormal, *RadioButtonPrintModeFast, *RadioButtonPrintModePrecise;
+  ui::CheckBox *CheckBoxAutoFeed, *CheckBoxAutoReprint, *CheckBoxOnlyOnePage;
+  ui::Button* Button2;
+  ui::LabeledEdit *LabeledEditBluetoothName, *LabeledEditBluetoothPassword, *LabeledEditBluetoothBleName,
+      *LabeledEditBluetoothBlePassword;
+  ui::Button* ButtonBtConfigSave;
+  ui::LabeledEdit *LabeledEditLanIpAddress, *LabeledEditLanNetmask, *LabeledEditLanGateway;
+  ui::CheckBox* CheckBoxLanIpDhcp;
+  ui::Button* Button1;
+  ui::LabeledEdit* LabeledEditWifiSSID;
+  ui::Button* Button3;
+  ui::LabeledEdit *LabeledEditWifiPassword, *LabeledEditWifiIpAddress, *LabeledEditWifiNetmask,
+      *LabeledEditWifiGateway;
+  ui::CheckBox* CheckBoxWifiIpDhcp;
+  ui::Button* ButtonSaveWifiConfig;
+  ui::LabeledEdit *LabeledEditModelName, *LabeledEditFirmwareVersion;
+  ui::Timer *TimerShow, *TimerReconnect;
+
+  // Event handlers, bound by the design.
+  void FormShow(ui::Component& sender);
+  void FormClose(ui::Form& sender, ui::CloseAction& action);
+  void TimerShowTimer(ui::Component& sender);
+  void TimerReconnectTimer(ui::Component& sender);
+  void TrackBarDarknessChange(ui::Component& sender);
+  void CheckBoxLanIpDhcpClick(ui::Component& sender);
+  void CheckBoxWifiIpDhcpClick(ui::Component& sender);
+  void Button2Click(ui::Component& sender);
+  void ButtonBtConfigSaveClick(ui::Component& sender);
+  void Button1Click(ui::Component& sender);
+  void ButtonSaveWifiConfigClick(ui::Component& sender);
+  void Button3Click(ui::Component& sender);
+  void ButtonPowerResetClick(ui::Component& sender);
+  void ButtonPrintSelftestClick(ui::Component& sender);
+  void ButtonRegRestoreDefaultClick(ui::Component& sender);
+  void ButtonCloseClick(ui::Component& sender);
+  // Keeps a text edit within what its register can take.
+  void TextEditChange(ui::Component& sender);
+
+  void Lock();
+  void Unlock();
+
+ private:
+  // A text edit and the register it is saved to.
+  struct TextField {
+    ui::LabeledEdit* edit;
+    const char* name;
+  };
+
+  void CreateControls();
+  void BindEvents();
+  const TextField* FieldOf(const ui::Component& edit) const;
+  // The longest start of `text`, in whole characters, that fits `name`.
+  std::string FittingPrefix(std::string_view name, std::string_view text) const;
+  // False, after telling the user which edit is too long, when a text does
+  // not fit its register once converted to the ANSI code page.
+  bool TextsFit(std::initializer_list<const TextField*> fields);
+  void ReadAddress(const char* name, IpAddress& address);
+  // The edit's address as it will be sent, written back into the edit.
+  IpAddress TakeAddress(ui::LabeledEdit& edit);
+  void ApplyDhcpRule(ui::CheckBox& box, ui::LabeledEdit& ip, ui::LabeledEdit& netmask, ui::LabeledEdit& gateway);
+  void StartReading();
+  // Every save ends so: the printer keeps the page, restarts, and the
+  // dialog waits for it.
+  void FinishSave(const char* savingCommand);
+  void WaitForRestart();
+
+  const StartupParams& params_;
+  UsbPrinterPort& port_;
+  TUsbPrnCmd printer_;
+  std::vector<TextField> textFields_;
+  // While the dialog shows what the printer holds, edits are not cut to
+  // size: a text the printer holds but cannot take back is refused at save.
+  bool showingPrinterValues_ = false;
+};
+
+}  // namespace pravik::tunedeck
