@@ -1,0 +1,146 @@
+// printer_config_demo: the device configuration dialog on its own, talking to
+// printer_sim.exe over a named pipe where the panel would find a USB printer.
+// For screenshots and for trying the dialog under Wine; the panel itself
+// knows nothing of it.
+//
+//   printer_config_demo [-page:N] [-exit-after:MS] [-- printer_sim arguments...]
+//
+// It starts printer_sim.exe from its own folder on a pipe of its own and ends
+// it on exit. -page:N shows the Nth visible page (from 0) once the printer has
+// been read.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/caption_engine.h"
+#include "common/win/caption_console_win.h"
+#include "common/win/language_win.h"
+#include "common/win/unicode.h"
+#include "tunedeck/captions.h"
+#include "tunedeck/printer_config.h"
+#include "tunedeck/usb/win/usb_port_win.h"
+#include "ui/win/win_platform.h"
+
+namespace {
+
+using namespace pravik;
+
+// The channel's real overlapped I/O, with the pipe standing for the device.
+class PipeUsbPort final : public tunedeck::UsbPrinterPort {
+ public:
+  PipeUsbPort(std::string printerName, std::string path) : printerName_(std::move(printerName)), path_(std::move(path)) {}
+  std::string FindUsbDevicePath(std::string_view printerName) override {
+    return printerName == printerName_ ? path_ : std::string();
+  }
+  std::unique_ptr<tunedeck::OverlappedFile> Open(const std::string& path, tunedeck::IoDirection direction) override {
+    return tunedeck::win::OpenOverlappedFile(path, direction);
+  }
+
+ private:
+  std::string printerName_, path_;
+};
+
+class PrinterSim {
+ public:
+  explicit PrinterSim(const std::wstring& args)
+      : pipe_(L"pravik-config-demo-" + std::to_wstring(GetCurrentProcessId())) {
+    wchar_t self[MAX_PATH];
+    std::wstring exe(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
+    exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"printer_sim.exe";
+    std::wstring commandLine = L"\"" + exe + L"\" --pipe " + pipe_ + L" " + args;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                        &process_)) {
+      throw std::runtime_error("Cannot start printer_sim.exe");
+    }
+    // The pipe exists once the simulator has created it.
+    for (int i = 0; i < 200 && !WaitNamedPipeW(Path().c_str(), 0); ++i) Sleep(25);
+  }
+  ~PrinterSim() {
+    TerminateProcess(process_.hProcess, 0);
+    WaitForSingleObject(process_.hProcess, 5000);
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+  }
+  PrinterSim(const PrinterSim&) = delete;
+  PrinterSim& operator=(const PrinterSim&) = delete;
+
+  std::wstring Path() const { return L"\\\\.\\pipe\\" + pipe_; }
+
+ private:
+  std::wstring pipe_;
+  PROCESS_INFORMATION process_{};
+};
+
+struct Options {
+  int page = -1;
+  uint32_t exitAfterMs = 0;
+  std::wstring simArgs;
+};
+
+Options ReadOptions() {
+  Options options;
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  bool sim = false;
+  for (int i = 1; argv != nullptr && i < count; ++i) {
+    const std::wstring arg = argv[i];
+    if (sim) {
+      options.simArgs += L"\"" + arg + L"\" ";
+    } else if (arg == L"--") {
+      sim = true;
+    } else if (arg.rfind(L"-page:", 0) == 0) {
+      options.page = _wtoi(arg.c_str() + 6);
+    } else if (arg.rfind(L"-exit-after:", 0) == 0) {
+      options.exitAfterMs = static_cast<uint32_t>(_wtoi(arg.c_str() + 12));
+    }
+  }
+  LocalFree(argv);
+  return options;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  ui::Application app(std::make_unique<ui::win::Win32Platform>());
+  try {
+    const Options options = ReadOptions();
+    PrinterSim sim(options.simArgs);
+    tunedeck::StartupParams params;
+    params.UseEnglish = win::DecideLanguage();
+    win::SystemAnsiCodec codec;
+    win::Win32DebugConsole console;
+    CaptionEngine captions(tunedeck::CaptionTable(), params.UseEnglish, console, MissLines::FormNarrowComponentsWide);
+    PipeUsbPort port(params.PrinterName, win::Narrow(sim.Path()));
+    app.Initialize();
+    app.SetMainFormOnTaskBar(true);
+    auto* form = app.CreateForm<tunedeck::TfrmPrinterConfig>(params, port, codec, captions);
+    form->SetPosition(ui::FormPosition::ScreenCenter);
+    if (options.page >= 0) {
+      // Once the read has unlocked the dialog, and its pages have shown.
+      auto* pick = ui::Add<ui::Timer>(form, "TimerPickPage");
+      pick->SetInterval(100);
+      pick->OnTimer = [form, pick, page = options.page](ui::Component&) {
+        if (!form->ButtonPowerReset->Enabled()) return;
+        std::vector<ui::TabSheet*> tabs = form->PageControlPrint->VisibleTabs();
+        if (page < static_cast<int>(tabs.size())) form->PageControlPrint->SetActivePage(tabs[page]);
+        pick->SetEnabled(false);
+      };
+    }
+    if (options.exitAfterMs != 0) {
+      auto* timer = ui::Add<ui::Timer>(form, "TimerExit");
+      timer->SetInterval(options.exitAfterMs);
+      timer->OnTimer = [form](ui::Component&) { form->Close(); };
+    }
+    app.Run();
+  } catch (const std::exception& e) {
+    app.HandleException(e);
+  }
+  return 0;
+}
