@@ -1,0 +1,153 @@
+// The device configuration dialog with real windows and the channel's real
+// overlapped I/O, against the printer simulator served on a named pipe in
+// this process: the read fills the native controls, typing into a text edit
+// stops where the register's frame is full in this system's code page, and a
+// save brings the printer back with what was saved.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/caption_console.h"
+#include "common/win/unicode.h"
+#include "sim/printer/core/printer_device.h"
+#include "sim/printer/win/pipe_server_win.h"
+#include "tunedeck/captions.h"
+#include "tunedeck/printer_config.h"
+#include "tunedeck/usb/usb_frame.h"
+#include "tunedeck/usb/win/usb_port_win.h"
+#include "ui/win/win_platform.h"
+
+namespace pravik::tunedeck {
+namespace {
+
+std::string UniquePipeName() {
+  static int counter = 0;
+  return "\\\\.\\pipe\\pravik-config-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+}
+
+class PipePort final : public UsbPrinterPort {
+ public:
+  PipePort(std::string printerName, std::string path) : printerName_(std::move(printerName)), path_(std::move(path)) {}
+  std::string FindUsbDevicePath(std::string_view printerName) override {
+    return printerName == printerName_ ? path_ : std::string();
+  }
+  std::unique_ptr<OverlappedFile> Open(const std::string& path, IoDirection direction) override {
+    return win::OpenOverlappedFile(path, direction);
+  }
+
+ private:
+  std::string printerName_, path_;
+};
+
+class NullConsole : public DebugConsole {
+ public:
+  void Open() override { ++misses; }
+  void PrintNarrow(std::string_view) override {}
+  void PrintWide(std::string_view) override {}
+  int misses = 0;
+};
+
+HWND Hwnd(ui::Control* c) { return reinterpret_cast<HWND>(c->GetPeer()->Handle()); }
+
+std::string WindowText(ui::Control* c) {
+  wchar_t text[512];
+  return pravik::win::Narrow(std::wstring(text, static_cast<size_t>(GetWindowTextW(Hwnd(c), text, 512))));
+}
+
+class PrinterConfigWine : public ::testing::Test {
+ protected:
+  PrinterConfigWine()
+      : path(UniquePipeName()),
+        server(device, pravik::win::Widen(path)),
+        port(params.PrinterName, path),
+        captions(CaptionTable(), false, console, MissLines::FormNarrowComponentsWide) {
+    device.behaviour.restartDelayMs = 300;
+    serving = std::thread([this] { server.Serve(); });
+    for (int i = 0; i < 200 && !WaitNamedPipeW(pravik::win::Widen(path).c_str(), 0); ++i) Sleep(25);
+    app.CreateForm<ui::Form>();
+    form = app.CreateForm<TfrmPrinterConfig>(params, port, codec, captions);
+  }
+  ~PrinterConfigWine() override {
+    server.Stop();
+    serving.join();
+  }
+
+  // Handles messages until the condition holds; false after 15 s without.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+      if (GetTickCount() - start > 15000) return false;
+      app.HandleMessage(50);
+    }
+    return true;
+  }
+  bool Ready() { return form->ButtonPowerReset->Enabled(); }
+
+  ui::Application app{std::make_unique<ui::win::Win32Platform>()};
+  StartupParams params;
+  std::string path;
+  sim::PrinterDevice device;
+  sim::win::PipePrinterServer server;
+  std::thread serving;
+  PipePort port;
+  pravik::win::SystemAnsiCodec codec;
+  NullConsole console;
+  CaptionEngine captions;
+  TfrmPrinterConfig* form = nullptr;
+};
+
+TEST_F(PrinterConfigWine, ReadFillsTheNativeControls) {
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Ready(); }));
+  EXPECT_EQ(console.misses, 0);
+  // All five pages now have their tabs.
+  EXPECT_EQ(SendMessageW(Hwnd(form->PageControlPrint), TCM_GETITEMCOUNT, 0, 0), 5);
+  EXPECT_EQ(SendMessageW(Hwnd(form->TrackBarDarkness), TBM_GETRANGEMIN, 0, 0), -8);
+  EXPECT_EQ(SendMessageW(Hwnd(form->TrackBarDarkness), TBM_GETRANGEMAX, 0, 0), 8);
+  EXPECT_TRUE(IsWindowEnabled(Hwnd(form->Button2)));
+  EXPECT_EQ(WindowText(form->LabeledEditFirmwareVersion), "1.2.7");
+  EXPECT_EQ(WindowText(form->LabeledEditWifiSSID), "PravikLab");
+  for (ui::LabeledEdit* e : {form->LabeledEditBluetoothPassword, form->LabeledEditBluetoothBlePassword,
+                             form->LabeledEditWifiPassword}) {
+    EXPECT_EQ(SendMessageW(Hwnd(e), EM_GETPASSWORDCHAR, 0, 0), '*') << e->Name();
+  }
+  EXPECT_EQ(SendMessageW(Hwnd(form->LabeledEditBluetoothName), EM_GETPASSWORDCHAR, 0, 0), 0);
+  EXPECT_FALSE(IsWindowEnabled(Hwnd(form->LabeledEditWifiIpAddress)));  // DHCP
+}
+
+TEST_F(PrinterConfigWine, TypingStopsAtTheFrameAndTheSaveComesBack) {
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Ready(); }));
+  form->PageControlPrint->UserSelectPage(form->TabSheetBT);
+  std::wstring typed = L"ble-";
+  for (int i = 0; i < 100; ++i) typed += L"\x84DD";  // 蓝: two bytes in code page 936, '?' in 1252
+  SetWindowTextW(Hwnd(form->LabeledEditBluetoothBlePassword), typed.c_str());
+  app.ProcessMessages();
+
+  const std::string kept = WindowText(form->LabeledEditBluetoothBlePassword);
+  const std::string all = pravik::win::Narrow(typed);
+  const size_t limit = MaxTextBytes("BLUETOOTH_PASSWORD_LE");
+  EXPECT_EQ(kept, form->LabeledEditBluetoothBlePassword->Text());
+  EXPECT_TRUE(all.starts_with(kept));
+  EXPECT_LE(codec.ToAnsi(kept).size(), limit);
+  EXPECT_GT(codec.ToAnsi(all.substr(0, kept.size() + 3)).size(), limit);
+
+  SendMessageW(Hwnd(form->ButtonBtConfigSave), BM_CLICK, 0, 0);
+  app.ProcessMessages();
+  EXPECT_FALSE(Ready());
+  ASSERT_TRUE(PumpUntil([&] { return Ready(); }));
+  const std::string saved =
+      server.WithDevice([](sim::PrinterDevice& d, uint64_t) { return d.SavedRegisters().at("BLUETOOTH_PASSWORD_LE").value; });
+  EXPECT_EQ(saved, codec.ToAnsi(kept));
+  // Read back after the restart, as the code page keeps it.
+  EXPECT_EQ(WindowText(form->LabeledEditBluetoothBlePassword), codec.FromAnsi(codec.ToAnsi(kept)));
+}
+
+}  // namespace
+}  // namespace pravik::tunedeck
