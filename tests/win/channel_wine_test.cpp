@@ -6,7 +6,6 @@
 #include "common/win/unicode.h"
 #include "tests/win/sim_process.h"
 #include "tunedeck/feature_channel.h"
-#include "tunedeck/win/channel_win.h"
 
 namespace pravik::tunedeck {
 namespace {
@@ -79,11 +78,9 @@ TEST(ChannelUnderWine, GoneDialogWindowTimesOut) {
     ASSERT_TRUE(sim.started());
     gone = sim.dialog();
   }
-  pravik::win::SystemAnsiCodec codec;
-  win::CopyDataTransport transport(gone, win::PumpOneMessage);
-  FeatureChannel channel(transport, codec, "x");
-  EXPECT_EQ(channel.GetFeatureOption("Halftone"), "");
-  EXPECT_TRUE(channel.TimedOut());
+  ChannelPanel panel(gone);
+  EXPECT_EQ(panel.channel.GetFeatureOption("Halftone"), "");
+  EXPECT_TRUE(panel.channel.TimedOut());
 }
 
 }  // namespace

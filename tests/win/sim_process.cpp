@@ -1,5 +1,8 @@
 #include "tests/win/sim_process.h"
 
+#include "tunedeck/win/channel_win.h"
+#include "ui/win/win_platform.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -78,31 +81,33 @@ std::vector<std::string> PluginSimProcess::LogLines() const {
 
 namespace {
 
-tunedeck::FeatureChannel* g_channel = nullptr;
+// Stores the channel's replies before the standard handling, as the panel does.
+class ReplyForm final : public ui::Form {
+ public:
+  ReplyForm(ui::Component* owner, tunedeck::FeatureChannel& channel) : ui::Form(owner), channel_(channel) {}
+  void Dispatch(ui::Message& message) override {
+    if (message.Msg == WM_COPYDATA && message.LParam != 0) {
+      const auto* data = reinterpret_cast<const tunedeck::CopyData*>(message.LParam);
+      channel_.StoreReply(static_cast<uint32_t>(data->dwData), data->lpData, data->cbData);
+    }
+    ui::Form::Dispatch(message);
+  }
 
-LRESULT CALLBACK ReplyWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_COPYDATA && g_channel) tunedeck::win::StoreCopyDataReply(*g_channel, lParam);
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
+ private:
+  tunedeck::FeatureChannel& channel_;
+};
 
 }  // namespace
 
-ChannelPanel::ChannelPanel(const PluginSimProcess& sim)
-    : transport(sim.dialog(), tunedeck::win::PumpOneMessage), channel(transport, codec, "Pravik LX20 Label") {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ReplyWindowProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"ChannelTestPanel";
-  RegisterClassW(&wc);
-  window = CreateWindowW(wc.lpszClassName, L"panel", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                         wc.hInstance, nullptr);
-  transport.SetReplyWindow(window);
-  g_channel = &channel;
+ChannelPanel::ChannelPanel(HWND dialog)
+    : app(std::make_unique<ui::Application>(std::make_unique<ui::win::Win32Platform>())),
+      transport([this, dialog](uint32_t code, const std::string& payload) {
+        tunedeck::win::SendCopyData(dialog, reinterpret_cast<HWND>(form->Handle()), code, payload);
+      }),
+      channel(transport, codec, "Pravik LX20 Label") {
+  form = app->CreateForm<ReplyForm>(channel);
 }
 
-ChannelPanel::~ChannelPanel() {
-  g_channel = nullptr;
-  DestroyWindow(window);
-}
+ChannelPanel::~ChannelPanel() = default;
 
 }  // namespace pravik::testing

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "common/win/unicode.h"
+#include "tunedeck/app_transport.h"
 #include "tunedeck/feature_channel.h"
-#include "tunedeck/win/channel_win.h"
+#include "ui/forms.h"
 
 namespace pravik::testing {
 
@@ -31,18 +34,23 @@ class PluginSimProcess {
   HWND host_ = nullptr;
 };
 
-// A panel-side window with a feature channel to one simulator; one at a time.
+// The panel's side of the channel to one simulator, as the panel runs it: an
+// application on the Windows platform, a form that stores the replies, the
+// channel pumping the application while it waits. One at a time.
 class ChannelPanel {
  public:
-  explicit ChannelPanel(const PluginSimProcess& sim);
+  // dialog: the window requests go to (the simulator's, or one that is gone).
+  explicit ChannelPanel(HWND dialog);
+  explicit ChannelPanel(const PluginSimProcess& sim) : ChannelPanel(sim.dialog()) {}
   ~ChannelPanel();
   ChannelPanel(const ChannelPanel&) = delete;
   ChannelPanel& operator=(const ChannelPanel&) = delete;
 
+  std::unique_ptr<ui::Application> app;
   pravik::win::SystemAnsiCodec codec;
-  tunedeck::win::CopyDataTransport transport;
+  tunedeck::AppTransport transport;
   tunedeck::FeatureChannel channel;
-  HWND window = nullptr;
+  ui::Form* form = nullptr;
 };
 
 // Folder of the running test program, with a trailing backslash.

@@ -16,6 +16,7 @@
 #include "tunedeck/feature_channel.h"
 #include "tunedeck/main_form.h"
 #include "tunedeck/startup.h"
+#include "tunedeck/win/channel_win.h"
 #include "tunedeck/win/panel_system_win.h"
 #include "ui/win/win_platform.h"
 
@@ -51,12 +52,7 @@ void Run() {
 
   TfrmMain* mainForm = nullptr;
   AppTransport transport([&](uint32_t code, const std::string& ansiPayload) {
-    COPYDATASTRUCT data;
-    data.dwData = code;
-    data.cbData = static_cast<DWORD>(ansiPayload.size() + 1);
-    data.lpData = const_cast<char*>(ansiPayload.c_str());
-    // A plug-in that answers at once has its reply stored before this returns.
-    SendMessageA(ToHwnd(params.DialogWindow), WM_COPYDATA, mainForm->Handle(), reinterpret_cast<LPARAM>(&data));
+    win::SendCopyData(ToHwnd(params.DialogWindow), reinterpret_cast<HWND>(mainForm->Handle()), code, ansiPayload);
   });
   FeatureChannel channel(transport, codec, params.PrinterName);
   mainForm = app.CreateForm<TfrmMain>(params, channel, system, captions);
