@@ -168,9 +168,9 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
 
   if (printer_.ReadInt("BT_ENABLED", &value) && value != 0) TabSheetBT->SetTabVisible(true);
   std::string text;
-  for (size_t i = 0; i < 4; ++i) {
-    printer_.ReadText(textFields_[i].name, &text);
-    textFields_[i].edit->SetText(text);
+  for (const TextField& field : BluetoothFields()) {
+    printer_.ReadText(field.name, &text);
+    field.edit->SetText(text);
   }
 
   IpAddress ip, netmask, gateway;
@@ -254,11 +254,11 @@ void TfrmPrinterConfig::TextEditChange(ui::Component& sender) {
   if (!printer_.TextFits(field->name, text)) field->edit->SetText(FittingPrefix(field->name, text));
 }
 
-bool TfrmPrinterConfig::TextsFit(std::initializer_list<const TextField*> fields) {
-  for (const TextField* field : fields) {
-    if (printer_.TextFits(field->name, field->edit->Text())) continue;
-    const std::string title = FieldTitle(field->edit->EditLabel().Caption());
-    const int limit = static_cast<int>(MaxTextBytes(field->name));
+bool TfrmPrinterConfig::TextsFit(std::span<const TextField> fields) {
+  for (const TextField& field : fields) {
+    if (printer_.TextFits(field.name, field.edit->Text())) continue;
+    const std::string title = FieldTitle(field.edit->EditLabel().Caption());
+    const int limit = static_cast<int>(MaxTextBytes(field.name));
     char message[512];
     if (params_.UseEnglish) {
       std::snprintf(message, sizeof message,
@@ -271,7 +271,7 @@ bool TfrmPrinterConfig::TextsFit(std::initializer_list<const TextField*> fields)
                     title.c_str(), limit);
     }
     ui::Application::Current().ShowMessageBox(message, Caption(), ui::mb::kOk | ui::mb::kIconWarning, this);
-    field->edit->SetFocus();
+    field.edit->SetFocus();
     return false;
   }
   return true;
@@ -301,10 +301,10 @@ void TfrmPrinterConfig::Button2Click(ui::Component&) {
 }
 
 void TfrmPrinterConfig::ButtonBtConfigSaveClick(ui::Component&) {
-  if (!TextsFit({&textFields_[0], &textFields_[1], &textFields_[2], &textFields_[3]})) return;
-  std::string texts[4];
-  for (size_t i = 0; i < 4; ++i) texts[i] = textFields_[i].edit->Text();
-  for (size_t i = 0; i < 4; ++i) printer_.WriteText(textFields_[i].name, texts[i]);
+  if (!TextsFit(BluetoothFields())) return;
+  std::vector<std::string> texts;
+  for (const TextField& field : BluetoothFields()) texts.push_back(field.edit->Text());
+  for (size_t i = 0; i < texts.size(); ++i) printer_.WriteText(BluetoothFields()[i].name, texts[i]);
   FinishSave("bt_config_save");
 }
 
@@ -319,7 +319,7 @@ void TfrmPrinterConfig::Button1Click(ui::Component&) {
 }
 
 void TfrmPrinterConfig::ButtonSaveWifiConfigClick(ui::Component&) {
-  if (!TextsFit({&textFields_[4], &textFields_[5]})) return;
+  if (!TextsFit(std::span(textFields_).subspan(kBluetoothFieldCount))) return;
   const std::string ssid = LabeledEditWifiSSID->Text();
   const std::string password = LabeledEditWifiPassword->Text();
   const IpAddress ip = TakeAddress(*LabeledEditWifiIpAddress);

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ using IpAddress = std::array<uint8_t, 4>;
 
 // Reads "%d.%d.%d.%d" as scanf does, stopping at the first part that does
 // not match; each number parsed keeps its low 8 bits, the rest stay 0.
+// Digits and dots are the same bytes in UTF-8 and every ANSI code page.
 IpAddress ParseIpAddress(std::string_view text);
 std::string FormatIpAddress(const IpAddress& address);
 
@@ -86,12 +88,15 @@ class TfrmPrinterConfig : public ui::Form {
 
   void CreateControls();
   void BindEvents();
+  // The Bluetooth page's four, then the Wi-Fi page's SSID and password.
+  static constexpr size_t kBluetoothFieldCount = 4;
+  std::span<const TextField> BluetoothFields() const { return std::span(textFields_).first(kBluetoothFieldCount); }
   const TextField* FieldOf(const ui::Component& edit) const;
   // The longest start of `text`, in whole characters, that fits `name`.
   std::string FittingPrefix(std::string_view name, std::string_view text) const;
   // False, after telling the user which edit is too long, when a text does
   // not fit its register once converted to the ANSI code page.
-  bool TextsFit(std::initializer_list<const TextField*> fields);
+  bool TextsFit(std::span<const TextField> fields);
   void ReadAddress(const char* name, IpAddress& address);
   // The edit's address as it will be sent, written back into the edit.
   IpAddress TakeAddress(ui::LabeledEdit& edit);
