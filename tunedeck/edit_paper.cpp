@@ -104,8 +104,10 @@ void TfrmEditPaper::SetFields(const PaperDialogFields& f) {
 }
 
 void TfrmEditPaper::FormShow(ui::Component&) {
-  if (LabeledEditName->Enabled()) LabeledEditName->SetFocus();
-  else LabeledEditWidth->SetFocus();
+  // Selected as an edit entered by Tab is, so that typing replaces the text.
+  ui::LabeledEdit* first = LabeledEditName->Enabled() ? LabeledEditName : LabeledEditWidth;
+  first->SetFocus();
+  first->SelectAll();
 }
 
 void TfrmEditPaper::LabeledEditWidthClick(ui::Component& sender) {

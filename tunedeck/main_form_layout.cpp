@@ -99,10 +99,11 @@ void TfrmMain::CreateControls() {
   GroupBoxPapers->SetCaption("纸张选择");
   GroupBoxPapers->SetAlign(ui::Align::Client);
   GroupBoxPapers->SetPadding({6, 0, 6, 2});
-  SpeedButtonEditPaper = ToolButton(this, "SpeedButtonEditPaper", GroupBoxPapers, "编辑", EditGlyph());
-  SpeedButtonDeletePaper = ToolButton(this, "SpeedButtonDeletePaper", GroupBoxPapers, "删除", DeleteGlyph());
+  // Right-aligned children fill from the right edge in the order they were
+  // added, so New goes first for the buttons to read Edit, Delete, New.
   SpeedButtonAddPaper = ToolButton(this, "SpeedButtonAddPaper", GroupBoxPapers, "新建", AddGlyph());
-  // Right-aligned in reverse so that they read Edit, Delete, New.
+  SpeedButtonDeletePaper = ToolButton(this, "SpeedButtonDeletePaper", GroupBoxPapers, "删除", DeleteGlyph());
+  SpeedButtonEditPaper = ToolButton(this, "SpeedButtonEditPaper", GroupBoxPapers, "编辑", EditGlyph());
   for (ui::SpeedButton* b : {SpeedButtonAddPaper, SpeedButtonDeletePaper, SpeedButtonEditPaper}) {
     b->SetWidth(56);
     b->SetAlign(ui::Align::Right);

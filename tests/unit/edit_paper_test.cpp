@@ -38,6 +38,8 @@ struct Texts {
     return english ? "Confirm To Delete Paper [" + name + "] ?" : "确定要删除纸张 [" + name + "] 吗?";
   }
 };
+void PrintTo(const Texts& t, std::ostream* os) { *os << (t.english ? "English" : "Chinese"); }
+
 const Texts kChinese{false, "新建纸张", "编辑纸张", "已有同名的纸张，要覆盖吗？", "警告", "创建纸张失败!!!",
                      "保存纸张失败!!!", "错误", "提示"};
 const Texts kEnglish{true, "New Paper", "Edit Paper", "PaperName Exist, Overwrite?", "Warning", "Create Paper Fail!!!",
@@ -129,7 +131,8 @@ class PaperFormsTest : public ::testing::TestWithParam<Texts> {
   // after the user's actions.
   struct Seen {
     PaperDialogFields fields;
-    ui::Control* focused = nullptr;
+    ui::Edit* focused = nullptr;
+    int focusedSelection = 0;  // characters selected in the focused edit
     int shown = 0;
     bool openAfterwards = false;
   };
@@ -140,7 +143,8 @@ class PaperFormsTest : public ::testing::TestWithParam<Texts> {
       EXPECT_EQ(&form, dialog);
       ++seen.shown;
       seen.fields = dialog->Fields();
-      seen.focused = dialog->ActiveControl();
+      seen.focused = dynamic_cast<ui::Edit*>(dialog->ActiveControl());
+      if (seen.focused != nullptr) seen.focusedSelection = seen.focused->SelLength();
       if (act) act();
       seen.openAfterwards = dialog->Visible() && dialog->ModalResult() == ModalResult::None;
       // A dialog left open is closed as its close box would.
@@ -185,6 +189,14 @@ TEST_P(PaperFormsTest, SettingsLoadEndsWithTheListAndTheDriversPaper) {
   plugin.currentPaper = 4;  // the built-in A5: not listed
   f.ButtonResetDefault->UserClick();
   EXPECT_EQ(f.ComboBoxPaperNames->ItemIndex(), -1);
+}
+
+TEST_P(PaperFormsTest, PaperButtonsReadEditDeleteNewRightOfTheList) {
+  TfrmMain& f = Main();
+  const int list = f.ComboBoxPaperNames->BoundsRect().Right;
+  EXPECT_LT(list, f.SpeedButtonEditPaper->Left());
+  EXPECT_LT(f.SpeedButtonEditPaper->Left(), f.SpeedButtonDeletePaper->Left());
+  EXPECT_LT(f.SpeedButtonDeletePaper->Left(), f.SpeedButtonAddPaper->Left());
 }
 
 TEST_P(PaperFormsTest, PickingAPaperMakesItTheDriversCurrentOne) {
@@ -247,6 +259,7 @@ TEST_P(PaperFormsTest, NewPaperIsStoredSelectedAndShownTheSameWhenEdited) {
   // The margins are the plug-in's defaults from their third character on.
   EXPECT_EQ(opened.fields, (PaperDialogFields{t.newCaption, t.newCaption, true, {"40.0", "40.0", "2.0", "0.0", "2.0", "0.0"}}));
   EXPECT_EQ(opened.focused, dialog->LabeledEditName);
+  EXPECT_EQ(opened.focusedSelection, t.english ? 9 : 4);
   EXPECT_FALSE(opened.openAfterwards);
   EXPECT_EQ(dialog->ModalResult(), ModalResult::Ok);
   EXPECT_FALSE(dialog->Visible());
@@ -267,6 +280,7 @@ TEST_P(PaperFormsTest, NewPaperIsStoredSelectedAndShownTheSameWhenEdited) {
   f.SpeedButtonEditPaper->UserClick();
   EXPECT_EQ(again.fields, (PaperDialogFields{t.editCaption, "62x30", false, {"40.0", "30.0", "1.5", "2.0", "0.5", "0.0"}}));
   EXPECT_EQ(again.focused, dialog->LabeledEditWidth);
+  EXPECT_EQ(again.focusedSelection, 4);
   EXPECT_FALSE(again.openAfterwards);
   EXPECT_EQ(Find("62x30")->width, 12345);
   EXPECT_EQ(f.ComboBoxPaperNames->ItemIndex(), 3);  // still the driver's paper
