@@ -15,6 +15,7 @@
 #include "tunedeck/captions.h"
 #include "tunedeck/feature_channel.h"
 #include "tunedeck/main_form.h"
+#include "tunedeck/printer_config.h"
 #include "tunedeck/startup.h"
 #include "tunedeck/win/channel_win.h"
 #include "tunedeck/win/panel_system_win.h"
@@ -56,6 +57,10 @@ void Run() {
   });
   FeatureChannel channel(transport, codec, params.PrinterName);
   mainForm = app.CreateForm<TfrmMain>(params, channel, system, captions);
+
+  win::UsbPrinterPortWin usb;
+  auto* frmPrinterConfig = app.CreateForm<TfrmPrinterConfig>(params, usb, codec, captions);
+  mainForm->ShowPrinterConfig = [frmPrinterConfig] { frmPrinterConfig->ShowModal(); };
   app.Run();
 }
 
