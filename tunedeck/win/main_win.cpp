@@ -10,12 +10,13 @@
 #include "common/caption_engine.h"
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
+#include "common/win/spooler_win.h"
 #include "common/win/unicode.h"
 #include "tunedeck/app_transport.h"
 #include "tunedeck/captions.h"
+#include "tunedeck/edit_paper.h"
 #include "tunedeck/feature_channel.h"
 #include "tunedeck/main_form.h"
-#include "tunedeck/printer_config.h"
 #include "tunedeck/startup.h"
 #include "tunedeck/win/channel_win.h"
 #include "tunedeck/win/panel_system_win.h"
@@ -58,9 +59,12 @@ void Run() {
   FeatureChannel channel(transport, codec, params.PrinterName);
   mainForm = app.CreateForm<TfrmMain>(params, channel, system, captions);
 
-  win::UsbPrinterPortWin usb;
-  auto* frmPrinterConfig = app.CreateForm<TfrmPrinterConfig>(params, usb, codec, captions);
-  mainForm->ShowPrinterConfig = [frmPrinterConfig] { frmPrinterConfig->ShowModal(); };
+  pravik::win::WinSpooler spooler(codec);
+  ChannelPaperDriver paperDriver(channel);
+  FormPaperView paperView(*mainForm->ComboBoxPaperNames);
+  PaperController papers(spooler, params.PrinterName, paperDriver, paperView, codec, params.UseEnglish);
+  auto* frmEditPaper = app.CreateForm<TfrmEditPaper>(papers, captions);
+  mainForm->AttachPapers(papers, *frmEditPaper);
   app.Run();
 }
 
