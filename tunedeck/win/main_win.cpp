@@ -17,6 +17,7 @@
 #include "tunedeck/edit_paper.h"
 #include "tunedeck/feature_channel.h"
 #include "tunedeck/main_form.h"
+#include "tunedeck/printer_config.h"
 #include "tunedeck/startup.h"
 #include "tunedeck/win/channel_win.h"
 #include "tunedeck/win/panel_system_win.h"
@@ -65,6 +66,10 @@ void Run() {
   PaperController papers(spooler, params.PrinterName, paperDriver, paperView, codec, params.UseEnglish);
   auto* frmEditPaper = app.CreateForm<TfrmEditPaper>(papers, captions);
   mainForm->AttachPapers(papers, *frmEditPaper);
+
+  win::UsbPrinterPortWin usb;
+  auto* frmPrinterConfig = app.CreateForm<TfrmPrinterConfig>(params, usb, codec, captions);
+  mainForm->ShowPrinterConfig = [frmPrinterConfig] { frmPrinterConfig->ShowModal(); };
   app.Run();
 }
 
