@@ -1,0 +1,85 @@
+// The main window's printer-settings button and the device configuration
+// dialog together, wired as the panel wires them, against the printer
+// simulator: the button follows the USB device and opens the dialog modally.
+#include <gtest/gtest.h>
+
+#include "sim/printer/core/printer_device.h"
+#include "tests/support/panel_fakes.h"
+#include "tests/support/usb_sim_port.h"
+#include "tunedeck/app_transport.h"
+#include "tunedeck/captions.h"
+#include "tunedeck/main_form.h"
+#include "tunedeck/printer_config.h"
+#include "tunedeck/usb/usb_exchange.h"
+#include "ui/headless.h"
+
+namespace pravik::tunedeck {
+namespace {
+
+// The panel's surroundings, with the simulated USB device behind IsUsbPrinter.
+class SimPanelSystem final : public testing::FakePanelSystem {
+ public:
+  explicit SimPanelSystem(UsbPrinterPort& port) : port_(port) {}
+  bool IsUsbPrinter(const std::string& printerName) override { return tunedeck::IsUsbPrinter(port_, printerName); }
+
+ private:
+  UsbPrinterPort& port_;
+};
+
+class PrinterConfigHookup : public ::testing::Test {
+ protected:
+  PrinterConfigHookup() {
+    device.behaviour.restartDelayMs = 2500;
+    mainForm = app.CreateForm<TfrmMain>(params, channel, system, captions);
+    dialog = app.CreateForm<TfrmPrinterConfig>(params, port, codec, captions);
+    mainForm->ShowPrinterConfig = [this] { dialog->ShowModal(); };
+  }
+
+  void Advance(uint32_t ms) {
+    for (uint32_t done = 0; done < ms; done += 10) {
+      port.now += 10;
+      Platform().AdvanceClock(10);
+    }
+  }
+  ui::HeadlessPlatform& Platform() { return static_cast<ui::HeadlessPlatform&>(app.GetPlatform()); }
+
+  ui::Application app;
+  StartupParams params;
+  sim::PrinterDevice device;
+  testing::SimUsbPort port{device, params.PrinterName};
+  Utf8AnsiCodec codec;
+  AppTransport transport{[](uint32_t, const std::string&) {}};  // the plug-in is not asked here
+  FeatureChannel channel{transport, codec, params.PrinterName};
+  SimPanelSystem system{port};
+  testing::RecordingConsole console;
+  CaptionEngine captions{CaptionTable(), false, console, MissLines::FormNarrowComponentsWide};
+  TfrmMain* mainForm = nullptr;
+  TfrmPrinterConfig* dialog = nullptr;
+};
+
+TEST_F(PrinterConfigHookup, TheButtonFollowsTheDeviceAndOpensTheDialogModally) {
+  EXPECT_TRUE(console.lines.empty());
+  Advance(100);
+  ASSERT_TRUE(mainForm->SpeedButtonPrinterSettings->Enabled());
+
+  bool wasReady = false, buttonWhileAway = true;
+  Platform().modalDriver = [&](ui::Form& form) {
+    EXPECT_EQ(&form, dialog);
+    Advance(100);
+    wasReady = dialog->ButtonPowerReset->Enabled();
+    dialog->ButtonPowerReset->UserClick();
+    Advance(1000);  // the main window's check while the printer restarts
+    buttonWhileAway = mainForm->SpeedButtonPrinterSettings->Enabled();
+    Advance(2100);
+    dialog->ButtonClose->UserClick();
+  };
+  mainForm->SpeedButtonPrinterSettingsClick(*mainForm->SpeedButtonPrinterSettings);
+  EXPECT_TRUE(wasReady);
+  EXPECT_FALSE(buttonWhileAway);
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_EQ(device.WrittenNames(), (std::vector<std::string>{"beep", "power_reset", "beep"}));
+  EXPECT_TRUE(mainForm->SpeedButtonPrinterSettings->Enabled());
+}
+
+}  // namespace
+}  // namespace pravik::tunedeck
