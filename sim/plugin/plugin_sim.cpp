@@ -4,14 +4,15 @@
 //              [--log FILE] [--hwnd-file FILE] [--report FILE] [--close-when-shown]
 //              [--run-ms MS] [--no-reply] [--marker0] [--no-ack] [--late MS]
 //              [--oversize] [--odd-table] [--missing KEYWORD] [--set KEYWORD=OPTION]
-//              [--paper N] [--panel-args ARGS] [--no-embed]
+//              [--paper N] [--panel-args ARGS] [--no-embed] [--click CAPTION]...
 //
 // --no-embed passes -hparent:0, so the panel stays a window of its own (Wine
 // does not draw a child window whose parent belongs to another process).
 // --hwnd-file writes "<dialog> <host>" in hex for tests that talk to the
 // dialog window themselves. With --panel the exit code is the panel's;
 // --report names a file that receives the panel's visible windows (class,
-// caption, screen rectangle, tab-separated) once they appear, or "no window" if none did.
+// caption, screen rectangle, tab-separated) once they appear, or "no window" if none did;
+// --click then clicks the panel's buttons of that caption, before any close.
 #include <windows.h>
 
 #include <cstdio>
@@ -41,6 +42,7 @@ struct Options {
   int pluginVersion = 2;
   std::wstring logFile, hwndFile, reportFile;
   bool closeWhenShown = false;
+  std::vector<std::wstring> clicks;  // captions of panel buttons to click once shown
   bool embed = true;  // pass the host window with -hparent:
   DWORD runMs = 0;
 };
@@ -141,6 +143,14 @@ void WatchPanel() {
       fclose(f);
     }
   }
+  // Plays the user: each named button is clicked as a real click would.
+  for (const std::wstring& caption : g_options.clicks) {
+    for (HWND w : found.windows) {
+      wchar_t text[256] = {};
+      GetWindowTextW(w, text, 256);
+      if (caption == text) SendMessageW(w, BM_CLICK, 0, 0);
+    }
+  }
   if (g_options.closeWhenShown) {
     for (HWND w : found.windows) PostMessageW(w, WM_CLOSE, 0, 0);
   }
@@ -187,6 +197,7 @@ bool ParseOptions(int argc, wchar_t** argv) {
     else if (a == L"--report") g_options.reportFile = next();
     else if (a == L"--close-when-shown") g_options.closeWhenShown = true;
     else if (a == L"--no-embed") g_options.embed = false;
+    else if (a == L"--click") g_options.clicks.push_back(next());
     else if (a == L"--run-ms") g_options.runMs = static_cast<DWORD>(_wtoi(next().c_str()));
     else if (a == L"--no-reply") g_model.behaviour.noReply = true;
     else if (a == L"--marker0") g_model.behaviour.zeroMarker = true;

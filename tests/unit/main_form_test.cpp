@@ -219,6 +219,8 @@ TEST_F(MainFormTest, ShowEmbedsLoadsAfter100MsAndBringsTheHostForward) {
   Platform().AdvanceClock(5000);
   EXPECT_EQ(log.size(), requests);  // the load runs once per show
   EXPECT_EQ(system.broughtToFront.size(), 1u);
+  f.OnMouseActivate(f);  // a click into the inactive panel
+  EXPECT_EQ(system.broughtToFront, (std::vector<uint32_t>{0x5678, 0x5678}));
 }
 
 TEST_F(MainFormTest, WithoutHostTheWindowStillLoads) {
@@ -226,6 +228,7 @@ TEST_F(MainFormTest, WithoutHostTheWindowStillLoads) {
   TfrmMain& f = Form();
   f.Show();
   Platform().AdvanceClock(200);
+  f.OnMouseActivate(f);
   EXPECT_TRUE(system.embeddedInto.empty());
   EXPECT_TRUE(system.broughtToFront.empty());
   EXPECT_TRUE(f.CheckBoxPaperRotate->Enabled());
