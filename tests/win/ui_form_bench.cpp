@@ -1,5 +1,5 @@
-// Creating, translating and showing a form with every control of the
-// panel's main window, with real windows: prints the times, asserts nothing.
+// Creating, translating and showing the panel's main window with real
+// windows: prints the times, asserts nothing.
 #include <windows.h>
 
 #include <algorithm>
@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/main_window_replica.h"
+#include "tests/support/panel_fakes.h"
+#include "tunedeck/app_transport.h"
 #include "tunedeck/captions.h"
+#include "tunedeck/main_form.h"
 #include "ui/win/win_platform.h"
 
 namespace {
@@ -21,6 +23,12 @@ class CountingConsole : public pravik::DebugConsole {
   void PrintWide(std::string_view) override { ++lines; }
   int lines = 0;
 };
+
+size_t CountComponents(const pravik::ui::Component& owner) {
+  size_t n = owner.ComponentCount();
+  for (size_t i = 0; i < owner.ComponentCount(); ++i) n += CountComponents(owner.Components(i));
+  return n;
+}
 
 double NowMs() {
   LARGE_INTEGER t, f;
@@ -45,12 +53,23 @@ int main() {
   ui::Application app(std::make_unique<ui::win::Win32Platform>());
   CountingConsole console;
   CaptionEngine captions(tunedeck::CaptionTable(), true, console, MissLines::FormNarrowComponentsWide);
+  // A plug-in that answers every request at once with an empty reply.
+  tunedeck::TfrmMain* form = nullptr;
+  tunedeck::AppTransport transport([&form](uint32_t, const std::string&) {
+    tunedeck::CopyData data{1, 0, nullptr};
+    ui::Message reply{WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&data), 0};
+    if (form) form->WMCopyData(reply);
+  });
+  Utf8AnsiCodec codec;
+  tunedeck::StartupParams params;
+  tunedeck::FeatureChannel channel(transport, codec, params.PrinterName);
+  testing::FakePanelSystem system;
   constexpr int kRuns = 20;
   std::vector<Run> runs;
   size_t components = 0;
   for (int i = 0; i < kRuns; ++i) {
     double start = NowMs();
-    auto* form = new testing::MainWindowReplica(&app, captions);
+    form = new tunedeck::TfrmMain(&app, params, channel, system, captions);
     double built = NowMs();
     form->HandleNeeded();
     double windows = NowMs();
@@ -59,12 +78,13 @@ int main() {
     }
     double end = NowMs();
     runs.push_back({built - start, windows - built, end - windows, end - start});
-    components = form->ControlTotal();
+    components = CountComponents(*form);
     delete form;
+    form = nullptr;
     while (app.HandleMessage(0)) {
     }
   }
-  std::printf("main window replica, %zu components, English captions, %d runs\n", components, kRuns);
+  std::printf("main window, %zu components, English captions, %d runs\n", components, kRuns);
   std::printf("  create + translate + show: first %.1f ms, median %.1f ms\n", runs.front().total, Median(runs, &Run::total));
   std::printf("  median parts: model and translation %.1f ms, windows %.1f ms, show and paint %.1f ms\n",
               Median(runs, &Run::model), Median(runs, &Run::windows), Median(runs, &Run::shown));
