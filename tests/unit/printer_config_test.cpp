@@ -255,7 +255,7 @@ TEST_F(PrinterConfigTest, DarknessRangeFollowsTheSizeRegister) {
   }
 }
 
-TEST_F(PrinterConfigTest, PrintModeAndSwitches) {
+TEST_F(PrinterConfigTest, PrintModeChecksItsButtonAndTheSaveWritesTheCheckedOne) {
   struct Case {
     int32_t mode;
     bool normal, fast, precise;
