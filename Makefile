@@ -4,7 +4,7 @@ ROOT := $(CURDIR)
 BUILD := $(ROOT)/build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps native win test test-native test-win demo bench clean
+.PHONY: all deps native win test test-native test-win demo bench screenshots clean
 
 all: native win
 
@@ -31,6 +31,12 @@ test: test-native test-win
 
 demo: win
 	@bash scripts/demo.sh
+
+# The panel (both languages) and the form gallery under Xvfb, into build/.
+screenshots: win
+	@DEMO_LOCALE=zh_CN.UTF-8 bash scripts/demo.sh
+	@DEMO_LOCALE=en_US.UTF-8 bash scripts/demo.sh
+	@bash ui/gallery/screenshots.sh
 
 bench: native win
 	@bash scripts/bench.sh
