@@ -1,0 +1,129 @@
+// edit_paper_demo: the panel's main window and paper dialog with the forms in
+// a spooler in memory and the plug-in answering in-process from the
+// simulator's feature table, so that the paper list has items under Wine,
+// whose spooler keeps no forms. For screenshots and for trying it out; the
+// panel itself knows nothing of it.
+//
+//   edit_paper_demo [-open:list|new|edit] [-exit-after:MS]
+//
+// -open drops the paper list down, or opens the dialog for a new paper or for
+// the selected one, a second after the settings load.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/caption_engine.h"
+#include "common/spooler_memory.h"
+#include "common/win/caption_console_win.h"
+#include "common/win/language_win.h"
+#include "common/win/unicode.h"
+#include "sim/plugin/core/plugin_model.h"
+#include "tests/support/panel_fakes.h"
+#include "tunedeck/app_transport.h"
+#include "tunedeck/captions.h"
+#include "tunedeck/edit_paper.h"
+#include "tunedeck/main_form.h"
+#include "ui/win/win_platform.h"
+
+namespace {
+
+using namespace pravik;
+using namespace pravik::tunedeck;
+
+struct Options {
+  std::string open;
+  uint32_t exitAfterMs = 0;
+};
+
+Options ReadOptions() {
+  Options options;
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 1; argv != nullptr && i < count; ++i) {
+    std::string arg = win::Narrow(argv[i]);
+    if (arg.rfind("-open:", 0) == 0) options.open = arg.substr(6);
+    if (arg.rfind("-exit-after:", 0) == 0) options.exitAfterMs = static_cast<uint32_t>(std::stoul(arg.substr(12)));
+  }
+  LocalFree(argv);
+  return options;
+}
+
+SpoolerForm UserForm(std::string name, int32_t width, int32_t height, int32_t margin) {
+  return {kFormUser, std::move(name), width, height, margin, margin, width - margin, height - margin};
+}
+
+void Run() {
+  const Options options = ReadOptions();
+  StartupParams params;
+  params.UseEnglish = win::DecideLanguage();
+  params.DialogWindow = 1;  // answered in-process below
+
+  ui::Application app(std::make_unique<ui::win::Win32Platform>());
+  app.Initialize();
+  app.SetMainFormOnTaskBar(true);
+  win::Win32DebugConsole console;
+  CaptionEngine captions(CaptionTable(), params.UseEnglish, console, MissLines::FormNarrowComponentsWide);
+  testing::FakePanelSystem system;
+
+  MemorySpooler spooler;
+  spooler.AddPrinter(params.PrinterName);
+  spooler.SeedBuiltin("Letter", 215900, 279400);
+  spooler.SeedBuiltin("A4", 210000, 297000);
+  spooler.Seed(UserForm("Label 40x30", 40000, 30000, 1000));  // paper 3
+  spooler.Seed(UserForm("标签 58x40", 58000, 40000, 2000));
+  spooler.Seed(UserForm("Receipt 80x200", 80000, 200000, 0));
+  sim::PluginModel plugin;
+  plugin.currentPaper = 4;
+
+  // The plug-in answers inside the request, as the real one does.
+  TfrmMain* mainForm = nullptr;
+  Utf8AnsiCodec codec;
+  AppTransport transport([&](uint32_t code, const std::string& payload) {
+    std::optional<sim::PluginReply> reply = plugin.Answer(code, payload);
+    if (!reply) return;
+    CopyData data{reply->marker, static_cast<uint32_t>(reply->bytes.size()), reply->bytes.data()};
+    ui::Message message{WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&data), 0};
+    mainForm->Dispatch(message);
+  });
+  FeatureChannel channel(transport, codec, params.PrinterName);
+  mainForm = app.CreateForm<TfrmMain>(params, channel, system, captions);
+  ChannelPaperDriver driver(channel);
+  FormPaperView view(*mainForm->ComboBoxPaperNames);
+  PaperController papers(spooler, params.PrinterName, driver, view, codec, params.UseEnglish);
+  auto* dialog = app.CreateForm<TfrmEditPaper>(papers, captions);
+  mainForm->AttachPapers(papers, *dialog);
+
+  auto* act = ui::Add<ui::Timer>(mainForm, "TimerDemo");
+  act->SetInterval(1000);
+  act->OnTimer = [&](ui::Component&) {
+    act->SetEnabled(false);
+    if (options.open == "list") {
+      SendMessageW(reinterpret_cast<HWND>(mainForm->ComboBoxPaperNames->GetPeer()->Handle()), CB_SHOWDROPDOWN, TRUE, 0);
+    } else if (options.open == "new") {
+      mainForm->SpeedButtonAddPaper->UserClick();
+    } else if (options.open == "edit") {
+      mainForm->SpeedButtonEditPaper->UserClick();
+    }
+  };
+  if (options.exitAfterMs != 0) {
+    auto* exit = ui::Add<ui::Timer>(mainForm, "TimerExit");
+    exit->SetInterval(options.exitAfterMs);
+    exit->OnTimer = [&](ui::Component&) { app.Terminate(); };
+  }
+  app.Run();
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  try {
+    Run();
+  } catch (const std::exception& e) {
+    MessageBoxW(nullptr, pravik::win::Widen(e.what()).c_str(), L"edit_paper_demo", MB_OK | MB_ICONERROR);
+  }
+  return 0;
+}

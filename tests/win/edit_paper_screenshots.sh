@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Screenshots of the paper list and the paper dialog under Xvfb, in Chinese
+# and in English: build/screenshots/edit_paper-<locale>-<list|new|edit>.png.
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/xvfb.sh"
+pravik_xvfb_start
+trap pravik_xvfb_stop EXIT
+out="$root/build/screenshots"
+mkdir -p "$out"
+for locale in zh_CN en_US; do
+  for open in list new edit; do
+    shot="$out/edit_paper-$locale-$open.png"
+    PRAVIK_WINE_X11=1 PRAVIK_LOCALE="$locale.UTF-8" "$root/scripts/wine-run" \
+      "$root/build/win/bin/edit_paper_demo.exe" -open:$open -exit-after:7000 &
+    pid=$!
+    sleep 5
+    import -window root "$shot"
+    # The top of the main window with the list, or the dialog in the middle.
+    if [ "$open" = list ]; then
+      convert "$shot" -crop 1280x330+0+0 +repage "$shot"
+    else
+      convert "$shot" -gravity center -crop 520x400+0+0 +repage "$shot"
+    fi
+    wait "$pid" || true
+    echo "$shot"
+  done
+done
