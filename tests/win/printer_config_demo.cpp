@@ -3,11 +3,11 @@
 // For screenshots and for trying the dialog under Wine; the panel itself
 // knows nothing of it.
 //
-//   printer_config_demo [-page:N] [-exit-after:MS] [-- printer_sim arguments...]
+//   printer_config_demo [-page:N] [-click:BUTTON] [-exit-after:MS] [-- printer_sim arguments...]
 //
 // It starts printer_sim.exe from its own folder on a pipe of its own and ends
 // it on exit. -page:N shows the Nth visible page (from 0) once the printer has
-// been read.
+// been read, -click:BUTTON then presses the button of that name.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -80,6 +80,7 @@ class PrinterSim {
 
 struct Options {
   int page = -1;
+  std::string click;
   uint32_t exitAfterMs = 0;
   std::wstring simArgs;
 };
@@ -97,6 +98,8 @@ Options ReadOptions() {
       sim = true;
     } else if (arg.rfind(L"-page:", 0) == 0) {
       options.page = _wtoi(arg.c_str() + 6);
+    } else if (arg.rfind(L"-click:", 0) == 0) {
+      options.click = win::Narrow(arg.substr(7));
     } else if (arg.rfind(L"-exit-after:", 0) == 0) {
       options.exitAfterMs = static_cast<uint32_t>(_wtoi(arg.c_str() + 12));
     }
@@ -122,15 +125,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     app.SetMainFormOnTaskBar(true);
     auto* form = app.CreateForm<tunedeck::TfrmPrinterConfig>(params, port, codec, captions);
     form->SetPosition(ui::FormPosition::ScreenCenter);
-    if (options.page >= 0) {
+    if (options.page >= 0 || !options.click.empty()) {
       // Once the read has unlocked the dialog, and its pages have shown.
       auto* pick = ui::Add<ui::Timer>(form, "TimerPickPage");
       pick->SetInterval(100);
-      pick->OnTimer = [form, pick, page = options.page](ui::Component&) {
+      pick->OnTimer = [form, pick, page = options.page, click = options.click](ui::Component&) {
         if (!form->ButtonPowerReset->Enabled()) return;
-        std::vector<ui::TabSheet*> tabs = form->PageControlPrint->VisibleTabs();
-        if (page < static_cast<int>(tabs.size())) form->PageControlPrint->SetActivePage(tabs[page]);
         pick->SetEnabled(false);
+        std::vector<ui::TabSheet*> tabs = form->PageControlPrint->VisibleTabs();
+        if (page >= 0 && page < static_cast<int>(tabs.size())) form->PageControlPrint->SetActivePage(tabs[page]);
+        if (auto* button = dynamic_cast<ui::Control*>(form->FindComponent(click))) button->UserClick();
       };
     }
     if (options.exitAfterMs != 0) {
