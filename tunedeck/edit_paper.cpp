@@ -41,6 +41,7 @@ void TfrmEditPaper::CreateControls() {
   font.Height = -12;
   SetFont(font);
   SetClientSize(475, 333);
+  SetKeyPreview(true);
 
   LabeledEditName = SizeEdit(this, "LabeledEditName", this, "纸张名称: ", 16 + kFirstColumn, 24, 331);
 
@@ -69,6 +70,7 @@ void TfrmEditPaper::CreateControls() {
 
 void TfrmEditPaper::BindEvents() {
   OnShow = Handler(this, &TfrmEditPaper::FormShow);
+  OnKeyDown = [this](ui::Form& sender, uint16_t& key) { FormKeyDown(sender, key); };
   for (ui::LabeledEdit* e : {LabeledEditWidth, LabeledEditHeight, LabeledEditMarginLeft, LabeledEditMarginRight,
                              LabeledEditMarginTop, LabeledEditMarginBottom}) {
     e->OnClick = Handler(this, &TfrmEditPaper::LabeledEditWidthClick);
@@ -121,6 +123,13 @@ void TfrmEditPaper::Button1Click(ui::Component&) {
 }
 
 void TfrmEditPaper::Button2Click(ui::Component&) { Close(); }
+
+void TfrmEditPaper::FormKeyDown(ui::Form&, uint16_t& key) {
+  constexpr uint16_t kEscape = 0x1B;
+  if (key != kEscape) return;
+  key = 0;
+  Close();
+}
 
 void FormPaperView::SetPaperItems(const std::vector<std::string>& names) { combo_.SetItems(names); }
 

@@ -29,6 +29,8 @@ class TfrmEditPaper : public ui::Form {
   void LabeledEditWidthClick(ui::Component& sender);
   void Button1Click(ui::Component& sender);
   void Button2Click(ui::Component& sender);
+  // Esc answers the dialog as Cancel does.
+  void FormKeyDown(ui::Form& sender, uint16_t& key);
 
  private:
   void CreateControls();

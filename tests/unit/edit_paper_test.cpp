@@ -451,6 +451,24 @@ TEST_P(PaperFormsTest, APrinterThatCannotBeOpenedGivesAnEmptyListAndADeadOk) {
   EXPECT_EQ(Find("62x30"), nullptr);
 }
 
+TEST_P(PaperFormsTest, EscapeCancelsTheDialogAndOtherKeysPassOn) {
+  TfrmMain& f = Loaded();
+  std::vector<uint16_t> passed;
+  Seen& s = OnDialog([&] {
+    for (uint16_t key : {uint16_t{'A'}, uint16_t{0x0D} /* Enter: the default button's */, uint16_t{0x1B}}) {
+      uint16_t k = key;
+      dialog->OnKeyDown(*dialog, k);
+      passed.push_back(k);
+    }
+  });
+  f.SpeedButtonAddPaper->UserClick();
+  EXPECT_EQ(passed, (std::vector<uint16_t>{'A', 0x0D, 0}));
+  EXPECT_FALSE(s.openAfterwards);
+  EXPECT_EQ(dialog->ModalResult(), ModalResult::Cancel);
+  EXPECT_TRUE(dialog->KeyPreview());
+  EXPECT_EQ(f.ComboBoxPaperNames->Items().size(), 3u);
+}
+
 TEST_P(PaperFormsTest, ClickingASizeEditSelectsItsWholeText) {
   Main();
   for (ui::LabeledEdit* e : {dialog->LabeledEditWidth, dialog->LabeledEditHeight, dialog->LabeledEditMarginLeft,
