@@ -32,10 +32,12 @@ test: test-native test-win
 demo: win
 	@bash scripts/demo.sh
 
-# The panel (both languages) and the form gallery under Xvfb, into build/.
+# The panel (both languages), its printer dialog's pages and the form
+# gallery under Xvfb, into build/demo and build/screenshots.
 screenshots: win
 	@DEMO_LOCALE=zh_CN.UTF-8 bash scripts/demo.sh
 	@DEMO_LOCALE=en_US.UTF-8 bash scripts/demo.sh
+	@bash tests/win/printer_config_screenshots.sh
 	@bash ui/gallery/screenshots.sh
 
 bench: native win
