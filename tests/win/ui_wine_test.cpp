@@ -132,6 +132,17 @@ std::vector<Step> Steps() {
          Pump(app);
        },
        [](TestForm& f) { f.edit->SetText(f.edit->Text() + "7"); }, {"Edit1:change 7"}},
+      {"typing goes on after the caret",
+       [](Application& app, TestForm& f) {
+         PostMessageW(Hwnd(f.edit), WM_CHAR, L'8', 1);
+         PostMessageW(Hwnd(f.edit), WM_CHAR, L'9', 1);
+         Pump(app);
+       },
+       [](TestForm& f) {
+         f.edit->SetText(f.edit->Text() + "8");
+         f.edit->SetText(f.edit->Text() + "9");
+       },
+       {"Edit1:change 78", "Edit1:change 789"}},
       {"Enter presses the default button", [](Application& app, TestForm& f) { Key(app, f.edit, VK_RETURN); },
        [](TestForm& f) { f.button->UserClick(); }, {"Button1:click"}},
   };

@@ -170,7 +170,12 @@ void WindowPeer::ApplyCommon(Aspect aspect) {
       break;
     case Aspect::Caption: {
       Sync sync(*this);
-      SetWindowTextW(hwnd_, pravik::win::Widen(control_.Caption()).c_str());
+      // Text the user just typed comes back here through the model; setting
+      // it again would move an edit's caret to the start.
+      std::wstring text = pravik::win::Widen(control_.Caption());
+      std::wstring shown(static_cast<size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
+      shown.resize(static_cast<size_t>(GetWindowTextW(hwnd_, shown.data(), static_cast<int>(shown.size()))));
+      if (shown != text) SetWindowTextW(hwnd_, text.c_str());
       break;
     }
     case Aspect::Font:
