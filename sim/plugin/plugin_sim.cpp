@@ -54,6 +54,7 @@ HWND g_host = nullptr;
 FILE* g_log = nullptr;
 DWORD g_panelPid = 0;
 bool g_reported = false;
+bool g_enumerated = false;  // the panel asked for the feature list: its load is ending
 struct PendingReply {
   HWND to;
   PluginReply reply;
@@ -75,6 +76,7 @@ void OnRequest(HWND panel, const COPYDATASTRUCT* data) {
     payload.assign(bytes, strnlen(bytes, data->cbData));
   }
   uint32_t code = static_cast<uint32_t>(data->dwData);
+  if (code == 1) g_enumerated = true;
   if (g_log) {
     std::string line = pravik::sim::FormatLogLine(code, payload);
     fwrite(line.data(), 1, line.size(), g_log);
@@ -133,6 +135,8 @@ void WatchPanel() {
     return;
   }
   if (GetTickCount() - stableSince < 500) return;
+  // Clicks before the feature list is known would write nothing.
+  if (!g_options.clicks.empty() && !g_enumerated) return;
   g_reported = true;
   if (!g_options.reportFile.empty()) {
     if (FILE* f = _wfopen(g_options.reportFile.c_str(), L"wb")) {

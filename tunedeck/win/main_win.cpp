@@ -46,28 +46,31 @@ void Run() {
   // Without the plug-in's dialog window there is nobody to talk to.
   if (!ShouldRun(params)) return;
 
-  ui::Application app(std::make_unique<ui::win::Win32Platform>());
-  app.Initialize();
-  app.SetMainFormOnTaskBar(true);
+  // Everything the forms use is made first, so that it outlives them: the
+  // application destroys its forms when it goes, and goes first.
   pravik::win::Win32DebugConsole console;
   CaptionEngine captions(CaptionTable(), params.UseEnglish, console, MissLines::FormNarrowComponentsWide);
   win::PanelSystemWin system(params.PrinterName);
-
+  win::UsbPrinterPortWin usb;
+  pravik::win::WinSpooler spooler(codec);
   TfrmMain* mainForm = nullptr;
   AppTransport transport([&](uint32_t code, const std::string& ansiPayload) {
     win::SendCopyData(ToHwnd(params.DialogWindow), reinterpret_cast<HWND>(mainForm->Handle()), code, ansiPayload);
   });
   FeatureChannel channel(transport, codec, params.PrinterName);
-  mainForm = app.CreateForm<TfrmMain>(params, channel, system, captions);
-
-  pravik::win::WinSpooler spooler(codec);
   ChannelPaperDriver paperDriver(channel);
-  FormPaperView paperView(*mainForm->ComboBoxPaperNames);
-  PaperController papers(spooler, params.PrinterName, paperDriver, paperView, codec, params.UseEnglish);
-  auto* frmEditPaper = app.CreateForm<TfrmEditPaper>(papers, captions);
-  mainForm->AttachPapers(papers, *frmEditPaper);
+  std::unique_ptr<FormPaperView> paperView;
+  std::unique_ptr<PaperController> papers;
 
-  win::UsbPrinterPortWin usb;
+  ui::Application app(std::make_unique<ui::win::Win32Platform>());
+  app.Initialize();
+  app.SetMainFormOnTaskBar(true);
+  mainForm = app.CreateForm<TfrmMain>(params, channel, system, captions);
+  paperView = std::make_unique<FormPaperView>(*mainForm->ComboBoxPaperNames);
+  papers = std::make_unique<PaperController>(spooler, params.PrinterName, paperDriver, *paperView, codec,
+                                             params.UseEnglish);
+  auto* frmEditPaper = app.CreateForm<TfrmEditPaper>(*papers, captions);
+  mainForm->AttachPapers(*papers, *frmEditPaper);
   auto* frmPrinterConfig = app.CreateForm<TfrmPrinterConfig>(params, usb, codec, captions);
   mainForm->ShowPrinterConfig = [frmPrinterConfig] { frmPrinterConfig->ShowModal(); };
   app.Run();
