@@ -2,11 +2,11 @@
 // frames on a named pipe until it is ended.
 //
 //   printer_sim --pipe NAME [--model full|basic] [--set REGISTER=VALUE]...
-//               [--latency MS] [--parts BYTES --gap MS] [--restart-delay MS]
+//               [--latency MS] [--chunk BYTES --gap MS] [--restart-delay MS]
 //               [--stale HEX] [--mute] [--log FILE]
 //
 // --set spells the value for the register's kind: a decimal integer, the
-// text, or dotted bytes (192.0.2.7). --parts sends every reply in parts of
+// text, or dotted bytes (192.0.2.7). --chunk sends every reply in pieces of
 // that many bytes, --gap MS apart. --stale leaves bytes waiting for the next
 // exchange, e.g. "20 04 00 63 00 00 00". --log appends one line per frame
 // received, passwords by their length only.
@@ -67,7 +67,7 @@ int wmain(int argc, wchar_t** argv) {
       }
     } else if (arg == L"--latency") {
       behaviour.latencyMs = static_cast<uint32_t>(_wtoi(value.c_str()));
-    } else if (arg == L"--parts") {
+    } else if (arg == L"--chunk") {
       behaviour.partSize = static_cast<size_t>(_wtoi(value.c_str()));
     } else if (arg == L"--gap") {
       behaviour.partGapMs = static_cast<uint32_t>(_wtoi(value.c_str()));
