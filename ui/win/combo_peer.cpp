@@ -16,7 +16,12 @@ void ComboPeer::ReportHeight() {
   RECT r;
   GetWindowRect(hwnd_, &r);
   const Rect& b = combo_.BoundsRect();
+  // The field is shorter than the height the layout gave: the parent must
+  // paint the strip the combo box no longer covers.
+  HWND parent = GetParent(hwnd_);
+  RECT given{S(b.Left), S(b.Top), S(b.Right), S(b.Bottom)};
   combo_.PeerSetBounds({b.Left, b.Top, b.Right, b.Top + Unscale(r.bottom - r.top, Dpi())});
+  if (parent != nullptr) RedrawWindow(parent, &given, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 bool ComboPeer::Apply(Aspect aspect) {
