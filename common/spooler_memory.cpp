@@ -91,4 +91,17 @@ std::vector<SpoolerForm>::iterator MemorySpooler::Find(std::string_view name) {
 
 bool MemorySpooler::Valid(const SpoolerForm& form) { return !form.name.empty() && form.width > 0 && form.height > 0; }
 
+std::vector<SpoolerOp> MemorySpooler::CallOps() const {
+  std::vector<SpoolerOp> ops;
+  for (const SpoolerCall& call : calls_) ops.push_back(call.op);
+  return ops;
+}
+
+const SpoolerForm* MemorySpooler::FindForm(std::string_view name) const {
+  for (const SpoolerForm& f : forms_) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
+
 }  // namespace pravik

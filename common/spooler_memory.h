@@ -34,7 +34,11 @@ class MemorySpooler final : public SpoolerPort {
 
   const std::vector<SpoolerForm>& Forms() const { return forms_; }
   const std::vector<SpoolerCall>& Calls() const { return calls_; }
+  // The operations of the logged calls, in order.
+  std::vector<SpoolerOp> CallOps() const;
   void ClearCalls() { calls_.clear(); }
+  // The form of that name, or null.
+  const SpoolerForm* FindForm(std::string_view name) const;
   // Handles opened and not yet closed.
   int OpenHandles() const { return openHandles_; }
 

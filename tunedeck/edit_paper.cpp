@@ -1,4 +1,5 @@
 #include "tunedeck/edit_paper.h"
+#include "tunedeck/design_font.h"
 
 namespace pravik::tunedeck {
 namespace {
@@ -36,10 +37,7 @@ void TfrmEditPaper::CreateControls() {
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetPosition(ui::FormPosition::ScreenCenter);
   SetColor(ui::kWhite);
-  ui::Font font;
-  font.Name = "微软雅黑";
-  font.Height = -12;
-  SetFont(font);
+  SetFont(DesignFont());
   SetClientSize(475, 333);
   SetKeyPreview(true);
 

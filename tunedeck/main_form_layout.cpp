@@ -1,5 +1,6 @@
 // The main window's design: every control with its name, caption, place,
 // size and initial state. Sizes are in 96-DPI units.
+#include "tunedeck/design_font.h"
 #include "tunedeck/glyphs.h"
 #include "tunedeck/main_form.h"
 #include "tunedeck/preview/sample_photo.h"
@@ -71,10 +72,7 @@ void TfrmMain::CreateControls() {
   SetWindowState(ui::WindowState::Maximized);
   SetColor(ui::kWhite);
   SetDoubleBuffered(true);
-  ui::Font font;
-  font.Name = "微软雅黑";
-  font.Height = -12;
-  SetFont(font);
+  SetFont(DesignFont());
   SetPadding({12, 4, 4, 4});
   SetKeyPreview(true);
   SetClientSize(1000, 560);

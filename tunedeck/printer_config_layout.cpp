@@ -1,6 +1,7 @@
 // The device configuration dialog's design: every control with its name,
 // caption, place, size and initial state. Sizes are in 96-DPI units.
 #include "tunedeck/printer_config.h"
+#include "tunedeck/design_font.h"
 
 namespace pravik::tunedeck {
 namespace {
@@ -59,10 +60,7 @@ void TfrmPrinterConfig::CreateControls() {
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetPosition(ui::FormPosition::OwnerFormCenter);
   SetColor(ui::kWhite);
-  ui::Font font;
-  font.Name = "微软雅黑";
-  font.Height = -12;
-  SetFont(font);
+  SetFont(DesignFont());
   SetClientSize(413, 329);
 
   PanelButtons = Add<ui::Panel>(this, "PanelButtons", this);

@@ -106,17 +106,8 @@ class PaperFormsTest : public ::testing::TestWithParam<Texts> {
     }
     return numbers;
   }
-  std::vector<SpoolerOp> SpoolerOps() const {
-    std::vector<SpoolerOp> ops;
-    for (const SpoolerCall& call : spooler.Calls()) ops.push_back(call.op);
-    return ops;
-  }
-  const SpoolerForm* Find(std::string_view name) const {
-    for (const SpoolerForm& f : spooler.Forms()) {
-      if (f.name == name) return &f;
-    }
-    return nullptr;
-  }
+  std::vector<SpoolerOp> SpoolerOps() const { return spooler.CallOps(); }
+  const SpoolerForm* Find(std::string_view name) const { return spooler.FindForm(name); }
   void Select(int index) { main->ComboBoxPaperNames->UserSelect(index); }
   void Type(ui::LabeledEdit* edit, std::string_view text) { edit->UserSetText(text); }
   void TypeSize(const PaperSizeTexts& s) {

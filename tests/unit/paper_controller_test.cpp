@@ -114,17 +114,8 @@ class PaperControllerTest : public ::testing::Test {
     spooler.ClearCalls();
     return spooler.Forms();
   }
-  std::vector<SpoolerOp> Ops() const {
-    std::vector<SpoolerOp> ops;
-    for (const SpoolerCall& call : spooler.Calls()) ops.push_back(call.op);
-    return ops;
-  }
-  const SpoolerForm* Find(std::string_view name) const {
-    for (const SpoolerForm& f : spooler.Forms()) {
-      if (f.name == name) return &f;
-    }
-    return nullptr;
-  }
+  std::vector<SpoolerOp> Ops() const { return spooler.CallOps(); }
+  const SpoolerForm* Find(std::string_view name) const { return spooler.FindForm(name); }
 
   MemorySpooler spooler;
   FakeDriver driver;
