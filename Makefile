@@ -1,12 +1,14 @@
-# Front door: make test (everything CI runs), make demo, make win, make native, make bench.
+# Front door: make test (everything CI runs), make demo, make win, make win64,
+# make native, make bench, make screenshots.
 SHELL := /bin/bash
 ROOT := $(CURDIR)
 BUILD := $(ROOT)/build
 JOBS ?= $(shell nproc)
+export JOBS
 
-.PHONY: all deps native win test test-native test-win demo bench screenshots clean
+.PHONY: all deps native win win32 win64 win-default test test-native test-win demo bench screenshots clean
 
-all: native win
+all: native win win64
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,33 +17,48 @@ native: deps
 	@cmake -S . -B $(BUILD)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD)/native -j $(JOBS)
 
+# The 32-bit programs, as the suite ships them.
 win: deps
 	@cmake -S . -B $(BUILD)/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/i686-w64-mingw32.cmake >/dev/null
 	@cmake --build $(BUILD)/win -j $(JOBS)
+win32: win
+
+# The same programs, tools and tests for 64-bit Windows.
+win64: deps
+	@cmake -S . -B $(BUILD)/win64 -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/x86_64-w64-mingw32.cmake >/dev/null
+	@cmake --build $(BUILD)/win64 -j $(JOBS)
+
+# The build that runs here for the demo, screenshots and benchmarks:
+# PRAVIK_WINE_ARCH's, else the 32-bit one where this machine executes it,
+# else the 64-bit one.
+win-default: deps
+	@$(MAKE) --no-print-directory $$(. scripts/wine-env.sh && echo "$$PRAVIK_WINE_ARCH")
 
 test-native: native
 	@cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)
 
-test-win: win
-	@cd $(BUILD)/win && ctest --output-on-failure -j $(JOBS)
+# Both Windows builds are always built; their tests run for each
+# architecture this machine executes (scripts/test-win.sh says which).
+test-win: win win64
+	@bash scripts/test-win.sh
 
-# The Windows tree's ctest runs the unit tests under Wine and the end-to-end scenarios.
 test: test-native test-win
 
-demo: win
+demo: win-default
 	@bash scripts/demo.sh
 
 # The panel (both languages), its printer dialog's pages and the form
 # gallery under Xvfb, into build/demo and build/screenshots.
-screenshots: win
+screenshots: win-default
 	@DEMO_LOCALE=zh_CN.UTF-8 bash scripts/demo.sh
 	@DEMO_LOCALE=en_US.UTF-8 bash scripts/demo.sh
 	@bash tests/win/printer_config_screenshots.sh
 	@bash tests/win/edit_paper_screenshots.sh
 	@bash ui/gallery/screenshots.sh
 
-bench: native win
+bench: native win-default
 	@bash scripts/bench.sh
 
 clean:

@@ -8,9 +8,10 @@ for b in "$root"/build/native/bin/*_bench; do
   echo "== $(basename "$b")"
   "$b" || status=1
 done
-for b in "$root"/build/win/bin/*_bench.exe; do
+. "$root/scripts/wine-env.sh"
+for b in "$(pravik_win_bin "$PRAVIK_WINE_ARCH")"/*_bench.exe; do
   [ -f "$b" ] || continue
-  echo "== $(basename "$b") (Wine)"
+  echo "== $(basename "$b") (Wine, $PRAVIK_WINE_ARCH)"
   "$root/scripts/wine-run" "$b" || status=1
 done
 exit $status

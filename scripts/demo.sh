@@ -11,7 +11,8 @@
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/xvfb.sh"
-bin=$root/build/win/bin
+. "$root/scripts/wine-env.sh"
+bin=$(pravik_win_bin "$PRAVIK_WINE_ARCH")
 out=$root/build/demo
 mkdir -p "$out"
 export PRAVIK_WINE_X11=1 PRAVIK_LOCALE=${DEMO_LOCALE:-zh_CN.UTF-8}

@@ -13,8 +13,12 @@ have_cmd g++ || need+=(g++)
 have_pkg libgtest-dev || need+=(libgtest-dev)
 have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
 have_cmd i686-w64-mingw32-g++-posix || need+=(g++-mingw-w64-i686 mingw-w64-tools)
+have_cmd x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64 mingw-w64-tools)
 have_cmd wine || need+=(wine)
+# Both loaders: the 32-bit one runs only where the kernel executes 32-bit
+# code, which the Windows tier finds out when it starts.
 have_pkg wine32:i386 || need+=(wine32:i386)
+have_pkg wine64 || need+=(wine64)
 have_cmd Xvfb || need+=(xvfb xauth)
 have_cmd xdotool || need+=(xdotool)
 have_cmd import || need+=(imagemagick)

@@ -1,6 +1,13 @@
 # Helpers for end-to-end scenarios: run real .exe files under Wine and count checks.
 E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-BIN=${BIN:-$E2E_ROOT/build/win/bin}
+# The build under test, and the prefix of its architecture for what runs
+# without a program file (reg).
+BIN=${BIN:-$(. "$E2E_ROOT/scripts/wine-env.sh" && pravik_win_bin "$PRAVIK_WINE_ARCH")}
+PRAVIK_WINE_ARCH=$(. "$E2E_ROOT/scripts/wine-env.sh" && pravik_pe_arch "$BIN/tunedeck.exe") || {
+  echo "no Windows build at $BIN" >&2
+  exit 1
+}
+export PRAVIK_WINE_ARCH
 WINE_RUN=$E2E_ROOT/scripts/wine-run
 E2E_TMP=$(mktemp -d)
 trap 'rm -rf "$E2E_TMP"' EXIT

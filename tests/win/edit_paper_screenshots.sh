@@ -3,6 +3,7 @@
 # and in English: build/screenshots/edit_paper-<locale>-<list|new|edit>.png.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
+bin=$(. "$root/scripts/wine-env.sh" && pravik_win_bin "$PRAVIK_WINE_ARCH")
 . "$root/scripts/xvfb.sh"
 pravik_xvfb_start
 trap pravik_xvfb_stop EXIT
@@ -12,7 +13,7 @@ for locale in zh_CN en_US; do
   for open in list new edit; do
     shot="$out/edit_paper-$locale-$open.png"
     PRAVIK_WINE_X11=1 PRAVIK_LOCALE="$locale.UTF-8" "$root/scripts/wine-run" \
-      "$root/build/win/bin/edit_paper_demo.exe" -open:$open -exit-after:7000 &
+      "$bin/edit_paper_demo.exe" -open:$open -exit-after:7000 &
     pid=$!
     sleep 5
     import -window root "$shot"

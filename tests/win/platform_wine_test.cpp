@@ -7,6 +7,7 @@
 #include "common/win/language_win.h"
 #include "common/win/unicode.h"
 #include "tunedeck/win/driver_version_win.h"
+#include "tunedeck/win/window_handle.h"
 
 namespace pravik {
 namespace {
@@ -82,6 +83,18 @@ TEST(AnsiUnderWine, ChineseCodePageRoundTrip) {
 
 TEST(DriverVersionUnderWine, NoSuchPrinterGivesZero) {
   EXPECT_EQ(tunedeck::win::GetDriverVersion("Pravik LX20 Missing"), "0.0");
+}
+
+// A window handle that went through 32 bits (the plug-in's command line) comes
+// back as the same window, widened as Windows' own LongToHandle widens it.
+TEST(WindowHandle, ThirtyTwoBitsBackToTheSameWindow) {
+  for (uint32_t wire : {0u, 0x10062u, 0x7fffffffu, 0x80000000u, 0xffff1234u}) {
+    EXPECT_EQ(tunedeck::win::ToHwnd(wire), static_cast<HWND>(LongToHandle(static_cast<LONG>(wire)))) << wire;
+  }
+  HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(tunedeck::win::ToHwnd(HandleToULong(window)), window);
+  DestroyWindow(window);
 }
 
 }  // namespace

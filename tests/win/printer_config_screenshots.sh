@@ -6,11 +6,12 @@
 # simulator (e.g. --model basic).
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
+bin=$(. "$root/scripts/wine-env.sh" && pravik_win_bin "$PRAVIK_WINE_ARCH")
 shot() {
   local file=$1 locale=$2
   shift 2
   PRAVIK_WINE_X11=1 PRAVIK_LOCALE="$locale.UTF-8" "$root/scripts/wine-run" \
-    "$root/build/win/bin/printer_config_demo.exe" -exit-after:6000 "$@" &
+    "$bin/printer_config_demo.exe" -exit-after:6000 "$@" &
   local pid=$!
   sleep 4.5
   import -window root "$file"

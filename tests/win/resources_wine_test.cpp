@@ -36,6 +36,17 @@ TEST(ProgramResources, PanelHasManifestAndFileVersion) {
   EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
   EXPECT_NE(manifest.find("PerMonitorV2"), std::string::npos);
   EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
+
+  // The program and its common controls both name this build's processor:
+  // a 64-bit program bound to the x86 common controls does not start.
+  const std::string own = sizeof(void*) == 8 ? "processorArchitecture=\"amd64\"" : "processorArchitecture=\"x86\"";
+  size_t named = 0;
+  for (size_t at = manifest.find("processorArchitecture="); at != std::string::npos;
+       at = manifest.find("processorArchitecture=", at + 1)) {
+    EXPECT_EQ(manifest.compare(at, own.size(), own), 0) << manifest.substr(at, own.size());
+    ++named;
+  }
+  EXPECT_EQ(named, 2u);
 }
 
 }  // namespace

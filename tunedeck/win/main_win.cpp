@@ -21,6 +21,7 @@
 #include "tunedeck/startup.h"
 #include "tunedeck/win/channel_win.h"
 #include "tunedeck/win/panel_system_win.h"
+#include "tunedeck/win/window_handle.h"
 #include "ui/win/win_platform.h"
 
 namespace pravik::tunedeck {
@@ -35,8 +36,6 @@ std::vector<std::string> AnsiArguments() {
   LocalFree(argv);
   return args;
 }
-
-HWND ToHwnd(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
 
 void Run() {
   StartupParams params;
@@ -55,7 +54,7 @@ void Run() {
   pravik::win::WinSpooler spooler(codec);
   TfrmMain* mainForm = nullptr;
   AppTransport transport([&](uint32_t code, const std::string& ansiPayload) {
-    win::SendCopyData(ToHwnd(params.DialogWindow), reinterpret_cast<HWND>(mainForm->Handle()), code, ansiPayload);
+    win::SendCopyData(win::ToHwnd(params.DialogWindow), reinterpret_cast<HWND>(mainForm->Handle()), code, ansiPayload);
   });
   FeatureChannel channel(transport, codec, params.PrinterName);
   ChannelPaperDriver paperDriver(channel);

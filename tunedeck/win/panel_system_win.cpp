@@ -8,14 +8,9 @@
 #include "tunedeck/usb/usb_exchange.h"
 #include "tunedeck/win/driver_version_win.h"
 #include "tunedeck/win/embed_win.h"
+#include "tunedeck/win/window_handle.h"
 
 namespace pravik::tunedeck::win {
-namespace {
-
-HWND ToHwnd(uint32_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
-
-}  // namespace
-
 std::string PanelSystemWin::DriverVersion() { return GetDriverVersion(printerName_); }
 
 std::optional<uint16_t> PanelSystemWin::FileVersionLast() {

@@ -9,8 +9,8 @@ namespace pravik::tunedeck::win {
 using pravik::win::Narrow;
 
 // The detail header is packed to 1 byte in 32-bit code: its size field must
-// say 6 there (8 in 64-bit code), or the call fails.
-static_assert(sizeof(void*) != 4 || sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) == 6);
+// say 6 there and 8 in 64-bit code, or the call fails.
+static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) == (sizeof(void*) == 4 ? 6 : 8));
 
 std::optional<std::string> InstanceId(HDEVINFO set, SP_DEVINFO_DATA& device) {
   DWORD size = 0;
