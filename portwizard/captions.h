@@ -1,8 +1,8 @@
-// The install wizard's caption table, in table order (see common/caption_engine.h).
+// The install wizard's caption table, in table order (see ui/caption_engine.h).
 #pragma once
 #include <span>
 
-#include "common/caption_engine.h"
+#include "ui/caption_engine.h"
 
 namespace pravik::portwizard {
 

@@ -25,13 +25,6 @@ enum ChannelCommand : uint32_t {
   kCmdNotifyTestPage = 7,
 };
 
-// A reply as WM_COPYDATA carries it: the layout of COPYDATASTRUCT.
-struct CopyData {
-  uintptr_t dwData;
-  uint32_t cbData;
-  const void* lpData;
-};
-
 // What carries requests and pumps the window thread while a reply is awaited.
 class ChannelTransport {
  public:

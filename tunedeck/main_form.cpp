@@ -1,6 +1,6 @@
 #include "tunedeck/main_form.h"
 
-#include "tunedeck/edit_paper.h"
+#include "tunedeck/paper/edit_paper.h"
 #include "tunedeck/panel_texts.h"
 #include "tunedeck/preview/open_picture.h"
 
@@ -19,6 +19,10 @@ TfrmMain::TfrmMain(ui::Component* owner, const StartupParams& params, FeatureCha
 
 void TfrmMain::BindEvents() {
   OnShow = Handler(this, &TfrmMain::FormShow);
+  // The plug-in's replies; the marker is the reply's 32-bit code.
+  OnCopyData = [this](ui::Form&, uintptr_t marker, const void* data, size_t length) {
+    channel_.StoreReply(static_cast<uint32_t>(marker), data, length);
+  };
   OnMouseActivate = Handler(this, &TfrmMain::FormMouseActivate);
   OnClick = Handler(this, &TfrmMain::FormClick);
   TimerOnShow->OnTimer = Handler(this, &TfrmMain::TimerOnShowTimer);
@@ -71,17 +75,6 @@ void TfrmMain::FillVersionLabel() {
   std::optional<uint16_t> build = system_.FileVersionLast();
   std::string driver = build ? system_.DriverVersion() : std::string();
   LabelVersion->SetCaption(VersionLabelText(build, driver, params_.ImageVersion, params_.PluginVersion));
-}
-
-void TfrmMain::Dispatch(ui::Message& message) {
-  constexpr uint32_t kWmCopyData = 0x004A;
-  if (message.Msg == kWmCopyData) WMCopyData(message);
-  ui::Form::Dispatch(message);
-}
-
-void TfrmMain::WMCopyData(ui::Message& message) {
-  const auto* data = reinterpret_cast<const CopyData*>(message.LParam);
-  if (data != nullptr) channel_.StoreReply(static_cast<uint32_t>(data->dwData), data->lpData, data->cbData);
 }
 
 void TfrmMain::FormShow(ui::Component&) {

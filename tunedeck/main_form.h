@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "common/caption_engine.h"
+#include "ui/caption_engine.h"
 #include "tunedeck/feature_channel.h"
 #include "tunedeck/preview/picture_loader.h"
 #include "tunedeck/preview/renderer.h"
@@ -61,8 +61,6 @@ class TfrmMain : public ui::Form, public PreviewHost {
   void ShowImageDisplay(const Bitmap32& picture) override;
 
   // Feature-channel replies are stored before the standard handling.
-  void Dispatch(ui::Message& message) override;
-  void WMCopyData(ui::Message& message);
 
   // Controls, named as on the form's design.
   ui::Panel *PanelPaperAndTool, *Panel4, *Panel3, *Panel2, *Panel1;

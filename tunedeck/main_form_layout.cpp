@@ -1,27 +1,18 @@
 // The main window's design: every control with its name, caption, place,
 // size and initial state. Sizes are in 96-DPI units.
-#include "tunedeck/design_font.h"
 #include "tunedeck/glyphs.h"
 #include "tunedeck/main_form.h"
 #include "tunedeck/preview/sample_photo.h"
+#include "ui/layout.h"
 
 namespace pravik::tunedeck {
 namespace {
 
 using ui::Add;
+using ui::PlainPanel;
 
 constexpr int kRowHeight = 26;
 constexpr int kCaptionWidth = 86;  // the row caption on the left of each settings row
-
-// A borderless panel without a caption.
-ui::Panel* PlainPanel(ui::Component* owner, const char* name, ui::Control* parent, ui::Align align, int size) {
-  auto* p = Add<ui::Panel>(owner, name, parent);
-  p->SetBevelOuter(ui::BevelCut::None);
-  p->SetAlign(align);
-  if (align == ui::Align::Left || align == ui::Align::Right) p->SetWidth(size);
-  else p->SetHeight(size);
-  return p;
-}
 
 // A settings row: its caption on the left, its controls after it.
 ui::Panel* RowPanel(ui::Component* owner, const char* name, ui::Control* parent, const char* caption) {
@@ -72,7 +63,7 @@ void TfrmMain::CreateControls() {
   SetWindowState(ui::WindowState::Maximized);
   SetColor(ui::kWhite);
   SetDoubleBuffered(true);
-  SetFont(DesignFont());
+  SetFont(ui::DesignFont());
   SetPadding({12, 4, 4, 4});
   SetKeyPreview(true);
   SetClientSize(1000, 560);

@@ -101,6 +101,10 @@ uintptr_t Form::Handle() {
   return GetPeer() != nullptr ? GetPeer()->Handle() : 0;
 }
 
+void Form::CopyDataReceived(uintptr_t marker, const void* data, size_t length) {
+  if (OnCopyData) OnCopyData(*this, marker, data, length);
+}
+
 void Form::Dispatch(Message& message) {
   if (GetPeer() != nullptr) GetPeer()->DefaultHandler(message);
 }

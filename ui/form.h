@@ -63,8 +63,13 @@ class Form : public Control {
   // message, then call Form::Dispatch for the standard handling.
   virtual void Dispatch(Message& message);
 
+  // A block of bytes another program sent to the form's window (WM_COPYDATA
+  // on Windows) with its marker, as the sender gave them: data may be null.
+  void CopyDataReceived(uintptr_t marker, const void* data, size_t length);
+
   NotifyEvent OnShow;
   NotifyEvent OnMouseActivate;
+  std::function<void(Form& sender, uintptr_t marker, const void* data, size_t length)> OnCopyData;
   std::function<void(Form& sender, CloseAction& action)> OnClose;
   // With KeyPreview, key presses reach the form before the focused control;
   // setting key to 0 swallows it.

@@ -4,21 +4,25 @@
 
 #include <cstring>
 
+#include "common/win/scoped.h"
+
 namespace pravik::win {
 
 uint16_t RegistryLanguageSystem::DefaultUiLanguage() { return GetSystemDefaultUILanguage(); }
 
 std::optional<std::string> RegistryLanguageSystem::DrvLanguage() {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Selmar\\Printer", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+  HKEY raw;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Selmar\\Printer", 0, KEY_READ, &raw) != ERROR_SUCCESS) {
     return std::nullopt;
   }
+  ScopedKey key(raw);
   // The value's type is not examined: any bytes that fit are read as text.
   char buffer[256];
   DWORD size = sizeof buffer;
-  LONG rc = RegQueryValueExA(key, "drv_language", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS) return std::nullopt;
+  if (RegQueryValueExA(key.get(), "drv_language", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
   const void* nul = std::memchr(buffer, '\0', size);
   size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - buffer) : size;
   return std::string(buffer, length);

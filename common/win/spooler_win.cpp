@@ -5,23 +5,22 @@
 
 #include <vector>
 
+#include "common/win/scoped.h"
+
 namespace pravik::win {
 namespace {
 
 class WinPrinter final : public SpoolerPrinter {
  public:
-  WinPrinter(HANDLE handle, const AnsiCodec& codec) : handle_(handle), codec_(codec) {}
-  ~WinPrinter() override { ClosePrinter(handle_); }
-  WinPrinter(const WinPrinter&) = delete;
-  WinPrinter& operator=(const WinPrinter&) = delete;
+  WinPrinter(HANDLE handle, const AnsiCodec& codec) : printer_(handle), codec_(codec) {}
 
   std::optional<std::vector<SpoolerForm>> ListForms() override {
     DWORD needed = 0;
     DWORD count = 0;
-    if (EnumFormsA(handle_, 1, nullptr, 0, &needed, &count)) return std::vector<SpoolerForm>{};
+    if (EnumFormsA(printer_.get(), 1, nullptr, 0, &needed, &count)) return std::vector<SpoolerForm>{};
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
     std::vector<FORM_INFO_1A> buffer = Buffer(needed);
-    if (!EnumFormsA(handle_, 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &count)) return std::nullopt;
+    if (!EnumFormsA(printer_.get(), 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &count)) return std::nullopt;
     std::vector<SpoolerForm> forms;
     forms.reserve(count);
     for (DWORD i = 0; i < count; ++i) forms.push_back(FromInfo(buffer[i]));
@@ -31,10 +30,10 @@ class WinPrinter final : public SpoolerPrinter {
   std::optional<SpoolerForm> ReadForm(std::string_view name) override {
     std::string ansi = codec_.ToAnsi(name);
     DWORD needed = 0;
-    GetFormA(handle_, ansi.data(), 1, nullptr, 0, &needed);
+    GetFormA(printer_.get(), ansi.data(), 1, nullptr, 0, &needed);
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(FORM_INFO_1A)) return std::nullopt;
     std::vector<FORM_INFO_1A> buffer = Buffer(needed);
-    if (!GetFormA(handle_, ansi.data(), 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed)) {
+    if (!GetFormA(printer_.get(), ansi.data(), 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed)) {
       return std::nullopt;
     }
     return FromInfo(buffer[0]);
@@ -43,19 +42,19 @@ class WinPrinter final : public SpoolerPrinter {
   bool AddNewForm(const SpoolerForm& form) override {
     std::string ansi = codec_.ToAnsi(form.name);
     FORM_INFO_1A info = ToInfo(form, ansi);
-    return AddFormA(handle_, 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
+    return AddFormA(printer_.get(), 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
   }
 
   bool ReplaceForm(std::string_view name, const SpoolerForm& form) override {
     std::string ansiName = codec_.ToAnsi(name);
     std::string ansi = codec_.ToAnsi(form.name);
     FORM_INFO_1A info = ToInfo(form, ansi);
-    return SetFormA(handle_, ansiName.data(), 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
+    return SetFormA(printer_.get(), ansiName.data(), 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
   }
 
   bool RemoveForm(std::string_view name) override {
     std::string ansi = codec_.ToAnsi(name);
-    return DeleteFormA(handle_, ansi.data()) != FALSE;
+    return DeleteFormA(printer_.get(), ansi.data()) != FALSE;
   }
 
  private:
@@ -85,7 +84,7 @@ class WinPrinter final : public SpoolerPrinter {
     return info;
   }
 
-  HANDLE handle_;
+  ScopedPrinter printer_;
   const AnsiCodec& codec_;
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/caption_engine.h"
+#include "ui/caption_engine.h"
 #include "pickerbox/captions.h"
 #include "portwizard/captions.h"
 #include "tunedeck/captions.h"

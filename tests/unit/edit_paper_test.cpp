@@ -1,7 +1,7 @@
 // The paper list of the main window and the paper dialog on the headless
 // platform: forms in a spooler in memory, the current paper in a plug-in
 // that answers from the simulator's feature table.
-#include "tunedeck/edit_paper.h"
+#include "tunedeck/paper/edit_paper.h"
 
 #include <gtest/gtest.h>
 
@@ -95,9 +95,7 @@ class PaperFormsTest : public ::testing::TestWithParam<Texts> {
     log.push_back({code, payload});
     std::optional<sim::PluginReply> reply = plugin.Answer(code, payload);
     if (!reply || main == nullptr) return;
-    CopyData data{reply->marker, static_cast<uint32_t>(reply->bytes.size()), reply->bytes.data()};
-    ui::Message message{0x004A, 0, reinterpret_cast<intptr_t>(&data), 0};
-    main->Dispatch(message);
+    main->CopyDataReceived(reply->marker, reply->bytes.data(), reply->bytes.size());
   }
   std::vector<int> PapersSelected() const {
     std::vector<int> numbers;

@@ -43,14 +43,12 @@ class MainFormTest : public ::testing::Test {
   }
   ui::HeadlessPlatform& Platform() { return static_cast<ui::HeadlessPlatform&>(app.GetPlatform()); }
 
-  // The plug-in answers inside the request, through the form's WM_COPYDATA.
+  // The plug-in answers inside the request, as a block of data to the form.
   void Answer(uint32_t code, const std::string& payload) {
     log.push_back({code, payload});
     std::optional<sim::PluginReply> reply = plugin.Answer(code, payload);
     if (!reply || !form) return;
-    CopyData data{reply->marker, static_cast<uint32_t>(reply->bytes.size()), reply->bytes.data()};
-    ui::Message message{0x004A, 0, reinterpret_cast<intptr_t>(&data), 0};
-    form->Dispatch(message);
+    form->CopyDataReceived(reply->marker, reply->bytes.data(), reply->bytes.size());
   }
 
   std::vector<Request> Writes() const {

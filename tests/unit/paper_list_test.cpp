@@ -1,4 +1,4 @@
-#include "tunedeck/paper_list.h"
+#include "tunedeck/paper/paper_list.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "tunedeck/app_transport.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/main_form.h"
-#include "tunedeck/printer_config.h"
+#include "tunedeck/device/printer_config.h"
 #include "tunedeck/usb/usb_exchange.h"
 #include "ui/headless.h"
 

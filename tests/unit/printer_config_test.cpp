@@ -1,7 +1,7 @@
 // The device configuration dialog on the headless platform, against the
 // printer simulator behind the USB channel. The dialog's timers run on the
 // platform's clock and the simulator's restart on its own; Advance moves both.
-#include "tunedeck/printer_config.h"
+#include "tunedeck/device/printer_config.h"
 
 #include <gtest/gtest.h>
 

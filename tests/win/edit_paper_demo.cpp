@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "common/caption_engine.h"
+#include "ui/caption_engine.h"
 #include "common/spooler_memory.h"
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
@@ -25,7 +25,7 @@
 #include "tests/support/panel_fakes.h"
 #include "tunedeck/app_transport.h"
 #include "tunedeck/captions.h"
-#include "tunedeck/edit_paper.h"
+#include "tunedeck/paper/edit_paper.h"
 #include "tunedeck/main_form.h"
 #include "ui/win/win_platform.h"
 
@@ -85,9 +85,7 @@ void Run() {
   AppTransport transport([&](uint32_t code, const std::string& payload) {
     std::optional<sim::PluginReply> reply = plugin.Answer(code, payload);
     if (!reply) return;
-    CopyData data{reply->marker, static_cast<uint32_t>(reply->bytes.size()), reply->bytes.data()};
-    ui::Message message{WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&data), 0};
-    mainForm->Dispatch(message);
+    mainForm->CopyDataReceived(reply->marker, reply->bytes.data(), reply->bytes.size());
   });
   FeatureChannel channel(transport, codec, params.PrinterName);
   mainForm = app.CreateForm<TfrmMain>(params, channel, system, captions);

@@ -7,7 +7,7 @@
 #include "common/spooler_memory.h"
 #include "tests/support/panel_fakes.h"
 #include "tunedeck/captions.h"
-#include "tunedeck/edit_paper.h"
+#include "tunedeck/paper/edit_paper.h"
 #include "ui/win/win_platform.h"
 
 namespace pravik::tunedeck {

@@ -8,8 +8,8 @@
 #include "common/spooler_memory.h"
 #include "common/win/spooler_win.h"
 #include "common/win/unicode.h"
-#include "tunedeck/paper_controller.h"
-#include "tunedeck/paper_list.h"
+#include "tunedeck/paper/paper_controller.h"
+#include "tunedeck/paper/paper_list.h"
 #include "ui/types.h"
 
 namespace pravik {

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "common/caption_engine.h"
+#include "ui/caption_engine.h"
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
 #include "common/win/unicode.h"
 #include "tunedeck/captions.h"
-#include "tunedeck/printer_config.h"
+#include "tunedeck/device/printer_config.h"
 #include "tunedeck/usb/win/usb_port_win.h"
 #include "ui/win/win_platform.h"
 

@@ -18,7 +18,7 @@
 #include "sim/printer/core/printer_device.h"
 #include "sim/printer/win/pipe_server_win.h"
 #include "tunedeck/captions.h"
-#include "tunedeck/printer_config.h"
+#include "tunedeck/device/printer_config.h"
 #include "tunedeck/usb/usb_frame.h"
 #include "tunedeck/usb/win/usb_port_win.h"
 #include "ui/win/win_platform.h"

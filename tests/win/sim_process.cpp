@@ -79,33 +79,17 @@ std::vector<std::string> PluginSimProcess::LogLines() const {
   return lines;
 }
 
-namespace {
-
-// Stores the channel's replies before the standard handling, as the panel does.
-class ReplyForm final : public ui::Form {
- public:
-  ReplyForm(ui::Component* owner, tunedeck::FeatureChannel& channel) : ui::Form(owner), channel_(channel) {}
-  void Dispatch(ui::Message& message) override {
-    if (message.Msg == WM_COPYDATA && message.LParam != 0) {
-      const auto* data = reinterpret_cast<const tunedeck::CopyData*>(message.LParam);
-      channel_.StoreReply(static_cast<uint32_t>(data->dwData), data->lpData, data->cbData);
-    }
-    ui::Form::Dispatch(message);
-  }
-
- private:
-  tunedeck::FeatureChannel& channel_;
-};
-
-}  // namespace
-
 ChannelPanel::ChannelPanel(HWND dialog)
     : app(std::make_unique<ui::Application>(std::make_unique<ui::win::Win32Platform>())),
       transport([this, dialog](uint32_t code, const std::string& payload) {
         tunedeck::win::SendCopyData(dialog, reinterpret_cast<HWND>(form->Handle()), code, payload);
       }),
       channel(transport, codec, "Pravik LX20 Label") {
-  form = app->CreateForm<ReplyForm>(channel);
+  form = app->CreateForm<ui::Form>();
+  // Stores the channel's replies, as the panel does.
+  form->OnCopyData = [this](ui::Form&, uintptr_t marker, const void* data, size_t length) {
+    channel.StoreReply(static_cast<uint32_t>(marker), data, length);
+  };
 }
 
 ChannelPanel::~ChannelPanel() = default;

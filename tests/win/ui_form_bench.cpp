@@ -56,9 +56,7 @@ int main() {
   // A plug-in that answers every request at once with an empty reply.
   tunedeck::TfrmMain* form = nullptr;
   tunedeck::AppTransport transport([&form](uint32_t, const std::string&) {
-    tunedeck::CopyData data{1, 0, nullptr};
-    ui::Message reply{WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&data), 0};
-    if (form) form->WMCopyData(reply);
+    if (form) form->CopyDataReceived(1, nullptr, 0);
   });
   Utf8AnsiCodec codec;
   tunedeck::StartupParams params;

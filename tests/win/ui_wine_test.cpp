@@ -267,6 +267,37 @@ TEST(UiWine, FormDispatchSeesMessagesBeforeTheStandardHandling) {
   EXPECT_TRUE(app.Terminated());
 }
 
+// WM_COPYDATA reaches the form as a block of bytes with its marker, exactly as
+// the sender gave them, a block without data included.
+TEST(UiWine, CopyDataReachesTheFormAsABlock) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = app.CreateForm<Form>();
+  struct Block {
+    uintptr_t marker;
+    const void* data;
+    size_t length;
+  };
+  std::vector<Block> blocks;
+  std::string first;
+  form->OnCopyData = [&](Form& sender, uintptr_t marker, const void* data, size_t length) {
+    EXPECT_EQ(&sender, form);
+    if (blocks.empty()) first.assign(static_cast<const char*>(data), length);
+    blocks.push_back({marker, data, length});
+  };
+  HWND window = reinterpret_cast<HWND>(form->Handle());
+  char bytes[] = "h7";
+  COPYDATASTRUCT withData{0x80000001u, 2, bytes};
+  COPYDATASTRUCT withoutData{3, 5, nullptr};
+  EXPECT_EQ(SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&withData)), 0);
+  SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&withoutData));
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].marker, 0x80000001u);
+  EXPECT_EQ(first, "h7");
+  EXPECT_EQ(blocks[1].marker, 3u);
+  EXPECT_EQ(blocks[1].data, nullptr);
+  EXPECT_EQ(blocks[1].length, 5u);
+}
+
 TEST(UiWine, HandleMessageWaitsAtMostItsTimeout) {
   Application app(std::make_unique<win::Win32Platform>());
   auto* form = app.CreateForm<Form>();

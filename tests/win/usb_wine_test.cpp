@@ -16,7 +16,7 @@
 #include "tunedeck/usb/usb_lookup.h"
 #include "tunedeck/usb/usb_prn_cmd.h"
 #include "tunedeck/usb/win/device_set_win.h"
-#include "tunedeck/usb/win/scoped_win.h"
+#include "common/win/scoped.h"
 #include "tunedeck/usb/win/usb_port_win.h"
 
 namespace pravik::tunedeck {
@@ -331,7 +331,7 @@ TEST(UsbLookupOnWine, FindsNothingAndSaysSo) {
 // devices): the interface detail comes back with this build's header size.
 TEST(UsbLookupOnWine, DeviceSetReadsWorkOnPresentInterfaces) {
   constexpr GUID kHidInterface = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
-  win::ScopedDeviceSet set(SetupDiGetClassDevsW(&kHidInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
+  pravik::win::ScopedDeviceSet set(SetupDiGetClassDevsW(&kHidInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
   ASSERT_TRUE(set);
   SP_DEVINFO_DATA device{};
   device.cbSize = sizeof device;

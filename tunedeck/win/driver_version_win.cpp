@@ -5,34 +5,25 @@
 
 #include <vector>
 
+#include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "tunedeck/driver_version.h"
 
 namespace pravik::tunedeck::win {
 namespace {
 
-class PrinterHandle {
- public:
-  explicit PrinterHandle(const std::string& ansiName) {
-    PRINTER_DEFAULTSA defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterA(const_cast<char*>(ansiName.c_str()), &handle_, &defaults)) handle_ = nullptr;
-  }
-  ~PrinterHandle() {
-    if (handle_) ClosePrinter(handle_);
-  }
-  PrinterHandle(const PrinterHandle&) = delete;
-  PrinterHandle& operator=(const PrinterHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_ = nullptr;
-};
+pravik::win::ScopedPrinter OpenPrinterAnsi(const std::string& ansiName) {
+  PRINTER_DEFAULTSA defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE handle = nullptr;
+  if (!OpenPrinterA(const_cast<char*>(ansiName.c_str()), &handle, &defaults)) return {};
+  return pravik::win::ScopedPrinter(handle);
+}
 
 }  // namespace
 
 std::string GetDriverVersion(const std::string& printerName) {
-  PrinterHandle printer(pravik::win::WideToAnsi(pravik::win::Widen(printerName)));
-  if (!printer.get()) return "0.0";
+  pravik::win::ScopedPrinter printer = OpenPrinterAnsi(pravik::win::WideToAnsi(pravik::win::Widen(printerName)));
+  if (!printer) return "0.0";
   DWORD needed = 0;
   GetPrinterDriverA(printer.get(), nullptr, 8, nullptr, 0, &needed);
   if (needed < sizeof(DRIVER_INFO_8A)) return "0.0";

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "common/caption_engine.h"
+#include "ui/caption_engine.h"
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
 #include "common/win/spooler_win.h"
 #include "common/win/unicode.h"
 #include "tunedeck/app_transport.h"
 #include "tunedeck/captions.h"
-#include "tunedeck/edit_paper.h"
+#include "tunedeck/paper/edit_paper.h"
 #include "tunedeck/feature_channel.h"
 #include "tunedeck/main_form.h"
-#include "tunedeck/printer_config.h"
+#include "tunedeck/device/printer_config.h"
 #include "tunedeck/startup.h"
 #include "tunedeck/win/channel_win.h"
 #include "tunedeck/win/panel_system_win.h"

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "ui/layout.h"
+
 namespace pravik::gallery {
 namespace {
 
@@ -36,13 +38,6 @@ constexpr CaptionRow kCaptions[] = {
     {"frmGallery", "确定", "OK"},
     {"frmGallery", "取消", "Cancel"},
 };
-
-ui::Font Yahei() {
-  ui::Font f;
-  f.Name = "微软雅黑";
-  f.Height = -12;
-  return f;
-}
 
 }  // namespace
 
@@ -81,7 +76,7 @@ TfrmGallery::TfrmGallery(ui::Component* owner, CaptionEngine& captions) : ui::Fo
   SetPosition(ui::FormPosition::ScreenCenter);
   SetClientSize(640, 560);
   SetColor(ui::kWhite);
-  SetFont(Yahei());
+  SetFont(ui::DesignFont());
   SetDoubleBuffered(true);
   SetKeyPreview(true);
   SetPadding({12, 4, 4, 4});
@@ -90,11 +85,8 @@ TfrmGallery::TfrmGallery(ui::Component* owner, CaptionEngine& captions) : ui::Fo
   BuildEffects();
 
   // The first bottom-aligned control sits lowest: the buttons, then the line.
-  PanelButtons = Add<ui::Panel>(this, "PanelButtons", this);
+  PanelButtons = ui::PlainPanel(this, "PanelButtons", this, ui::Align::Bottom, 45);
   Bevel1 = Add<ui::Bevel>(this, "Bevel1", this);
-  PanelButtons->SetBevelOuter(ui::BevelCut::None);
-  PanelButtons->SetHeight(45);
-  PanelButtons->SetAlign(ui::Align::Bottom);
   PanelButtons->SetPadding(ui::Spacing::All(8));
   Bevel1->SetShape(ui::BevelShape::BottomLine);
   Bevel1->SetHeight(8);
@@ -129,15 +121,9 @@ TfrmGallery::TfrmGallery(ui::Component* owner, CaptionEngine& captions) : ui::Fo
 }
 
 void TfrmGallery::BuildTool() {
-  PanelTool = Add<ui::Panel>(this, "PanelTool", this);
-  PanelTool->SetBevelOuter(ui::BevelCut::None);
-  PanelTool->SetHeight(85);
-  PanelTool->SetAlign(ui::Align::Top);
+  PanelTool = ui::PlainPanel(this, "PanelTool", this, ui::Align::Top, 85);
 
-  auto* left = Add<ui::Panel>(this, "Panel4", PanelTool);
-  left->SetBevelOuter(ui::BevelCut::None);
-  left->SetWidth(161);
-  left->SetAlign(ui::Align::Left);
+  auto* left = ui::PlainPanel(this, "Panel4", PanelTool, ui::Align::Left, 161);
   LabelVersion = Add<ui::Label>(this, "LabelVersion", left);
   LabelVersion->SetAutoSize(false);
   LabelVersion->SetAlignment(ui::Alignment::Right);
@@ -173,10 +159,7 @@ void TfrmGallery::BuildTool() {
 }
 
 void TfrmGallery::BuildEffects() {
-  auto* body = Add<ui::Panel>(this, "PanelBody", this);
-  body->SetBevelOuter(ui::BevelCut::None);
-  body->SetHeight(200);
-  body->SetAlign(ui::Align::Top);
+  auto* body = ui::PlainPanel(this, "PanelBody", this, ui::Align::Top, 200);
 
   PanelImagePreview = Add<ui::Panel>(this, "PanelImagePreview", body);
   PanelImagePreview->SetWidth(200);
@@ -203,12 +186,9 @@ void TfrmGallery::BuildEffects() {
   GroupBoxEffects->SetAlign(ui::Align::Client);
   GroupBoxEffects->SetPadding({6, 0, 6, 0});
 
-  PanelDirection = Add<ui::Panel>(this, "PanelDirection", GroupBoxEffects);
-  PanelDirection->SetBevelOuter(ui::BevelCut::None);
+  PanelDirection = ui::PlainPanel(this, "PanelDirection", GroupBoxEffects, ui::Align::Top, 30);
   PanelDirection->SetAlignment(ui::Alignment::Left);
   PanelDirection->SetCaption("打印方向:");
-  PanelDirection->SetHeight(30);
-  PanelDirection->SetAlign(ui::Align::Top);
   const char* angles[] = {"0", "90", "180", "270"};
   for (int i = 0; i < 4; ++i) {
     RadioButtonRotate[i] = Add<ui::RadioButton>(this, std::string("RadioButtonRotate") + angles[i], PanelDirection);
@@ -227,13 +207,10 @@ void TfrmGallery::BuildEffects() {
   CheckBoxFlipHorizontal->SetAlign(ui::Align::Top);
   CheckBoxFlipHorizontal->SetEnabled(false);
 
-  PanelThreshold = Add<ui::Panel>(this, "PanelThreshold", GroupBoxEffects);
-  PanelThreshold->SetBevelOuter(ui::BevelCut::None);
+  PanelThreshold = ui::PlainPanel(this, "PanelThreshold", GroupBoxEffects, ui::Align::Top, 44);
   PanelThreshold->SetAlignment(ui::Alignment::Left);
   PanelThreshold->SetVerticalAlignment(ui::VerticalAlignment::Top);
   PanelThreshold->SetCaption("二值化:");
-  PanelThreshold->SetHeight(44);
-  PanelThreshold->SetAlign(ui::Align::Top);
   TrackBarBlacknessAdjust = Add<ui::TrackBar>(this, "TrackBarBlacknessAdjust", PanelThreshold);
   TrackBarBlacknessAdjust->SetBounds(96, 0, 200, 32);
   TrackBarBlacknessAdjust->SetMax(100);
@@ -271,26 +248,16 @@ void TfrmGallery::BuildPages() {
   TabSheetPrint->SetCaption("打印设置");
   TabSheetBT->SetTabVisible(false);
 
-  LabeledEditWifiSSID = Add<ui::LabeledEdit>(this, "LabeledEditWifiSSID", TabSheetWifi);
-  LabeledEditWifiSSID->SetLabelPosition(ui::LabelPosition::Left);
-  LabeledEditWifiSSID->SetBounds(120, 12, 180, 25);
-  LabeledEditWifiSSID->EditLabel().SetCaption("WIFI SSID: ");
+  LabeledEditWifiSSID = ui::LeftLabeledEdit(this, "LabeledEditWifiSSID", TabSheetWifi, "WIFI SSID: ", 120, 12, 180, 25);
   LabeledEditWifiSSID->SetText("Office-5G");
-  LabeledEditWifiPassword = Add<ui::LabeledEdit>(this, "LabeledEditWifiPassword", TabSheetWifi);
-  LabeledEditWifiPassword->SetLabelPosition(ui::LabelPosition::Left);
-  LabeledEditWifiPassword->SetBounds(120, 44, 180, 25);
-  LabeledEditWifiPassword->EditLabel().SetCaption("WIFI 密码: ");
+  LabeledEditWifiPassword =
+      ui::LeftLabeledEdit(this, "LabeledEditWifiPassword", TabSheetWifi, "WIFI 密码: ", 120, 44, 180, 25);
   LabeledEditWifiPassword->SetPasswordChar('*');
   LabeledEditWifiPassword->SetText("secret");
-  LabeledEditModelName = Add<ui::LabeledEdit>(this, "LabeledEditModelName", TabSheetWifi);
-  LabeledEditModelName->SetLabelPosition(ui::LabelPosition::Left);
-  LabeledEditModelName->SetBounds(120, 76, 180, 25);
-  LabeledEditModelName->EditLabel().SetCaption("硬件名称: ");
+  LabeledEditModelName = ui::LeftLabeledEdit(this, "LabeledEditModelName", TabSheetWifi, "硬件名称: ", 120, 76, 180, 25);
   LabeledEditModelName->SetReadOnly(true);
   LabeledEditModelName->SetText("LX20");
-  ButtonSaveWifiConfig = Add<ui::Button>(this, "ButtonSaveWifiConfig", TabSheetWifi);
-  ButtonSaveWifiConfig->SetBounds(120, 110, 140, 29);
-  ButtonSaveWifiConfig->SetCaption("保存并重启生效");
+  ButtonSaveWifiConfig = ui::PushButton(this, "ButtonSaveWifiConfig", TabSheetWifi, "保存并重启生效", 120, 110, 140, 29);
 
   ImageList1 = Add<ui::ImageList>(this, "ImageList1");
   ImageList1->SetSize(32, 32);

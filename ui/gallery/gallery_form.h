@@ -3,7 +3,7 @@
 #pragma once
 #include <span>
 
-#include "common/caption_engine.h"
+#include "ui/caption_engine.h"
 #include "ui/forms.h"
 
 namespace pravik::gallery {

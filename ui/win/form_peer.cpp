@@ -185,6 +185,11 @@ LRESULT FormPeer::FormProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEACTIVATE:
       if (form_.OnMouseActivate) form_.OnMouseActivate(form_);
       break;
+    case WM_COPYDATA:
+      if (const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam)) {
+        form_.CopyDataReceived(data->dwData, data->lpData, data->cbData);
+      }
+      break;
     case WM_LBUTTONDOWN:
       pressed_ = true;
       break;

@@ -3,19 +3,21 @@
 #include <utility>
 
 #include "common/win/unicode.h"
-#include "tunedeck/usb/win/scoped_win.h"
+#include "common/win/scoped.h"
 #include "tunedeck/usb/win/usb_port_win.h"
 
 namespace pravik::tunedeck::win {
 namespace {
 
+using pravik::win::ScopedFile;
+using pravik::win::ScopedHandle;
 using pravik::win::Widen;
 
 // Each direction has an event of its own to wait on: a wait on the file
 // handle itself cannot tell which of several operations ended.
 class WinOverlappedFile final : public OverlappedFile {
  public:
-  WinOverlappedFile(ScopedFile file, ScopedEvent event) : file_(std::move(file)), event_(std::move(event)) {}
+  WinOverlappedFile(ScopedFile file, ScopedHandle event) : file_(std::move(file)), event_(std::move(event)) {}
   ~WinOverlappedFile() override { Cancel(); }
 
   bool StartRead(std::span<uint8_t> into) override {
@@ -62,7 +64,7 @@ class WinOverlappedFile final : public OverlappedFile {
   }
 
   ScopedFile file_;
-  ScopedEvent event_;
+  ScopedHandle event_;
   OVERLAPPED overlapped_{};
   bool inFlight_ = false;
 };
@@ -75,7 +77,7 @@ std::unique_ptr<OverlappedFile> OpenOverlappedFile(const std::string& path, IoDi
                               reading ? FILE_SHARE_READ : FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED, nullptr));
   if (!file) return nullptr;
-  ScopedEvent event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  ScopedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!event) return nullptr;
   return std::make_unique<WinOverlappedFile>(std::move(file), std::move(event));
 }

@@ -9,7 +9,7 @@
 #include "common/win/unicode.h"
 #include "tunedeck/usb/usb_lookup.h"
 #include "tunedeck/usb/win/device_set_win.h"
-#include "tunedeck/usb/win/scoped_win.h"
+#include "common/win/scoped.h"
 #include "tunedeck/usb/win/usb_port_win.h"
 
 #ifndef SPDRP_BASE_CONTAINERID
@@ -19,6 +19,8 @@
 namespace pravik::tunedeck::win {
 namespace {
 
+using pravik::win::ScopedDeviceSet;
+using pravik::win::ScopedKey;
 using pravik::win::Widen;
 
 // GUID_DEVINTERFACE_USB_DEVICE

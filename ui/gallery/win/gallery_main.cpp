@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "common/caption_engine.h"
+#include "ui/caption_engine.h"
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
 #include "ui/gallery/gallery_form.h"

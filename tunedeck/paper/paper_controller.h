@@ -11,9 +11,9 @@
 #include "common/spooler.h"
 #include "common/text.h"
 #include "tunedeck/feature_channel.h"
-#include "tunedeck/paper_list.h"
-#include "tunedeck/paper_size.h"
-#include "tunedeck/paper_texts.h"
+#include "tunedeck/paper/paper_list.h"
+#include "tunedeck/paper/paper_size.h"
+#include "tunedeck/paper/paper_texts.h"
 
 namespace pravik::tunedeck {
 

@@ -1,4 +1,4 @@
-#include "common/caption_engine.h"
+#include "ui/caption_engine.h"
 
 #include "ui/form.h"
 

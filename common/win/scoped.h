@@ -1,11 +1,13 @@
-// Owners for the handles of the USB channel: each is released once, by its
-// own function, when its owner goes out of scope.
+// Owners for Windows handles: each handle is released once, by its own
+// function, when its owner goes out of scope, so every early return closes
+// what it opened.
 #pragma once
 #include <windows.h>
 
 #include <setupapi.h>
+#include <winspool.h>
 
-namespace pravik::tunedeck::win {
+namespace pravik::win {
 
 template <typename Traits>
 class Scoped {
@@ -29,11 +31,13 @@ class Scoped {
   Handle handle_ = Traits::Invalid();
 };
 
+// Files and pipes: CreateFile fails with INVALID_HANDLE_VALUE.
 struct FileTraits {
   static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
   static void Release(HANDLE h) { CloseHandle(h); }
 };
-struct EventTraits {
+// Events, processes and threads: their makers fail with null.
+struct KernelTraits {
   static HANDLE Invalid() { return nullptr; }
   static void Release(HANDLE h) { CloseHandle(h); }
 };
@@ -41,14 +45,19 @@ struct KeyTraits {
   static HKEY Invalid() { return nullptr; }
   static void Release(HKEY h) { RegCloseKey(h); }
 };
+struct PrinterTraits {
+  static HANDLE Invalid() { return nullptr; }
+  static void Release(HANDLE h) { ClosePrinter(h); }
+};
 struct DeviceSetTraits {
   static HDEVINFO Invalid() { return INVALID_HANDLE_VALUE; }
   static void Release(HDEVINFO h) { SetupDiDestroyDeviceInfoList(h); }
 };
 
 using ScopedFile = Scoped<FileTraits>;
-using ScopedEvent = Scoped<EventTraits>;
+using ScopedHandle = Scoped<KernelTraits>;
 using ScopedKey = Scoped<KeyTraits>;
+using ScopedPrinter = Scoped<PrinterTraits>;
 using ScopedDeviceSet = Scoped<DeviceSetTraits>;
 
-}  // namespace pravik::tunedeck::win
+}  // namespace pravik::win

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/caption_engine.h"
+#include "ui/caption_engine.h"
 #include "common/text.h"
 #include "tunedeck/startup.h"
 #include "tunedeck/usb/usb_port.h"

@@ -1,5 +1,6 @@
-#include "tunedeck/edit_paper.h"
-#include "tunedeck/design_font.h"
+#include "tunedeck/paper/edit_paper.h"
+
+#include "ui/layout.h"
 
 namespace pravik::tunedeck {
 namespace {
@@ -13,13 +14,10 @@ constexpr int kSizeEditWidth = 100;
 constexpr int kFirstColumn = 112;
 constexpr int kSecondColumn = 330;
 
-ui::LabeledEdit* LeftLabeledEdit(ui::Component* owner, const char* name, ui::Control* parent, const char* label, int left,
-                          int top, int width = kSizeEditWidth) {
-  auto* e = Add<ui::LabeledEdit>(owner, name, parent);
-  e->EditLabel().SetCaption(label);
-  e->SetLabelPosition(ui::LabelPosition::Left);
-  e->SetBounds(left, top, width, kEditHeight);
-  return e;
+// A size edit of one of the two columns.
+ui::LabeledEdit* SizeEdit(ui::Component* owner, const char* name, ui::Control* parent, const char* label, int left,
+                          int top) {
+  return ui::LeftLabeledEdit(owner, name, parent, label, left, top, kSizeEditWidth, kEditHeight);
 }
 
 }  // namespace
@@ -37,33 +35,29 @@ void TfrmEditPaper::CreateControls() {
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetPosition(ui::FormPosition::ScreenCenter);
   SetColor(ui::kWhite);
-  SetFont(DesignFont());
+  SetFont(ui::DesignFont());
   SetClientSize(475, 333);
   SetKeyPreview(true);
 
-  LabeledEditName = LeftLabeledEdit(this, "LabeledEditName", this, "纸张名称: ", 16 + kFirstColumn, 24, 331);
+  LabeledEditName = ui::LeftLabeledEdit(this, "LabeledEditName", this, "纸张名称: ", 16 + kFirstColumn, 24, 331, kEditHeight);
 
   GroupBox2 = Add<ui::GroupBox>(this, "GroupBox2", this);
   GroupBox2->SetCaption("纸张尺寸");
   GroupBox2->SetBounds(16, 68, 443, 72);
-  LabeledEditWidth = LeftLabeledEdit(this, "LabeledEditWidth", GroupBox2, "宽度(mm): ", kFirstColumn, 30);
-  LabeledEditHeight = LeftLabeledEdit(this, "LabeledEditHeight", GroupBox2, "高度(mm): ", kSecondColumn, 30);
+  LabeledEditWidth = SizeEdit(this, "LabeledEditWidth", GroupBox2, "宽度(mm): ", kFirstColumn, 30);
+  LabeledEditHeight = SizeEdit(this, "LabeledEditHeight", GroupBox2, "高度(mm): ", kSecondColumn, 30);
 
   GroupBox3 = Add<ui::GroupBox>(this, "GroupBox3", this);
   GroupBox3->SetCaption("打印边距");
   GroupBox3->SetBounds(16, 156, 443, 112);
-  LabeledEditMarginLeft = LeftLabeledEdit(this, "LabeledEditMarginLeft", GroupBox3, "左边距(mm): ", kFirstColumn, 30);
-  LabeledEditMarginRight = LeftLabeledEdit(this, "LabeledEditMarginRight", GroupBox3, "右边距(mm): ", kSecondColumn, 30);
-  LabeledEditMarginTop = LeftLabeledEdit(this, "LabeledEditMarginTop", GroupBox3, "上边距(mm): ", kFirstColumn, 70);
-  LabeledEditMarginBottom = LeftLabeledEdit(this, "LabeledEditMarginBottom", GroupBox3, "下边距(mm): ", kSecondColumn, 70);
+  LabeledEditMarginLeft = SizeEdit(this, "LabeledEditMarginLeft", GroupBox3, "左边距(mm): ", kFirstColumn, 30);
+  LabeledEditMarginRight = SizeEdit(this, "LabeledEditMarginRight", GroupBox3, "右边距(mm): ", kSecondColumn, 30);
+  LabeledEditMarginTop = SizeEdit(this, "LabeledEditMarginTop", GroupBox3, "上边距(mm): ", kFirstColumn, 70);
+  LabeledEditMarginBottom = SizeEdit(this, "LabeledEditMarginBottom", GroupBox3, "下边距(mm): ", kSecondColumn, 70);
 
-  Button1 = Add<ui::Button>(this, "Button1", this);
-  Button1->SetCaption("确定");
+  Button1 = ui::PushButton(this, "Button1", this, "确定", 267, 287, 90, 30);
   Button1->SetDefault(true);
-  Button1->SetBounds(267, 287, 90, 30);
-  Button2 = Add<ui::Button>(this, "Button2", this);
-  Button2->SetCaption("取消");
-  Button2->SetBounds(369, 287, 90, 30);
+  Button2 = ui::PushButton(this, "Button2", this, "取消", 369, 287, 90, 30);
 }
 
 void TfrmEditPaper::BindEvents() {

@@ -1,4 +1,4 @@
-#include "tunedeck/paper_size.h"
+#include "tunedeck/paper/paper_size.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "tunedeck/paper_texts.h"
+#include "tunedeck/paper/paper_texts.h"
 
 namespace pravik::tunedeck {
 namespace {

@@ -1,4 +1,4 @@
-#include "tunedeck/printer_config.h"
+#include "tunedeck/device/printer_config.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "tunedeck/paper_list.h"
+#include "tunedeck/paper/paper_list.h"
 
 #include <algorithm>
 
-#include "tunedeck/paper_size.h"
+#include "tunedeck/paper/paper_size.h"
 
 namespace pravik::tunedeck {
 

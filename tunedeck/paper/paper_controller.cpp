@@ -1,4 +1,4 @@
-#include "tunedeck/paper_controller.h"
+#include "tunedeck/paper/paper_controller.h"
 
 #include <algorithm>
 

@@ -1,18 +1,20 @@
 // The device configuration dialog's design: every control with its name,
 // caption, place, size and initial state. Sizes are in 96-DPI units.
-#include "tunedeck/printer_config.h"
-#include "tunedeck/design_font.h"
+#include "tunedeck/device/printer_config.h"
+#include "ui/layout.h"
 
 namespace pravik::tunedeck {
 namespace {
 
 using ui::Add;
+using ui::PushButton;
 
 constexpr int kEditLeft = 132;   // room for the longest label on the left
 constexpr int kEditWidth = 250;
 constexpr int kRowTop = 16;
 constexpr int kRowStep = 34;
 constexpr int kEditHeight = 23;
+constexpr int kButtonHeight = 27;
 
 int Row(int index) { return kRowTop + index * kRowStep; }
 
@@ -24,25 +26,14 @@ ui::TabSheet* Page(ui::Component* owner, const char* name, ui::PageControl* page
 
 ui::LabeledEdit* Field(ui::Component* owner, const char* name, ui::Control* parent, const char* label, int row,
                        int width = kEditWidth) {
-  auto* edit = Add<ui::LabeledEdit>(owner, name, parent);
-  edit->EditLabel().SetCaption(label);
-  edit->SetLabelPosition(ui::LabelPosition::Left);
+  auto* edit = ui::LeftLabeledEdit(owner, name, parent, label, kEditLeft, Row(row), width, kEditHeight);
   edit->SetLabelSpacing(4);
-  edit->SetBounds(kEditLeft, Row(row), width, kEditHeight);
   return edit;
-}
-
-ui::Button* PushButton(ui::Component* owner, const char* name, ui::Control* parent, const char* caption, int left,
-                       int top, int width) {
-  auto* b = Add<ui::Button>(owner, name, parent);
-  b->SetCaption(caption);
-  b->SetBounds(left, top, width, 27);
-  return b;
 }
 
 // Each page's save button, in the same place on every page.
 ui::Button* SaveButton(ui::Component* owner, const char* name, ui::Control* parent) {
-  return PushButton(owner, name, parent, "保存并重启生效", 254, 222, 128);
+  return PushButton(owner, name, parent, "保存并重启生效", 254, 222, 128, kButtonHeight);
 }
 
 ui::CheckBox* Dhcp(ui::Component* owner, const char* name, ui::Control* parent, int row) {
@@ -60,17 +51,17 @@ void TfrmPrinterConfig::CreateControls() {
   SetBorderStyle(ui::BorderStyle::Dialog);
   SetPosition(ui::FormPosition::OwnerFormCenter);
   SetColor(ui::kWhite);
-  SetFont(DesignFont());
+  SetFont(ui::DesignFont());
   SetClientSize(413, 329);
 
   PanelButtons = Add<ui::Panel>(this, "PanelButtons", this);
   PanelButtons->SetBevelOuter(ui::BevelCut::None);
   PanelButtons->SetAlign(ui::Align::Bottom);
   PanelButtons->SetHeight(43);
-  ButtonPowerReset = PushButton(this, "ButtonPowerReset", PanelButtons, "重启打印机", 8, 8, 96);
-  ButtonPrintSelftest = PushButton(this, "ButtonPrintSelftest", PanelButtons, "打印自检页", 108, 8, 96);
-  ButtonRegRestoreDefault = PushButton(this, "ButtonRegRestoreDefault", PanelButtons, "恢复出厂设置", 208, 8, 104);
-  ButtonClose = PushButton(this, "ButtonClose", PanelButtons, "关闭", 325, 8, 80);
+  ButtonPowerReset = PushButton(this, "ButtonPowerReset", PanelButtons, "重启打印机", 8, 8, 96, kButtonHeight);
+  ButtonPrintSelftest = PushButton(this, "ButtonPrintSelftest", PanelButtons, "打印自检页", 108, 8, 96, kButtonHeight);
+  ButtonRegRestoreDefault = PushButton(this, "ButtonRegRestoreDefault", PanelButtons, "恢复出厂设置", 208, 8, 104, kButtonHeight);
+  ButtonClose = PushButton(this, "ButtonClose", PanelButtons, "关闭", 325, 8, 80, kButtonHeight);
 
   PageControlPrint = Add<ui::PageControl>(this, "PageControlPrint", this);
   PageControlPrint->SetStyle(ui::TabStyle::FlatButtons);
@@ -129,7 +120,7 @@ void TfrmPrinterConfig::CreateControls() {
 
   TabSheetWifi = Page(this, "TabSheetWifi", PageControlPrint, "WIFI设置");
   LabeledEditWifiSSID = Field(this, "LabeledEditWifiSSID", TabSheetWifi, "WIFI SSID: ", 0, 170);
-  Button3 = PushButton(this, "Button3", TabSheetWifi, "清除", kEditLeft + 176, Row(0) - 2, 74);
+  Button3 = PushButton(this, "Button3", TabSheetWifi, "清除", kEditLeft + 176, Row(0) - 2, 74, kButtonHeight);
   LabeledEditWifiPassword = Field(this, "LabeledEditWifiPassword", TabSheetWifi, "WIFI 密码: ", 1, 170);
   LabeledEditWifiIpAddress = Field(this, "LabeledEditWifiIpAddress", TabSheetWifi, "IP Address: ", 2, 160);
   CheckBoxWifiIpDhcp = Dhcp(this, "CheckBoxWifiIpDhcp", TabSheetWifi, 2);
