@@ -13,6 +13,9 @@
 
 namespace pravik::testing {
 
+// The printer the native USB tests talk to.
+inline constexpr const char* kSimPrinterName = "Pravik LX20 Label";
+
 class SimUsbPort final : public tunedeck::UsbPrinterPort {
  public:
   static constexpr const char* kDevicePath = "\\\\?\\usb#vid_ffff&pid_0001#sim0#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";

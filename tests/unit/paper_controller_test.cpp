@@ -6,6 +6,7 @@
 #include <map>
 
 #include "common/spooler_memory.h"
+#include "tests/support/spooler_forms.h"
 #include "ui/dialogs.h"
 #include "ui/types.h"
 
@@ -83,9 +84,7 @@ struct AsciiCodec final : AnsiCodec {
   std::string FromAnsi(std::string_view ansi) const override { return std::string(ansi); }
 };
 
-SpoolerForm Form(uint32_t flags, std::string name, int32_t width, int32_t height) {
-  return {.flags = flags, .name = std::move(name), .width = width, .height = height, .right = width, .bottom = height};
-}
+using testing::Form;
 
 PaperDialogFields NewPaper(std::string name, PaperSizeTexts size) {
   return {.caption = "新建纸张", .name = std::move(name), .nameEnabled = true, .size = std::move(size)};

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "common/spooler_memory.h"
+#include "tests/support/spooler_forms.h"
 
 namespace pravik::tunedeck {
 namespace {
 
-SpoolerForm Form(uint32_t flags, std::string name, int32_t width, int32_t height) {
-  return {.flags = flags, .name = std::move(name), .width = width, .height = height, .right = width, .bottom = height};
-}
+using testing::Form;
 
 class PaperListTest : public ::testing::Test {
  protected:

@@ -15,7 +15,7 @@ using testing::Hex;
 using testing::SimUsbPort;
 using Events = std::vector<std::string>;
 
-constexpr const char* kPrinter = "Pravik LX20 Label";
+using testing::kSimPrinterName;
 
 const Events kOneExchange = {"open write",   "open read",   "start read", "start write",
                              "cancel read", "cancel write", "close read", "close write"};
@@ -23,7 +23,7 @@ const Events kOneExchange = {"open write",   "open read",   "start read", "start
 class UsbExchangeTest : public ::testing::Test {
  protected:
   size_t Read(std::string_view name, ValueKind kind) {
-    return Exchange(port, kPrinter, RequestFrame::Read(name, kind)->Bytes(), reply);
+    return Exchange(port, kSimPrinterName, RequestFrame::Read(name, kind)->Bytes(), reply);
   }
   std::string Received(size_t count) const { return std::string(reply.begin(), reply.begin() + count); }
   bool RestIsZero(size_t from) const {
@@ -31,7 +31,7 @@ class UsbExchangeTest : public ::testing::Test {
   }
 
   sim::PrinterDevice device;
-  SimUsbPort port{device, kPrinter};
+  SimUsbPort port{device, kSimPrinterName};
   std::array<uint8_t, kReplyCapacity> reply{};
 };
 
@@ -42,7 +42,7 @@ TEST_F(UsbExchangeTest, ReadArmedBeforeTheWriteAndEverythingClosedInOrder) {
   EXPECT_EQ(port.events, kOneExchange);
   EXPECT_EQ(port.openFiles, 0);
   EXPECT_EQ(port.now, kDrainWaitMs);  // a device that answers at once costs only the drain wait
-  EXPECT_TRUE(IsUsbPrinter(port, kPrinter));
+  EXPECT_TRUE(IsUsbPrinter(port, kSimPrinterName));
   EXPECT_FALSE(IsUsbPrinter(port, "Pravik LX20 Label (Copy 1)"));
 }
 
@@ -131,7 +131,7 @@ TEST_F(UsbExchangeTest, FailuresCloseEverythingTheyOpened) {
     Events events;
     uint64_t elapsedMs;
     bool requestSent;
-    std::string_view printer = kPrinter;
+    std::string_view printer = kSimPrinterName;
   } const cases[] = {
       {"another printer", [](SimUsbPort&) {}, {}, 0, false, "Pravik LX20 Label (Copy 1)"},
       {"opening for writing fails", [](SimUsbPort& p) { p.faults.openWriteFails = true; }, {}, 0, false},
@@ -149,7 +149,7 @@ TEST_F(UsbExchangeTest, FailuresCloseEverythingTheyOpened) {
   };
   for (const Case& c : cases) {
     sim::PrinterDevice fresh;
-    SimUsbPort p(fresh, kPrinter);
+    SimUsbPort p(fresh, kSimPrinterName);
     c.setup(p);
     reply.fill(0x5A);
     const auto frame = RequestFrame::Read("PRINT_MODE", ValueKind::kInteger);
@@ -165,12 +165,12 @@ TEST_F(UsbExchangeTest, FailuresCloseEverythingTheyOpened) {
 TEST_F(UsbExchangeTest, ThePrinterIsGoneWhileItRestarts) {
   device.behaviour.restartDelayMs = 3000;
   const auto reset = RequestFrame::Write("power_reset", ValueKind::kCommand, {});
-  const size_t n = Exchange(port, kPrinter, reset->Bytes(), reply);
+  const size_t n = Exchange(port, kSimPrinterName, reset->Bytes(), reply);
   EXPECT_EQ(Received(n), Hex("30 00 00"));
-  EXPECT_FALSE(IsUsbPrinter(port, kPrinter));
+  EXPECT_FALSE(IsUsbPrinter(port, kSimPrinterName));
   EXPECT_EQ(Read("PRINT_MODE", ValueKind::kInteger), 0u);
   port.now += 3000;
-  EXPECT_TRUE(IsUsbPrinter(port, kPrinter));
+  EXPECT_TRUE(IsUsbPrinter(port, kSimPrinterName));
   EXPECT_EQ(Read("PRINT_MODE", ValueKind::kInteger), 7u);
 }
 

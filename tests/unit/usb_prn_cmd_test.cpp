@@ -13,7 +13,7 @@ namespace {
 using testing::Hex;
 using testing::SimUsbPort;
 
-constexpr const char* kPrinter = "Pravik LX20 Label";
+using testing::kSimPrinterName;
 
 // A single-byte code page: code points up to U+00FF are one byte each.
 class Latin1Codec final : public AnsiCodec {
@@ -45,9 +45,9 @@ class Latin1Codec final : public AnsiCodec {
 class UsbPrnCmdTest : public ::testing::Test {
  protected:
   sim::PrinterDevice device;
-  SimUsbPort port{device, kPrinter};
+  SimUsbPort port{device, kSimPrinterName};
   Utf8AnsiCodec codec;
-  TUsbPrnCmd cmd{port, codec, kPrinter};
+  TUsbPrnCmd cmd{port, codec, kSimPrinterName};
 
   const std::string& LastRaw() const { return device.Received().back().raw; }
 };
@@ -226,7 +226,7 @@ TEST_F(UsbPrnCmdTest, FramesThatDoNotFitAreNeverSent) {
 
 TEST_F(UsbPrnCmdTest, TextsGoOverTheWireInTheAnsiCodePage) {
   Latin1Codec latin1;
-  TUsbPrnCmd ansi(port, latin1, kPrinter);
+  TUsbPrnCmd ansi(port, latin1, kSimPrinterName);
   ASSERT_TRUE(ansi.WriteText("BLUETOOTH_NAME", "caf\xC3\xA9"));
   EXPECT_EQ(device.Received().back().value, std::string("caf\xE9\0", 5));
   std::string back;
