@@ -1,7 +1,7 @@
 #include "tunedeck/main_form.h"
 
-#include "tunedeck/paper/edit_paper.h"
 #include "tunedeck/panel_texts.h"
+#include "tunedeck/paper/edit_paper.h"
 #include "tunedeck/preview/open_picture.h"
 
 namespace pravik::tunedeck {

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "ui/caption_engine.h"
 #include "tunedeck/feature_channel.h"
 #include "tunedeck/preview/picture_loader.h"
 #include "tunedeck/preview/renderer.h"
 #include "tunedeck/startup.h"
+#include "ui/caption_engine.h"
 #include "ui/forms.h"
 
 namespace pravik::tunedeck {

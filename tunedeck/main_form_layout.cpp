@@ -113,7 +113,8 @@ void TfrmMain::CreateControls() {
   Panel3 = PlainPanel(this, "Panel3", GroupBoxPrintEffect, ui::Align::Left, 335);
   PanelPaperType = RowPanel(this, "PanelPaperType", Panel3, "纸张类型:");
   RadioButtonPageMarkLabel = Place<ui::RadioButton>(this, "RadioButtonPageMarkLabel", PanelPaperType, "标签纸", 72, 62);
-  RadioButtonPageMarkBlack = Place<ui::RadioButton>(this, "RadioButtonPageMarkBlack", PanelPaperType, "黑标纸", 134, 62);
+  RadioButtonPageMarkBlack =
+      Place<ui::RadioButton>(this, "RadioButtonPageMarkBlack", PanelPaperType, "黑标纸", 134, 62);
   RadioButtonPageMarkNone = Place<ui::RadioButton>(this, "RadioButtonPageMarkNone", PanelPaperType, "连续纸", 196, 62);
   RadioButtonPageMarkTrim = Place<ui::RadioButton>(this, "RadioButtonPageMarkTrim", PanelPaperType, "不定长", 258, 66);
   PanelImagePreview = PlainPanel(this, "PanelImagePreview", Panel3, ui::Align::Client, 0);
@@ -151,25 +152,39 @@ void TfrmMain::CreateControls() {
   GroupBoxEffects->SetPadding({6, 0, 4, 0});
   PanelDirection = RowPanel(this, "PanelDirection", GroupBoxEffects, "打印方向:");
   RadioButtonRotate0 = Place<ui::RadioButton>(this, "RadioButtonRotate0", PanelDirection, "0", kCaptionWidth, 46);
-  RadioButtonRotate90 = Place<ui::RadioButton>(this, "RadioButtonRotate90", PanelDirection, "90", kCaptionWidth + 46, 46);
-  RadioButtonRotate180 = Place<ui::RadioButton>(this, "RadioButtonRotate180", PanelDirection, "180", kCaptionWidth + 92, 52);
-  RadioButtonRotate270 = Place<ui::RadioButton>(this, "RadioButtonRotate270", PanelDirection, "270", kCaptionWidth + 144, 52);
-  CheckBoxPaperRotate = Place<ui::CheckBox>(this, "CheckBoxPaperRotate", PanelDirection, "纸张旋转", kCaptionWidth + 204, 100);
+  RadioButtonRotate90 =
+      Place<ui::RadioButton>(this, "RadioButtonRotate90", PanelDirection, "90", kCaptionWidth + 46, 46);
+  RadioButtonRotate180 =
+      Place<ui::RadioButton>(this, "RadioButtonRotate180", PanelDirection, "180", kCaptionWidth + 92, 52);
+  RadioButtonRotate270 =
+      Place<ui::RadioButton>(this, "RadioButtonRotate270", PanelDirection, "270", kCaptionWidth + 144, 52);
+  CheckBoxPaperRotate =
+      Place<ui::CheckBox>(this, "CheckBoxPaperRotate", PanelDirection, "纸张旋转", kCaptionWidth + 204, 100);
   PanelEffect = RowPanel(this, "PanelEffect", GroupBoxEffects, "特殊效果:");
-  CheckBoxFlipHorizontal = Place<ui::CheckBox>(this, "CheckBoxFlipHorizontal", PanelEffect, "水平翻转", kCaptionWidth, 88);
-  CheckBoxFlipVertical = Place<ui::CheckBox>(this, "CheckBoxFlipVertical", PanelEffect, "垂直翻转", kCaptionWidth + 88, 88);
-  CheckBoxEffectReverse = Place<ui::CheckBox>(this, "CheckBoxEffectReverse", PanelEffect, "黑白反色", kCaptionWidth + 176, 88);
+  CheckBoxFlipHorizontal =
+      Place<ui::CheckBox>(this, "CheckBoxFlipHorizontal", PanelEffect, "水平翻转", kCaptionWidth, 88);
+  CheckBoxFlipVertical =
+      Place<ui::CheckBox>(this, "CheckBoxFlipVertical", PanelEffect, "垂直翻转", kCaptionWidth + 88, 88);
+  CheckBoxEffectReverse =
+      Place<ui::CheckBox>(this, "CheckBoxEffectReverse", PanelEffect, "黑白反色", kCaptionWidth + 176, 88);
   CheckBoxDualColor = Place<ui::CheckBox>(this, "CheckBoxDualColor", PanelEffect, "双色打印", kCaptionWidth + 264, 88);
   PanelThreshold = RowPanel(this, "PanelThreshold", GroupBoxEffects, "二值化:");
-  RadioButtonHalftoneBW = Place<ui::RadioButton>(this, "RadioButtonHalftoneBW", PanelThreshold, "阈值", kCaptionWidth, 60);
-  RadioButtonHalftoneDither = Place<ui::RadioButton>(this, "RadioButtonHalftoneDither", PanelThreshold, "水印", kCaptionWidth + 60, 64);
-  LabelBlacknessAdjust = Place<ui::Label>(this, "LabelBlacknessAdjust", PanelThreshold, "100", kCaptionWidth + 128, 28, 16);
+  RadioButtonHalftoneBW =
+      Place<ui::RadioButton>(this, "RadioButtonHalftoneBW", PanelThreshold, "阈值", kCaptionWidth, 60);
+  RadioButtonHalftoneDither =
+      Place<ui::RadioButton>(this, "RadioButtonHalftoneDither", PanelThreshold, "水印", kCaptionWidth + 60, 64);
+  LabelBlacknessAdjust =
+      Place<ui::Label>(this, "LabelBlacknessAdjust", PanelThreshold, "100", kCaptionWidth + 128, 28, 16);
   TrackBarBlacknessAdjust = LevelBar(this, "TrackBarBlacknessAdjust", PanelThreshold, kCaptionWidth + 158, 0, 100);
   PanelThresholdRed = RowPanel(this, "PanelThresholdRed", GroupBoxEffects, "红色:");
-  RadioButtonHalftoneRedBW = Place<ui::RadioButton>(this, "RadioButtonHalftoneRedBW", PanelThresholdRed, "阈值", kCaptionWidth, 60);
-  RadioButtonHalftoneRedDither = Place<ui::RadioButton>(this, "RadioButtonHalftoneRedDither", PanelThresholdRed, "水印", kCaptionWidth + 60, 64);
-  LabelBlacknessRedAdjust = Place<ui::Label>(this, "LabelBlacknessRedAdjust", PanelThresholdRed, "100", kCaptionWidth + 128, 28, 16);
-  TrackBarBlacknessRedAdjust = LevelBar(this, "TrackBarBlacknessRedAdjust", PanelThresholdRed, kCaptionWidth + 158, 0, 100);
+  RadioButtonHalftoneRedBW =
+      Place<ui::RadioButton>(this, "RadioButtonHalftoneRedBW", PanelThresholdRed, "阈值", kCaptionWidth, 60);
+  RadioButtonHalftoneRedDither =
+      Place<ui::RadioButton>(this, "RadioButtonHalftoneRedDither", PanelThresholdRed, "水印", kCaptionWidth + 60, 64);
+  LabelBlacknessRedAdjust =
+      Place<ui::Label>(this, "LabelBlacknessRedAdjust", PanelThresholdRed, "100", kCaptionWidth + 128, 28, 16);
+  TrackBarBlacknessRedAdjust =
+      LevelBar(this, "TrackBarBlacknessRedAdjust", PanelThresholdRed, kCaptionWidth + 158, 0, 100);
   PanelThresholdRed->SetVisible(false);
   for (ui::TrackBar* t : {TrackBarBlacknessAdjust, TrackBarBlacknessRedAdjust}) {
     t->SetPageSize(10);
@@ -212,25 +227,32 @@ void TfrmMain::CreateControls() {
   // The zoom alignment stays hidden below the layout: the load sets it and
   // the preview reads it, but the user does not see it.
   PanelZoomAlignH = RowPanel(this, "PanelZoomAlignH", this, "缩放对齐:");
-  RadioButtonZoomAlignHLeft = Place<ui::RadioButton>(this, "RadioButtonZoomAlignHLeft", PanelZoomAlignH, "左", kCaptionWidth, 40);
-  RadioButtonZoomAlignHCenter = Place<ui::RadioButton>(this, "RadioButtonZoomAlignHCenter", PanelZoomAlignH, "中", kCaptionWidth + 40, 40);
-  RadioButtonZoomAlignHRight = Place<ui::RadioButton>(this, "RadioButtonZoomAlignHRight", PanelZoomAlignH, "右", kCaptionWidth + 80, 40);
+  RadioButtonZoomAlignHLeft =
+      Place<ui::RadioButton>(this, "RadioButtonZoomAlignHLeft", PanelZoomAlignH, "左", kCaptionWidth, 40);
+  RadioButtonZoomAlignHCenter =
+      Place<ui::RadioButton>(this, "RadioButtonZoomAlignHCenter", PanelZoomAlignH, "中", kCaptionWidth + 40, 40);
+  RadioButtonZoomAlignHRight =
+      Place<ui::RadioButton>(this, "RadioButtonZoomAlignHRight", PanelZoomAlignH, "右", kCaptionWidth + 80, 40);
   PanelZoomAlignV = RowPanel(this, "PanelZoomAlignV", this, "");
-  RadioButtonZoomAlignVTop = Place<ui::RadioButton>(this, "RadioButtonZoomAlignVTop", PanelZoomAlignV, "上", kCaptionWidth, 40);
-  RadioButtonZoomAlignVCenter = Place<ui::RadioButton>(this, "RadioButtonZoomAlignVCenter", PanelZoomAlignV, "中", kCaptionWidth + 40, 40);
-  RadioButtonZoomAlignVBottom = Place<ui::RadioButton>(this, "RadioButtonZoomAlignVBottom", PanelZoomAlignV, "下", kCaptionWidth + 80, 40);
+  RadioButtonZoomAlignVTop =
+      Place<ui::RadioButton>(this, "RadioButtonZoomAlignVTop", PanelZoomAlignV, "上", kCaptionWidth, 40);
+  RadioButtonZoomAlignVCenter =
+      Place<ui::RadioButton>(this, "RadioButtonZoomAlignVCenter", PanelZoomAlignV, "中", kCaptionWidth + 40, 40);
+  RadioButtonZoomAlignVBottom =
+      Place<ui::RadioButton>(this, "RadioButtonZoomAlignVBottom", PanelZoomAlignV, "下", kCaptionWidth + 80, 40);
   PanelZoomAlignH->SetVisible(false);
   PanelZoomAlignV->SetVisible(false);
 
   // Every setting control starts disabled; the load enables what answers.
   for (ui::Control* c : std::initializer_list<ui::Control*>{
-           RadioButtonPageMarkLabel, RadioButtonPageMarkBlack, RadioButtonPageMarkNone, RadioButtonPageMarkTrim,
-           RadioButtonRotate0, RadioButtonRotate90, RadioButtonRotate180, RadioButtonRotate270,
-           CheckBoxPaperRotate, CheckBoxFlipHorizontal, CheckBoxFlipVertical, CheckBoxEffectReverse,
-           CheckBoxDualColor, RadioButtonHalftoneBW, RadioButtonHalftoneDither, RadioButtonHalftoneRedBW,
-           RadioButtonHalftoneRedDither, RadioButtonZoomAlignHLeft, RadioButtonZoomAlignHCenter,
-           RadioButtonZoomAlignHRight, RadioButtonZoomAlignVTop, RadioButtonZoomAlignVCenter,
-           RadioButtonZoomAlignVBottom}) {
+           RadioButtonPageMarkLabel,    RadioButtonPageMarkBlack,     RadioButtonPageMarkNone,
+           RadioButtonPageMarkTrim,     RadioButtonRotate0,           RadioButtonRotate90,
+           RadioButtonRotate180,        RadioButtonRotate270,         CheckBoxPaperRotate,
+           CheckBoxFlipHorizontal,      CheckBoxFlipVertical,         CheckBoxEffectReverse,
+           CheckBoxDualColor,           RadioButtonHalftoneBW,        RadioButtonHalftoneDither,
+           RadioButtonHalftoneRedBW,    RadioButtonHalftoneRedDither, RadioButtonZoomAlignHLeft,
+           RadioButtonZoomAlignHCenter, RadioButtonZoomAlignHRight,   RadioButtonZoomAlignVTop,
+           RadioButtonZoomAlignVCenter, RadioButtonZoomAlignVBottom}) {
     c->SetEnabled(false);
   }
 

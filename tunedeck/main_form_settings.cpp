@@ -155,8 +155,10 @@ void TfrmMain::LoadSettings() {
 
 void TfrmMain::RadioButtonRotate0Click(ui::Component& sender) {
   if (!IsCheckedRadio(sender)) return;
-  int degrees = &sender == RadioButtonRotate90 ? 90 : &sender == RadioButtonRotate180 ? 180
-                : &sender == RadioButtonRotate270 ? 270 : 0;
+  int degrees = &sender == RadioButtonRotate90    ? 90
+                : &sender == RadioButtonRotate180 ? 180
+                : &sender == RadioButtonRotate270 ? 270
+                                                  : 0;
   auto [orientation, orientationExt] = OptionsFromRotation(degrees);
   channel_.SetFeatureOption("Orientation", orientation);
   channel_.SetFeatureOption("OrientationExt", orientationExt);
@@ -264,12 +266,27 @@ void TfrmMain::RadioButtonPageMarkNoneClick(ui::Component& sender) {
 }
 
 void TfrmMain::ButtonResetDefaultClick(ui::Component&) {
-  static const char* const kResetOrder[] = {
-      "PageMark",           "Orientation",         "OrientationExt",      "PaperRotate",     "FlipHorizontal",
-      "FlipVertical",       "PrintReverse",        "PrintDualColor",      "Halftone",        "BlacknessAdjustH",
-      "BlacknessAdjustL",   "HalftoneRed",         "BlacknessRedAdjustH", "BlacknessRedAdjustL", "PrintZoom",
-      "PrintZoomAlignH",    "PrintZoomAlignV",     "PrintTrimTop",        "PrintTrimBottom", "PrintOffsetX",
-      "PrintOffsetY"};
+  static const char* const kResetOrder[] = {"PageMark",
+                                            "Orientation",
+                                            "OrientationExt",
+                                            "PaperRotate",
+                                            "FlipHorizontal",
+                                            "FlipVertical",
+                                            "PrintReverse",
+                                            "PrintDualColor",
+                                            "Halftone",
+                                            "BlacknessAdjustH",
+                                            "BlacknessAdjustL",
+                                            "HalftoneRed",
+                                            "BlacknessRedAdjustH",
+                                            "BlacknessRedAdjustL",
+                                            "PrintZoom",
+                                            "PrintZoomAlignH",
+                                            "PrintZoomAlignV",
+                                            "PrintTrimTop",
+                                            "PrintTrimBottom",
+                                            "PrintOffsetX",
+                                            "PrintOffsetY"};
   for (const char* keyword : kResetOrder) {
     std::string defaultOption = channel_.GetFeatureOption(std::string(keyword) + "Default");
     channel_.SetFeatureOption(keyword, defaultOption);

@@ -14,9 +14,8 @@ struct Prefix {
 
 // Compared byte for byte, case-sensitively, in this order; the first match decides.
 constexpr Prefix kPrefixes[] = {
-    {"-hdialog:", Field::DialogWindow},    {"-hparent:", Field::ParentWindow},
-    {"-image_ver:", Field::ImageVersion},  {"-oemui_ver:", Field::PluginVersion},
-    {"-printer:", Field::PrinterName},
+    {"-hdialog:", Field::DialogWindow},    {"-hparent:", Field::ParentWindow}, {"-image_ver:", Field::ImageVersion},
+    {"-oemui_ver:", Field::PluginVersion}, {"-printer:", Field::PrinterName},
 };
 
 void Apply(Field field, std::string_view value, const AnsiCodec& codec, StartupParams& params) {

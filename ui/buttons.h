@@ -10,7 +10,10 @@ class Button : public Control {
   explicit Button(Component* owner) : Control(owner, TextProperty::Caption) {}
   // The default button is pressed by Enter anywhere on its form.
   bool IsDefault() const { return default_; }
-  void SetDefault(bool on) { default_ = on; Changed(Aspect::Contents); }
+  void SetDefault(bool on) {
+    default_ = on;
+    Changed(Aspect::Contents);
+  }
   std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) override;
 
  private:
@@ -25,11 +28,20 @@ class SpeedButton : public Control {
  public:
   explicit SpeedButton(Component* owner) : Control(owner, TextProperty::Caption) {}
   bool Flat() const { return flat_; }
-  void SetFlat(bool on) { flat_ = on; Changed(Aspect::Contents); }
+  void SetFlat(bool on) {
+    flat_ = on;
+    Changed(Aspect::Contents);
+  }
   const Bitmap& Glyph() const { return glyph_; }
-  void SetGlyph(Bitmap glyph) { glyph_ = std::move(glyph); Changed(Aspect::Contents); }
+  void SetGlyph(Bitmap glyph) {
+    glyph_ = std::move(glyph);
+    Changed(Aspect::Contents);
+  }
   GlyphLayout Layout() const { return layout_; }
-  void SetLayout(GlyphLayout layout) { layout_ = layout; Changed(Aspect::Contents); }
+  void SetLayout(GlyphLayout layout) {
+    layout_ = layout;
+    Changed(Aspect::Contents);
+  }
   std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) override;
 
  private:

@@ -18,7 +18,7 @@ namespace pravik {
 // One row of a program's caption table; a line feed in the English text
 // breaks the caption, "&&" shows one ampersand.
 struct CaptionRow {
-  std::string_view Form;     // the form's Name, such as "frmMain"
+  std::string_view Form;  // the form's Name, such as "frmMain"
   std::string_view Chinese;
   std::string_view English;
 };

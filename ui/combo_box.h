@@ -12,7 +12,8 @@ namespace pravik::ui {
 enum class ComboStyle { DropDownList, OwnerDrawFixed };
 
 class ComboBox;
-using DrawItemEvent = std::function<void(ComboBox& sender, int index, Canvas& canvas, const Rect& rect, uint32_t state)>;
+using DrawItemEvent =
+    std::function<void(ComboBox& sender, int index, Canvas& canvas, const Rect& rect, uint32_t state)>;
 
 // Setting ItemIndex raises nothing; a user's selection raises OnChange.
 class ComboBox : public Control {
@@ -30,11 +31,17 @@ class ComboBox : public Control {
   std::string Text() const;
 
   ComboStyle Style() const { return style_; }
-  void SetStyle(ComboStyle style) { style_ = style; Changed(Aspect::Contents); }
+  void SetStyle(ComboStyle style) {
+    style_ = style;
+    Changed(Aspect::Contents);
+  }
   int ItemHeight() const { return itemHeight_; }
   void SetItemHeight(int height);
   int DropDownCount() const { return dropDownCount_; }
-  void SetDropDownCount(int count) { dropDownCount_ = count; Changed(Aspect::Contents); }
+  void SetDropDownCount(int count) {
+    dropDownCount_ = count;
+    Changed(Aspect::Contents);
+  }
 
   NotifyEvent OnChange;
   DrawItemEvent OnDrawItem;

@@ -133,7 +133,8 @@ void Control::Realign() {
           area.Top = std::min(r.Bottom + m.Bottom, area.Bottom);
           break;
         case ui::Align::Bottom:
-          r = {area.Left + m.Left, area.Bottom - m.Bottom - c->Height(), area.Left + m.Left + w, area.Bottom - m.Bottom};
+          r = {area.Left + m.Left, area.Bottom - m.Bottom - c->Height(), area.Left + m.Left + w,
+               area.Bottom - m.Bottom};
           area.Bottom = std::max(r.Top - m.Top, area.Top);
           break;
         case ui::Align::Left:
@@ -144,9 +145,7 @@ void Control::Realign() {
           r = {area.Right - m.Right - c->Width(), area.Top + m.Top, area.Right - m.Right, area.Top + m.Top + h};
           area.Right = std::max(r.Left - m.Left, area.Left);
           break;
-        default:
-          r = {area.Left + m.Left, area.Top + m.Top, area.Left + m.Left + w, area.Top + m.Top + h};
-          break;
+        default: r = {area.Left + m.Left, area.Top + m.Top, area.Left + m.Left + w, area.Top + m.Top + h}; break;
       }
       c->ApplyBounds(r);
     }

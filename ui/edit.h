@@ -14,9 +14,15 @@ class Edit : public Control {
   void SetText(std::string_view text) { SetCaption(text); }
   // Shown in place of each character; 0 shows the text.
   char PasswordChar() const { return passwordChar_; }
-  void SetPasswordChar(char c) { passwordChar_ = c; Changed(Aspect::Contents); }
+  void SetPasswordChar(char c) {
+    passwordChar_ = c;
+    Changed(Aspect::Contents);
+  }
   bool ReadOnly() const { return readOnly_; }
-  void SetReadOnly(bool on) { readOnly_ = on; Changed(Aspect::Contents); }
+  void SetReadOnly(bool on) {
+    readOnly_ = on;
+    Changed(Aspect::Contents);
+  }
 
   // The selection, in characters.
   int SelStart() const { return selStart_; }

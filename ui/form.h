@@ -25,9 +25,15 @@ class Form : public Control {
   int ClientHeight() const { return Height(); }
 
   ui::BorderStyle BorderStyle() const { return borderStyle_; }
-  void SetBorderStyle(ui::BorderStyle style) { borderStyle_ = style; Changed(Aspect::Contents); }
+  void SetBorderStyle(ui::BorderStyle style) {
+    borderStyle_ = style;
+    Changed(Aspect::Contents);
+  }
   ui::WindowState WindowState() const { return windowState_; }
-  void SetWindowState(ui::WindowState state) { windowState_ = state; Changed(Aspect::State); }
+  void SetWindowState(ui::WindowState state) {
+    windowState_ = state;
+    Changed(Aspect::State);
+  }
   FormPosition Position() const { return position_; }
   void SetPosition(FormPosition position) { position_ = position; }
   bool KeyPreview() const { return keyPreview_; }

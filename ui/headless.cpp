@@ -123,7 +123,8 @@ void HeadlessPlatform::RunModal(Form& form) {
   if (modalDriver) modalDriver(form);
 }
 
-int HeadlessPlatform::ShowMessageBox(const Form* owner, std::string_view text, std::string_view caption, uint32_t flags) {
+int HeadlessPlatform::ShowMessageBox(const Form* owner, std::string_view text, std::string_view caption,
+                                     uint32_t flags) {
   boxes.push_back({owner, std::string(text), std::string(caption), flags});
   if (!boxAnswers.empty()) {
     int answer = boxAnswers.front();

@@ -86,8 +86,8 @@ class RecordingCanvas final : public Canvas {
  public:
   struct Op {
     enum Kind { Fill, Text } kind;
-    Rect rect;             // Fill
-    int x = 0, y = 0;      // Text
+    Rect rect;         // Fill
+    int x = 0, y = 0;  // Text
     std::string text;
     ui::Font font;
     ui::Color brush = 0;

@@ -27,7 +27,8 @@ Rect Image::PictureRect(int clientWidth, int clientHeight) const {
     h = clientHeight;
     if (proportional_) {
       // Fit inside, keeping the aspect ratio.
-      if (static_cast<long long>(picture_.Width) * clientHeight > static_cast<long long>(picture_.Height) * clientWidth) {
+      if (static_cast<long long>(picture_.Width) * clientHeight >
+          static_cast<long long>(picture_.Height) * clientWidth) {
         h = static_cast<int>(static_cast<long long>(picture_.Height) * clientWidth / picture_.Width);
       } else {
         w = static_cast<int>(static_cast<long long>(picture_.Width) * clientHeight / picture_.Height);

@@ -20,8 +20,12 @@ struct Bitmap {
   Bitmap(int width, int height, uint32_t fill = 0)
       : Width(width), Height(height), Pixels(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
   bool Empty() const { return Width <= 0 || Height <= 0; }
-  uint32_t& At(int x, int y) { return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)]; }
-  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)]; }
+  uint32_t& At(int x, int y) {
+    return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+  }
+  uint32_t At(int x, int y) const {
+    return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+  }
 };
 
 // A picture file that cannot be decoded. Not caught by the programs: the
@@ -42,11 +46,20 @@ class Image : public Control {
   void LoadFromFile(const std::string& path);
 
   bool Stretch() const { return stretch_; }
-  void SetStretch(bool on) { stretch_ = on; Changed(Aspect::Contents); }
+  void SetStretch(bool on) {
+    stretch_ = on;
+    Changed(Aspect::Contents);
+  }
   bool Proportional() const { return proportional_; }
-  void SetProportional(bool on) { proportional_ = on; Changed(Aspect::Contents); }
+  void SetProportional(bool on) {
+    proportional_ = on;
+    Changed(Aspect::Contents);
+  }
   bool Center() const { return center_; }
-  void SetCenter(bool on) { center_ = on; Changed(Aspect::Contents); }
+  void SetCenter(bool on) {
+    center_ = on;
+    Changed(Aspect::Contents);
+  }
   // The control takes the picture's size.
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool on);
@@ -71,7 +84,10 @@ class ImageList : public Component {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  void SetSize(int width, int height) { width_ = width; height_ = height; }
+  void SetSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
   // Masked lists treat the picture's transparent pixels as holes; unmasked
   // ones draw every pixel.
   bool Masked() const { return masked_; }

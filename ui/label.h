@@ -14,7 +14,10 @@ class Label : public Control {
   ui::Alignment Alignment() const { return alignment_; }
   void SetAlignment(ui::Alignment alignment);
   ui::VerticalAlignment Layout() const { return layout_; }
-  void SetLayout(ui::VerticalAlignment layout) { layout_ = layout; Changed(Aspect::Contents); }
+  void SetLayout(ui::VerticalAlignment layout) {
+    layout_ = layout;
+    Changed(Aspect::Contents);
+  }
 
   std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) override;
 

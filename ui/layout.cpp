@@ -29,8 +29,8 @@ Button* PushButton(Component* owner, const char* name, Control* parent, const ch
   return b;
 }
 
-LabeledEdit* LeftLabeledEdit(Component* owner, const char* name, Control* parent, const char* label, int left,
-                             int top, int width, int height) {
+LabeledEdit* LeftLabeledEdit(Component* owner, const char* name, Control* parent, const char* label, int left, int top,
+                             int width, int height) {
   auto* e = Add<LabeledEdit>(owner, name, parent);
   e->EditLabel().SetCaption(label);
   e->SetLabelPosition(LabelPosition::Left);

@@ -17,7 +17,7 @@ Button* PushButton(Component* owner, const char* name, Control* parent, const ch
                    int width, int height);
 
 // An edit with its label on its left; the edit takes the given place.
-LabeledEdit* LeftLabeledEdit(Component* owner, const char* name, Control* parent, const char* label, int left,
-                             int top, int width, int height);
+LabeledEdit* LeftLabeledEdit(Component* owner, const char* name, Control* parent, const char* label, int left, int top,
+                             int width, int height);
 
 }  // namespace pravik::ui

@@ -29,7 +29,10 @@ class ListView : public Control {
   explicit ListView(Component* owner);
 
   ui::ViewStyle ViewStyle() const { return viewStyle_; }
-  void SetViewStyle(ui::ViewStyle style) { viewStyle_ = style; Changed(Aspect::Contents); }
+  void SetViewStyle(ui::ViewStyle style) {
+    viewStyle_ = style;
+    Changed(Aspect::Contents);
+  }
 
   int ColumnCount() const { return static_cast<int>(columns_.size()); }
   const ListColumn& Column(int index) const { return columns_[static_cast<size_t>(index)]; }
@@ -48,9 +51,15 @@ class ListView : public Control {
   const ListItem* Selected() const { return itemIndex_ >= 0 ? &items_[static_cast<size_t>(itemIndex_)] : nullptr; }
 
   ImageList* SmallImages() const { return smallImages_; }
-  void SetSmallImages(ImageList* images) { smallImages_ = images; Changed(Aspect::Contents); }
+  void SetSmallImages(ImageList* images) {
+    smallImages_ = images;
+    Changed(Aspect::Contents);
+  }
   ImageList* LargeImages() const { return largeImages_; }
-  void SetLargeImages(ImageList* images) { largeImages_ = images; Changed(Aspect::Contents); }
+  void SetLargeImages(ImageList* images) {
+    largeImages_ = images;
+    Changed(Aspect::Contents);
+  }
 
   // Style flags, read when the window is made.
   bool ReadOnly = true;

@@ -74,7 +74,8 @@ void PageControl::SheetsChanged() {
     if (after != sheets.end()) {
       active_ = *after;
     } else {
-      auto before = std::find_if(std::make_reverse_iterator(at), sheets.rend(), [](TabSheet* t) { return t->TabVisible(); });
+      auto before =
+          std::find_if(std::make_reverse_iterator(at), sheets.rend(), [](TabSheet* t) { return t->TabVisible(); });
       active_ = before != sheets.rend() ? *before : nullptr;
     }
   }

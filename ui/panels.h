@@ -12,19 +12,37 @@ class Panel : public Control {
   explicit Panel(Component* owner) : Control(owner, TextProperty::Caption) {}
 
   BevelCut BevelOuter() const { return bevelOuter_; }
-  void SetBevelOuter(BevelCut cut) { bevelOuter_ = cut; FrameChanged(); }
+  void SetBevelOuter(BevelCut cut) {
+    bevelOuter_ = cut;
+    FrameChanged();
+  }
   BevelCut BevelInner() const { return bevelInner_; }
-  void SetBevelInner(BevelCut cut) { bevelInner_ = cut; FrameChanged(); }
+  void SetBevelInner(BevelCut cut) {
+    bevelInner_ = cut;
+    FrameChanged();
+  }
   // Blank space between the bevels and the children.
   int BorderWidth() const { return borderWidth_; }
-  void SetBorderWidth(int width) { borderWidth_ = width; FrameChanged(); }
+  void SetBorderWidth(int width) {
+    borderWidth_ = width;
+    FrameChanged();
+  }
   // A one-pixel line around the panel.
   bool BorderSingle() const { return borderSingle_; }
-  void SetBorderSingle(bool on) { borderSingle_ = on; FrameChanged(); }
+  void SetBorderSingle(bool on) {
+    borderSingle_ = on;
+    FrameChanged();
+  }
   ui::Alignment Alignment() const { return alignment_; }
-  void SetAlignment(ui::Alignment a) { alignment_ = a; Changed(Aspect::Contents); }
+  void SetAlignment(ui::Alignment a) {
+    alignment_ = a;
+    Changed(Aspect::Contents);
+  }
   ui::VerticalAlignment VerticalAlignment() const { return verticalAlignment_; }
-  void SetVerticalAlignment(ui::VerticalAlignment a) { verticalAlignment_ = a; Changed(Aspect::Contents); }
+  void SetVerticalAlignment(ui::VerticalAlignment a) {
+    verticalAlignment_ = a;
+    Changed(Aspect::Contents);
+  }
 
   // Width of the drawn frame on each side: border, bevels, border width.
   int FrameWidth() const;
@@ -63,9 +81,15 @@ class Bevel : public Control {
  public:
   explicit Bevel(Component* owner) : Control(owner, TextProperty::None) {}
   BevelShape Shape() const { return shape_; }
-  void SetShape(BevelShape shape) { shape_ = shape; Changed(Aspect::Contents); }
+  void SetShape(BevelShape shape) {
+    shape_ = shape;
+    Changed(Aspect::Contents);
+  }
   BevelStyle Style() const { return style_; }
-  void SetStyle(BevelStyle style) { style_ = style; Changed(Aspect::Contents); }
+  void SetStyle(BevelStyle style) {
+    style_ = style;
+    Changed(Aspect::Contents);
+  }
   std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) override;
 
  private:

@@ -11,7 +11,13 @@
 namespace pravik::ui {
 
 enum class Aspect {
-  Bounds, Visible, Enabled, Caption, Font, Color, Focus,
+  Bounds,
+  Visible,
+  Enabled,
+  Caption,
+  Font,
+  Color,
+  Focus,
   // Kind-specific state: check mark, position, selection, text, page.
   State,
   // Kind-specific contents and style: items, columns, range, pictures.
@@ -31,9 +37,22 @@ class Peer {
   virtual void Detach() = 0;
 };
 
-class Form; class Panel; class GroupBox; class Bevel; class Label; class Button; class SpeedButton;
-class CheckBox; class RadioButton; class Edit; class ComboBox; class TrackBar; class ListView;
-class PageControl; class TabSheet; class Image;
+class Form;
+class Panel;
+class GroupBox;
+class Bevel;
+class Label;
+class Button;
+class SpeedButton;
+class CheckBox;
+class RadioButton;
+class Edit;
+class ComboBox;
+class TrackBar;
+class ListView;
+class PageControl;
+class TabSheet;
+class Image;
 
 // One maker per control kind; each control asks for its own.
 class PeerFactory {

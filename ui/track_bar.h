@@ -23,17 +23,35 @@ class TrackBar : public Control {
   void SetMax(int max);
   void SetPosition(int position);
   int PageSize() const { return pageSize_; }
-  void SetPageSize(int size) { pageSize_ = size; Changed(Aspect::Contents); }
+  void SetPageSize(int size) {
+    pageSize_ = size;
+    Changed(Aspect::Contents);
+  }
   int Frequency() const { return frequency_; }
-  void SetFrequency(int frequency) { frequency_ = frequency; Changed(Aspect::Contents); }
+  void SetFrequency(int frequency) {
+    frequency_ = frequency;
+    Changed(Aspect::Contents);
+  }
   ui::TickMarks TickMarks() const { return tickMarks_; }
-  void SetTickMarks(ui::TickMarks marks) { tickMarks_ = marks; Changed(Aspect::Contents); }
+  void SetTickMarks(ui::TickMarks marks) {
+    tickMarks_ = marks;
+    Changed(Aspect::Contents);
+  }
   ui::TickStyle TickStyle() const { return tickStyle_; }
-  void SetTickStyle(ui::TickStyle style) { tickStyle_ = style; Changed(Aspect::Contents); }
+  void SetTickStyle(ui::TickStyle style) {
+    tickStyle_ = style;
+    Changed(Aspect::Contents);
+  }
   bool ShowSelRange() const { return showSelRange_; }
-  void SetShowSelRange(bool on) { showSelRange_ = on; Changed(Aspect::Contents); }
+  void SetShowSelRange(bool on) {
+    showSelRange_ = on;
+    Changed(Aspect::Contents);
+  }
   ui::PositionToolTip PositionToolTip() const { return toolTip_; }
-  void SetPositionToolTip(ui::PositionToolTip tip) { toolTip_ = tip; Changed(Aspect::Contents); }
+  void SetPositionToolTip(ui::PositionToolTip tip) {
+    toolTip_ = tip;
+    Changed(Aspect::Contents);
+  }
 
   NotifyEvent OnChange;
 

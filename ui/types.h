@@ -47,7 +47,7 @@ struct Font {
   ui::Color Color = kWindowText;
   bool Bold = false;
 
-  int Size() const;             // points
+  int Size() const;  // points
   void SetSize(int points);
   int PixelHeight() const { return Height < 0 ? -Height : Height; }
   bool operator==(const Font&) const = default;

@@ -20,7 +20,8 @@ class WinPrinter final : public SpoolerPrinter {
     if (EnumFormsA(printer_.get(), 1, nullptr, 0, &needed, &count)) return std::vector<SpoolerForm>{};
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
     std::vector<FORM_INFO_1A> buffer = Buffer(needed);
-    if (!EnumFormsA(printer_.get(), 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &count)) return std::nullopt;
+    if (!EnumFormsA(printer_.get(), 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &count))
+      return std::nullopt;
     std::vector<SpoolerForm> forms;
     forms.reserve(count);
     for (DWORD i = 0; i < count; ++i) forms.push_back(FromInfo(buffer[i]));

@@ -43,7 +43,7 @@ struct Options {
   std::wstring logFile, hwndFile, reportFile;
   bool closeWhenShown = false;
   std::vector<std::wstring> clicks;  // captions of panel buttons to click once shown
-  bool embed = true;  // pass the host window with -hparent:
+  bool embed = true;                 // pass the host window with -hparent:
   DWORD runMs = 0;
 };
 

@@ -93,7 +93,8 @@ void BM_ImageMagickComparableJob(benchmark::State& state) {
     return;
   }
   close(fd);
-  const std::string command = std::string(convert) + " '" PRAVIK_SOURCE_ROOT "/assets/sample-photo.ppm' -sample 363x421 " +
+  const std::string command = std::string(convert) +
+                              " '" PRAVIK_SOURCE_ROOT "/assets/sample-photo.ppm' -sample 363x421 " +
                               "-colorspace gray -dither FloydSteinberg -monochrome pgm:" + out + " 2>/dev/null";
   if (std::system(command.c_str()) != 0) {
     state.SkipWithError("ImageMagick's convert is not available");

@@ -22,9 +22,9 @@ class ScriptedPeer : public tunedeck::ChannelTransport {
  public:
   struct Reply {
     uint32_t marker = 1;
-    std::string bytes;      // sent as given; add the NUL yourself when wanted
-    uint32_t delayMs = 0;   // 0: inside Send
-    bool none = false;      // never answered
+    std::string bytes;     // sent as given; add the NUL yourself when wanted
+    uint32_t delayMs = 0;  // 0: inside Send
+    bool none = false;     // never answered
   };
   using Script = std::function<Reply(uint32_t code, const std::string& payload)>;
 
@@ -42,7 +42,9 @@ class ScriptedPeer : public tunedeck::ChannelTransport {
   uint32_t TickCount() override { return now_; }
 
   // A message that is no reply: it wakes the pump, as a timer tick would.
-  void QueueIdleMessage(uint32_t atMs) { Queue(atMs, [] {}); }
+  void QueueIdleMessage(uint32_t atMs) {
+    Queue(atMs, [] {});
+  }
   // Runs `action` inside the pump at the given time, as a handler would run.
   void QueueHandler(uint32_t atMs, std::function<void()> action) { Queue(atMs, std::move(action)); }
   void QueueReply(uint32_t atMs, uint32_t marker, std::string bytes);

@@ -24,8 +24,8 @@ class SimUsbPort final : public tunedeck::UsbPrinterPort {
     bool openWriteFails = false;
     bool openReadFails = false;
     bool readStartFails = false;
-    bool writeStalls = false;   // the write never completes
-    bool writeShort = false;    // one byte less is taken
+    bool writeStalls = false;  // the write never completes
+    bool writeShort = false;   // one byte less is taken
     // A read that has had nothing for this long ends, with no bytes or as a
     // failure, as some drivers end idle reads (0: it waits for ever).
     uint32_t idleReadEndsAfterMs = 0;

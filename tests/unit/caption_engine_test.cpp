@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/caption_engine.h"
 #include "pickerbox/captions.h"
 #include "portwizard/captions.h"
 #include "tunedeck/captions.h"
+#include "ui/caption_engine.h"
 #include "ui/forms.h"
 
 namespace pravik {
@@ -23,11 +23,8 @@ class RecordingConsole : public DebugConsole {
 };
 
 constexpr CaptionRow kSmallTable[] = {
-    {"frmTest", "窗体", "Window"},
-    {"frmTest", "中", "First"},
-    {"frmTest", "中", "Second"},
-    {"frmOther", "标签", "Wrong form"},
-    {"frmTest", "标签", "Label"},
+    {"frmTest", "窗体", "Window"},      {"frmTest", "中", "First"},   {"frmTest", "中", "Second"},
+    {"frmOther", "标签", "Wrong form"}, {"frmTest", "标签", "Label"},
 };
 
 class CaptionEngineTest : public ::testing::Test {
@@ -66,7 +63,7 @@ TEST_F(CaptionEngineTest, WalksOwnedComponentsDepthFirstChildrenFirst) {
 
   Engine(true).TranslateForm(form);
   std::vector<std::string> want = {
-      "narrow InitConsoleWindow OK!\n\n",  "narrow translate miss:[frmWalk][甲]\n",
+      "narrow InitConsoleWindow OK!\n\n",    "narrow translate miss:[frmWalk][甲]\n",
       "wide translate miss:[frmWalk][丁]\n", "wide translate miss:[frmWalk][丙]\n",
       "wide translate miss:[frmWalk][乙]\n", "wide translate miss:[frmWalk][戊]\n",
       "wide translate miss:[frmWalk][己]\n",
@@ -119,8 +116,8 @@ TEST_F(CaptionEngineTest, ChineseKeepsCaptionsAndFontButReportsMisses) {
   Engine(false).TranslateForm(form);
   EXPECT_EQ(form->Caption(), "窗体");
   EXPECT_EQ(form->Font().Name, "微软雅黑");
-  EXPECT_EQ(console.lines, (std::vector<std::string>{"narrow InitConsoleWindow OK!\n\n",
-                                                     "wide translate miss:[frmTest][新控件]\n"}));
+  EXPECT_EQ(console.lines,
+            (std::vector<std::string>{"narrow InitConsoleWindow OK!\n\n", "wide translate miss:[frmTest][新控件]\n"}));
 }
 
 TEST_F(CaptionEngineTest, EnglishSwitchesTheFormFontToTahoma) {
@@ -148,9 +145,8 @@ TEST_F(CaptionEngineTest, ConsoleOpensOnceForManyMissesAndForms) {
   }
   engine.OpenDebugConsole();
   std::vector<std::string> want = {
-      "narrow InitConsoleWindow OK!\n\n",   "narrow translate miss:[frmA][无]\n",
-      "narrow translate miss:[frmA][缺]\n", "narrow translate miss:[frmB][无]\n",
-      "narrow translate miss:[frmB][缺]\n",
+      "narrow InitConsoleWindow OK!\n\n",   "narrow translate miss:[frmA][无]\n", "narrow translate miss:[frmA][缺]\n",
+      "narrow translate miss:[frmB][无]\n", "narrow translate miss:[frmB][缺]\n",
   };
   EXPECT_EQ(console.lines, want);
   EXPECT_EQ(console.opened, 1);
@@ -176,7 +172,8 @@ TEST(CaptionTables, SizesAndFormsAsShipped) {
     std::vector<std::pair<std::string, size_t>> rowsPerForm;  // in table order
   };
   std::vector<Case> cases = {
-      {tunedeck::CaptionTable(), {{"frmSelectPrinter", 4}, {"frmMain", 50}, {"frmEditPaper", 12}, {"frmPrinterConfig", 32}}},
+      {tunedeck::CaptionTable(),
+       {{"frmSelectPrinter", 4}, {"frmMain", 50}, {"frmEditPaper", 12}, {"frmPrinterConfig", 32}}},
       {portwizard::CaptionTable(), {{"Form1", 9}}},
       {pickerbox::CaptionTable(), {{"frmSelectPrinter", 6}}},
   };

@@ -40,14 +40,22 @@ struct Texts {
 };
 void PrintTo(const Texts& t, std::ostream* os) { *os << (t.english ? "English" : "Chinese"); }
 
-const Texts kChinese{false, "新建纸张", "编辑纸张", "已有同名的纸张，要覆盖吗？", "警告", "创建纸张失败!!!",
-                     "保存纸张失败!!!", "错误", "提示"};
-const Texts kEnglish{true, "New Paper", "Edit Paper", "PaperName Exist, Overwrite?", "Warning", "Create Paper Fail!!!",
-                     "Save Paper Fail!!!", "Error", "Notice"};
+const Texts kChinese{false,  "新建纸张",        "编辑纸张",        "已有同名的纸张，要覆盖吗？",
+                     "警告", "创建纸张失败!!!", "保存纸张失败!!!", "错误",
+                     "提示"};
+const Texts kEnglish{true,
+                     "New Paper",
+                     "Edit Paper",
+                     "PaperName Exist, Overwrite?",
+                     "Warning",
+                     "Create Paper Fail!!!",
+                     "Save Paper Fail!!!",
+                     "Error",
+                     "Notice"};
 
 SpoolerForm UserForm(std::string name, int32_t width, int32_t height) {
-  return {.flags = kFormUser, .name = std::move(name), .width = width, .height = height, .right = width,
-          .bottom = height};
+  return {
+      .flags = kFormUser, .name = std::move(name), .width = width, .height = height, .right = width, .bottom = height};
 }
 
 class PaperFormsTest : public ::testing::TestWithParam<Texts> {
@@ -246,7 +254,8 @@ TEST_P(PaperFormsTest, NewPaperIsStoredSelectedAndShownTheSameWhenEdited) {
   f.SpeedButtonAddPaper->UserClick();
   EXPECT_EQ(opened.shown, 1);
   // The margins are the plug-in's defaults from their third character on.
-  EXPECT_EQ(opened.fields, (PaperDialogFields{t.newCaption, t.newCaption, true, {"40.0", "40.0", "2.0", "0.0", "2.0", "0.0"}}));
+  EXPECT_EQ(opened.fields,
+            (PaperDialogFields{t.newCaption, t.newCaption, true, {"40.0", "40.0", "2.0", "0.0", "2.0", "0.0"}}));
   EXPECT_EQ(opened.focused, dialog->LabeledEditName);
   EXPECT_EQ(opened.focusedSelection, t.english ? 9 : 4);
   EXPECT_FALSE(opened.openAfterwards);
@@ -267,7 +276,8 @@ TEST_P(PaperFormsTest, NewPaperIsStoredSelectedAndShownTheSameWhenEdited) {
     dialog->Button1->UserClick();
   });
   f.SpeedButtonEditPaper->UserClick();
-  EXPECT_EQ(again.fields, (PaperDialogFields{t.editCaption, "62x30", false, {"40.0", "30.0", "1.5", "2.0", "0.5", "0.0"}}));
+  EXPECT_EQ(again.fields,
+            (PaperDialogFields{t.editCaption, "62x30", false, {"40.0", "30.0", "1.5", "2.0", "0.5", "0.0"}}));
   EXPECT_EQ(again.focused, dialog->LabeledEditWidth);
   EXPECT_EQ(again.focusedSelection, 4);
   EXPECT_FALSE(again.openAfterwards);
@@ -287,8 +297,8 @@ TEST_P(PaperFormsTest, OverwritingAnExistingName) {
     const char* name;
     const char* width;
     int answer;
-    bool stored;    // the new size replaced the old form
-    bool failed;    // the create error followed the question
+    bool stored;  // the new size replaced the old form
+    bool failed;  // the create error followed the question
   } const cases[] = {
       {"No keeps the old form", "58x40", "70.0", kNo, false, false},
       {"Yes replaces it", "58x40", "70.0", kYes, true, false},
@@ -309,7 +319,8 @@ TEST_P(PaperFormsTest, OverwritingAnExistingName) {
     });
     main->SpeedButtonAddPaper->UserClick();
 
-    std::vector<ui::HeadlessPlatform::ShownBox> expected{{nullptr, t.overwrite, t.warning, mb::kYesNo | mb::kIconWarning}};
+    std::vector<ui::HeadlessPlatform::ShownBox> expected{
+        {nullptr, t.overwrite, t.warning, mb::kYesNo | mb::kIconWarning}};
     if (c.failed) expected.push_back({nullptr, t.createFailed, t.error, mb::kOk | mb::kIconError});
     ASSERT_EQ(Platform().boxes.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -390,7 +401,7 @@ TEST_P(PaperFormsTest, DeleteAsksFirstThenSelectsTheSamePlaceOrTheNewLast) {
   } const cases[] = {
       {1, kCancel, {"40x30", "58x40", "80x50"}, 1, {}},
       {0, kOk, {"58x40", "80x50"}, 0, {4}},  // paper numbers move up with the forms
-      {1, kOk, {"58x40"}, 0, {4}},            // the last item: the new last one
+      {1, kOk, {"58x40"}, 0, {4}},           // the last item: the new last one
       {0, kOk, {}, -1, {}},
   };
   TfrmMain& f = Loaded();
@@ -460,9 +471,9 @@ TEST_P(PaperFormsTest, EscapeCancelsTheDialogAndOtherKeysPassOn) {
 
 TEST_P(PaperFormsTest, ClickingASizeEditSelectsItsWholeText) {
   Main();
-  for (ui::LabeledEdit* e : {dialog->LabeledEditWidth, dialog->LabeledEditHeight, dialog->LabeledEditMarginLeft,
-                             dialog->LabeledEditMarginRight, dialog->LabeledEditMarginTop,
-                             dialog->LabeledEditMarginBottom}) {
+  for (ui::LabeledEdit* e :
+       {dialog->LabeledEditWidth, dialog->LabeledEditHeight, dialog->LabeledEditMarginLeft,
+        dialog->LabeledEditMarginRight, dialog->LabeledEditMarginTop, dialog->LabeledEditMarginBottom}) {
     SCOPED_TRACE(e->Name());
     dialog->Show();
     e->SetText("123.4");

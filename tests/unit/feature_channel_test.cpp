@@ -100,12 +100,12 @@ TEST_F(FeatureChannelTest, SetFeatureOptionReadsBeforeWriting) {
   channel.EnumFeatures();
   peer.log.clear();
 
-  channel.SetFeatureOption("PaperRotate", "ON");  // unchanged: read only
+  channel.SetFeatureOption("PaperRotate", "ON");   // unchanged: read only
   channel.SetFeatureOption("FlipVertical", "ON");  // not enumerated: nothing at all
-  channel.SetFeatureOption("Halftone", "bw");     // case matters: written
+  channel.SetFeatureOption("Halftone", "bw");      // case matters: written
   EXPECT_EQ(peer.log, (std::vector<LoggedRequest>{{kCmdGetFeatureOption, "PaperRotate"},
-                                                   {kCmdGetFeatureOption, "Halftone"},
-                                                   {kCmdSetFeatureOption, "Halftone=bw"}}));
+                                                  {kCmdGetFeatureOption, "Halftone"},
+                                                  {kCmdSetFeatureOption, "Halftone=bw"}}));
   EXPECT_EQ(options["Halftone"], "bw");
 }
 
@@ -115,9 +115,9 @@ TEST_F(FeatureChannelTest, PaperAndTestPageCommands) {
   channel.SelectPaper(3);
   EXPECT_EQ(channel.GetCurrentPaper(), 12);
   channel.NotifyTestPage();
-  EXPECT_EQ(peer.log, (std::vector<LoggedRequest>{{kCmdSelectPaper, "3"},
-                                                   {kCmdGetCurrentPaper, "Pravik LX20"},
-                                                   {kCmdNotifyTestPage, "Pravik LX20"}}));
+  EXPECT_EQ(peer.log,
+            (std::vector<LoggedRequest>{
+                {kCmdSelectPaper, "3"}, {kCmdGetCurrentPaper, "Pravik LX20"}, {kCmdNotifyTestPage, "Pravik LX20"}}));
   ReplyWith({.bytes = std::string("A4\0", 3)});
   EXPECT_THROW(channel.GetCurrentPaper(), ConvertError);
 }

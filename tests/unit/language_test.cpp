@@ -22,11 +22,9 @@ TEST(DecideLanguage, SystemLanguageTimesStoredSetting) {
     std::optional<std::string> value;
     bool english;
   } const cases[] = {
-      {2052, std::nullopt, false},         {2052, "chinese", false},
-      {2052, "English_US", true},          {2052, "xxENGLISHxx", true},
-      {2052, "", false},                   {1033, std::nullopt, true},
-      {1033, "chinese", true},             {1031, std::nullopt, true},
-      {1028, "chinese", true},  // Taiwan is not the PRC
+      {2052, std::nullopt, false}, {2052, "chinese", false},   {2052, "English_US", true},
+      {2052, "xxENGLISHxx", true}, {2052, "", false},          {1033, std::nullopt, true},
+      {1033, "chinese", true},     {1031, std::nullopt, true}, {1028, "chinese", true},  // Taiwan is not the PRC
   };
   for (const Case& c : cases) {
     FakeLanguageSystem system(c.ui, c.value);

@@ -79,11 +79,12 @@ TEST_F(MainFormTest, LoadReadsEverySettingInOrderAndWritesNothing) {
     if (r.code == kCmdGetFeatureOption) reads.push_back(r.payload);
   }
   EXPECT_EQ(reads, (std::vector<std::string>{
-                       "Orientation", "OrientationExt", "PaperRotate", "Halftone", "BlacknessAdjustH",
-                       "BlacknessAdjustL", "HalftoneRed", "BlacknessRedAdjustH", "BlacknessRedAdjustL",
-                       "FlipHorizontal", "FlipVertical", "PrintReverse", "PrintDualColorSupport", "PrintDualColor",
-                       "PrintZoom", "PrintZoomAlignH", "PrintZoomAlignV", "PrintTrimTop", "PrintTrimBottom",
-                       "PrintOffsetX", "PrintOffsetY", "PageMark"}));
+                       "Orientation",           "OrientationExt",   "PaperRotate",     "Halftone",
+                       "BlacknessAdjustH",      "BlacknessAdjustL", "HalftoneRed",     "BlacknessRedAdjustH",
+                       "BlacknessRedAdjustL",   "FlipHorizontal",   "FlipVertical",    "PrintReverse",
+                       "PrintDualColorSupport", "PrintDualColor",   "PrintZoom",       "PrintZoomAlignH",
+                       "PrintZoomAlignV",       "PrintTrimTop",     "PrintTrimBottom", "PrintOffsetX",
+                       "PrintOffsetY",          "PageMark"}));
   EXPECT_EQ(log.back(), (Request{kCmdEnumFeatures, "EnumFeatures"}));
   EXPECT_TRUE(Writes().empty());
   EXPECT_TRUE(Form().Preview().Ready());
@@ -255,8 +256,7 @@ TEST_F(MainFormTest, VersionLabelAndTestPage) {
   f.Show();
   f.SpeedButtonPrintTestPage->UserClick();
   EXPECT_EQ(log, (std::vector<Request>{{kCmdNotifyTestPage, "Pravik LX20 Label"}}));
-  EXPECT_EQ(system.commands,
-            std::vector<std::string>{"rundll32 printui.dll,PrintUIEntry /k /n \"Pravik LX20 Label\""});
+  EXPECT_EQ(system.commands, std::vector<std::string>{"rundll32 printui.dll,PrintUIEntry /k /n \"Pravik LX20 Label\""});
 }
 
 TEST_F(MainFormTest, UnreadableFileVersionShowsOnlyThePrefix) {

@@ -41,9 +41,9 @@ TEST(PreviewPnm, Decodes) {
 TEST(PreviewPnm, RefusesWhatItCannotRead) {
   const std::string cases[] = {
       "",
-      "P3\n1 1\n255\n0 0 0\n",            // plain (ASCII) PPM
-      "P6\n1 1\n255",                     // no blank before the raster
-      "P6\n1 1\n",                        // no maximum
+      "P3\n1 1\n255\n0 0 0\n",  // plain (ASCII) PPM
+      "P6\n1 1\n255",           // no blank before the raster
+      "P6\n1 1\n",              // no maximum
       Bytes("P6\n0 1\n255\n", {}),
       Bytes("P6\n2 1\n255\n", {1, 2, 3, 4, 5}),  // truncated
       Bytes("P5\n1 1\n0\n", {0}),

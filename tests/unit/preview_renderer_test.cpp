@@ -148,9 +148,9 @@ TEST(PreviewPicture, PaperRotationWithTwoSeventyRendersUpright) {
   PreviewControls quarter = upright;
   quarter.CheckBoxPaperRotate = true;  // 0 with paper rotation renders as 90
   preview::RenderPicture(source, quarter, 60, 80, b);
-  EXPECT_EQ(b.width, 53);   // m = min(60 / 20, 80 / 30)
+  EXPECT_EQ(b.width, 53);  // m = min(60 / 20, 80 / 30)
   EXPECT_EQ(b.height, 80);
-  EXPECT_EQ(b.At(0, 0), 0u);            // the dark left half is now on top
+  EXPECT_EQ(b.At(0, 0), 0u);  // the dark left half is now on top
   EXPECT_EQ(b.At(0, 79), 0x00FFFFFFu);
 }
 

@@ -25,12 +25,8 @@ TEST(PreviewFrame, PaperShapedAndCentred) {
     bool paperRotate;
     Bounds frame;
   } const cases[] = {
-      {323, 300, false, {40, 9, 242, 281}},
-      {323, 300, true, {10, 37, 302, 225}},
-      {16, 16, true, {0, 2, 15, 12}},
-      {1, 1, false, {0, 0, 0, 0}},
-      {0, 0, true, {0, 0, 0, 0}},
-      {-5, 10, false, {0, 0, 0, 9}},
+      {323, 300, false, {40, 9, 242, 281}}, {323, 300, true, {10, 37, 302, 225}}, {16, 16, true, {0, 2, 15, 12}},
+      {1, 1, false, {0, 0, 0, 0}},          {0, 0, true, {0, 0, 0, 0}},           {-5, 10, false, {0, 0, 0, 9}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FrameBounds(c.pw, c.ph, c.paperRotate), c.frame) << c.pw << "x" << c.ph << " " << c.paperRotate;
@@ -43,9 +39,8 @@ TEST(PreviewAngle, ButtonsAndPaperRotation) {
     bool paperRotate;
     int angle;
   } const cases[] = {
-      {0, false, 0},   {90, false, 90}, {180, false, 180}, {270, false, 270}, {-1, false, 0},
-      {0, true, 90},   {90, true, 180}, {180, true, 270},
-      {270, true, 0},  // 360 wraps to 0
+      {0, false, 0},  {90, false, 90}, {180, false, 180}, {270, false, 270}, {-1, false, 0},
+      {0, true, 90},  {90, true, 180}, {180, true, 270},  {270, true, 0},  // 360 wraps to 0
       {-1, true, 90},
   };
   for (const Case& c : cases) {
@@ -130,8 +125,8 @@ TEST(PreviewGrey, FixedPointLuma) {
   struct Case {
     uint32_t r, g, b, grey;
   } const cases[] = {
-      {255, 255, 255, 255}, {0, 0, 0, 0},     {255, 0, 0, 76},      {0, 255, 0, 149},
-      {0, 0, 255, 29},      {1, 1, 1, 1},     {128, 128, 128, 128}, {10, 200, 30, 123},
+      {255, 255, 255, 255}, {0, 0, 0, 0}, {255, 0, 0, 76},      {0, 255, 0, 149},
+      {0, 0, 255, 29},      {1, 1, 1, 1}, {128, 128, 128, 128}, {10, 200, 30, 123},
   };
   for (const Case& c : cases) {
     GreyImage grey;
@@ -225,8 +220,7 @@ TEST(PreviewZoom, ShrunkPictureSitsByAlignmentInAWhiteField) {
     Bounds ink;
   } const cases[] = {
       {false, false, false, false, 0, {0, 0, 20, 10}},  // 50%, no button: top-left
-      {true, false, true, false, 0, {10, 5, 20, 10}},
-      {false, true, false, true, 0, {20, 10, 20, 10}},
+      {true, false, true, false, 0, {10, 5, 20, 10}},  {false, true, false, true, 0, {20, 10, 20, 10}},
       {false, false, false, false, -1, {0, 0, 17, 8}},  // nothing selected: 45%
       {true, false, false, true, 5, {5, 5, 30, 15}},    // 75%
   };
@@ -284,10 +278,10 @@ TEST(PreviewHalftone, ThresholdByBlackLevel) {
   } const cases[] = {{0, 0}, {1, 1}, {49, 49}, {50, 50}, {51, 54}, {99, 246}, {100, 250}};
   for (const Case& c : cases) {
     EXPECT_EQ(Threshold(c.level), c.threshold) << c.level;
-    GreyImage g = Grey(3, 1, {static_cast<uint8_t>(std::max(0, c.threshold - 1)), static_cast<uint8_t>(c.threshold), 255});
+    GreyImage g =
+        Grey(3, 1, {static_cast<uint8_t>(std::max(0, c.threshold - 1)), static_cast<uint8_t>(c.threshold), 255});
     ApplyThreshold(g, c.level);
-    EXPECT_EQ(g.pixels, (std::vector<uint8_t>{static_cast<uint8_t>(c.threshold == 0 ? 255 : 0), 255, 255}))
-        << c.level;
+    EXPECT_EQ(g.pixels, (std::vector<uint8_t>{static_cast<uint8_t>(c.threshold == 0 ? 255 : 0), 255, 255})) << c.level;
   }
 }
 
@@ -334,12 +328,10 @@ TEST(PreviewPicture, DegenerateSizesGiveEmptyOrWhitePictures) {
   struct Case {
     int sw, sh, dw, dh, zoom, w, h;
   } const cases[] = {
-      {0, 0, 30, 20, 10, 0, 0},   // no picture at 100%: nothing
-      {0, 0, 30, 20, -1, 30, 20}, // no picture zoomed: the white field
-      {40, 30, 0, 0, 10, 0, 0},
-      {40, 30, 0, 0, 20, 0, 0},
-      {40, 30, 1, 0, 5, 0, 0},
-      {1, 500, 30, 20, 10, 0, 20},  // fits as 0.04 x 20: no pixels
+      {0, 0, 30, 20, 10, 0, 0},    // no picture at 100%: nothing
+      {0, 0, 30, 20, -1, 30, 20},  // no picture zoomed: the white field
+      {40, 30, 0, 0, 10, 0, 0},    {40, 30, 0, 0, 20, 0, 0},
+      {40, 30, 1, 0, 5, 0, 0},     {1, 500, 30, 20, 10, 0, 20},  // fits as 0.04 x 20: no pixels
       {1, 500, 30, 20, 0, 30, 20},
   };
   for (const Case& c : cases) {

@@ -39,13 +39,20 @@ struct Sweep {
   void Render(const PreviewControls& c) {
     std::ostringstream name;
     name << c.PanelImagePreviewWidth << "x" << c.PanelImagePreviewHeight << " a"
-         << (c.RadioButtonRotate0 ? "0" : c.RadioButtonRotate90 ? "90" : c.RadioButtonRotate180 ? "180"
-                                                                 : c.RadioButtonRotate270   ? "270"
-                                                                                            : "-")
+         << (c.RadioButtonRotate0     ? "0"
+             : c.RadioButtonRotate90  ? "90"
+             : c.RadioButtonRotate180 ? "180"
+             : c.RadioButtonRotate270 ? "270"
+                                      : "-")
          << (c.CheckBoxPaperRotate ? " paper" : "") << (c.CheckBoxFlipHorizontal ? " fh" : "")
          << (c.CheckBoxFlipVertical ? " fv" : "") << " z" << c.ComboBoxZoomIndex << " h"
-         << (c.RadioButtonZoomAlignHCenter ? "c" : c.RadioButtonZoomAlignHRight ? "r" : "-") << " v"
-         << (c.RadioButtonZoomAlignVCenter ? "c" : c.RadioButtonZoomAlignVBottom ? "b" : "-")
+         << (c.RadioButtonZoomAlignHCenter  ? "c"
+             : c.RadioButtonZoomAlignHRight ? "r"
+                                            : "-")
+         << " v"
+         << (c.RadioButtonZoomAlignVCenter   ? "c"
+             : c.RadioButtonZoomAlignVBottom ? "b"
+                                             : "-")
          << (c.RadioButtonHalftoneBW ? " bw" : " dither") << c.TrackBarBlacknessAdjust
          << (c.CheckBoxEffectReverse ? " reverse" : "");
     const preview::Bounds frame =

@@ -69,10 +69,10 @@ TEST(PreviewRenderArgs, Refused) {
   const std::string missing[] = {"--panel 10x10 --out o.pgm", "--in i.ppm --out o.pgm", "--in i.ppm --panel 10x10"};
   // Each after a complete, valid command line.
   const std::string bad[] = {
-      "--panel 10",      "--panel 0x5",    "--panel 10x",  "--panel x10",   "--panel 10x10x", "--panel 10001x5",
-      "--angle 45",      "--angle",        "--zoom 21",    "--zoom -2",     "--zoom 1.5",     "--zoom ten",
-      "--level 101",     "--level -1",     "--level 5%",   "--halftone gray", "--align-h top", "--align-v left",
-      "--bench 0",       "--frobnicate",   "--in",         "--reverse yes",
+      "--panel 10",  "--panel 0x5",  "--panel 10x", "--panel x10",     "--panel 10x10x", "--panel 10001x5",
+      "--angle 45",  "--angle",      "--zoom 21",   "--zoom -2",       "--zoom 1.5",     "--zoom ten",
+      "--level 101", "--level -1",   "--level 5%",  "--halftone gray", "--align-h top",  "--align-v left",
+      "--bench 0",   "--frobnicate", "--in",        "--reverse yes",
   };
   PreviewRenderArgs a;
   for (const std::string& line : missing) EXPECT_NE(ParsePreviewRenderArgs(Split(line), a), "") << line;

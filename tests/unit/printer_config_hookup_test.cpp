@@ -8,8 +8,8 @@
 #include "tests/support/usb_sim_port.h"
 #include "tunedeck/app_transport.h"
 #include "tunedeck/captions.h"
-#include "tunedeck/main_form.h"
 #include "tunedeck/device/printer_config.h"
+#include "tunedeck/main_form.h"
 #include "tunedeck/usb/usb_exchange.h"
 #include "ui/headless.h"
 

@@ -99,8 +99,9 @@ class PrinterConfigTest : public ::testing::Test {
   }
   size_t Reads(std::string_view name) {
     const auto& frames = device.Received();
-    return static_cast<size_t>(std::count_if(frames.begin(), frames.end(),
-                                             [&](const sim::ReceivedFrame& f) { return f.direction == 0x20 && f.name == name; }));
+    return static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [&](const sim::ReceivedFrame& f) {
+      return f.direction == 0x20 && f.name == name;
+    }));
   }
   void SetRegister(const std::string& name, sim::Register value) { device.Registers()[name] = std::move(value); }
 
@@ -125,13 +126,29 @@ TEST_F(PrinterConfigTest, DesignStateBeforeTheFirstOpen) {
   EXPECT_EQ(f.PageControlPrint->Style(), ui::TabStyle::FlatButtons);
   EXPECT_EQ(f.PageControlPrint->PageCount(), 5);
   EXPECT_EQ(f.PageControlPrint->VisibleTabs(), (std::vector<ui::TabSheet*>{f.TabSheetPrint, f.TabSheetFirmware}));
-  for (ui::Control* c : std::initializer_list<ui::Control*>{
-           f.TrackBarDarkness, f.RadioButtonPrintModeNormal, f.RadioButtonPrintModeFast, f.RadioButtonPrintModePrecise,
-           f.CheckBoxAutoFeed, f.CheckBoxAutoReprint, f.CheckBoxOnlyOnePage, f.LabeledEditBluetoothName,
-           f.LabeledEditBluetoothBlePassword, f.LabeledEditLanIpAddress, f.CheckBoxLanIpDhcp, f.LabeledEditWifiSSID,
-           f.LabeledEditWifiGateway, f.CheckBoxWifiIpDhcp, f.LabeledEditModelName, f.LabeledEditFirmwareVersion,
-           f.Button2, f.ButtonBtConfigSave, f.Button1, f.ButtonSaveWifiConfig, f.ButtonPowerReset,
-           f.ButtonPrintSelftest, f.ButtonRegRestoreDefault}) {
+  for (ui::Control* c : std::initializer_list<ui::Control*>{f.TrackBarDarkness,
+                                                            f.RadioButtonPrintModeNormal,
+                                                            f.RadioButtonPrintModeFast,
+                                                            f.RadioButtonPrintModePrecise,
+                                                            f.CheckBoxAutoFeed,
+                                                            f.CheckBoxAutoReprint,
+                                                            f.CheckBoxOnlyOnePage,
+                                                            f.LabeledEditBluetoothName,
+                                                            f.LabeledEditBluetoothBlePassword,
+                                                            f.LabeledEditLanIpAddress,
+                                                            f.CheckBoxLanIpDhcp,
+                                                            f.LabeledEditWifiSSID,
+                                                            f.LabeledEditWifiGateway,
+                                                            f.CheckBoxWifiIpDhcp,
+                                                            f.LabeledEditModelName,
+                                                            f.LabeledEditFirmwareVersion,
+                                                            f.Button2,
+                                                            f.ButtonBtConfigSave,
+                                                            f.Button1,
+                                                            f.ButtonSaveWifiConfig,
+                                                            f.ButtonPowerReset,
+                                                            f.ButtonPrintSelftest,
+                                                            f.ButtonRegRestoreDefault}) {
     EXPECT_FALSE(c->Enabled()) << c->Name();
   }
   EXPECT_TRUE(f.ButtonClose->Enabled());
@@ -263,8 +280,9 @@ TEST_F(PrinterConfigTest, PrintModeChecksItsButtonAndTheSaveWritesTheCheckedOne)
   };
   // A fresh dialog each time: a mode outside 0..2 checks no button, and
   // then the save writes 0.
-  for (const Case& c : {Case{0, true, false, false, Hex("00 00 00 00")}, Case{1, false, true, false, Hex("01 00 00 00")},
-                        Case{2, false, false, true, Hex("02 00 00 00")}, Case{3, false, false, false, Hex("00 00 00 00")}}) {
+  for (const Case& c :
+       {Case{0, true, false, false, Hex("00 00 00 00")}, Case{1, false, true, false, Hex("01 00 00 00")},
+        Case{2, false, false, true, Hex("02 00 00 00")}, Case{3, false, false, false, Hex("00 00 00 00")}}) {
     SCOPED_TRACE(c.mode);
     SetRegister("PRINT_MODE", sim::Register::Integer(c.mode));
     TfrmPrinterConfig* f = app.CreateForm<TfrmPrinterConfig>(params, port, *codec, captions);
@@ -333,12 +351,12 @@ TEST(IpAddressText, ParsesAsScanfAndKeepsTheLowByte) {
     const char* text;
     IpAddress bytes;
   };
-  for (const Case& c : {Case{"192.168.1.300", {0xC0, 0xA8, 0x01, 0x2C}}, Case{"abc", {0, 0, 0, 0}},
-                        Case{"", {0, 0, 0, 0}}, Case{"10.0.0", {10, 0, 0, 0}}, Case{"10.1", {10, 1, 0, 0}},
-                        Case{"-1.256.2.3", {255, 0, 2, 3}}, Case{" 1. 2.\t3.+4", {1, 2, 3, 4}},
-                        Case{"1..2.3", {1, 0, 0, 0}}, Case{"1 .2.3.4", {1, 0, 0, 0}}, Case{"1.2.3.4.5", {1, 2, 3, 4}},
-                        Case{"7.8x.9.10", {7, 8, 0, 0}}, Case{"99999999999.-", {255, 0, 0, 0}},
-                        Case{"0x10.1.1.1", {0, 0, 0, 0}}}) {
+  for (const Case& c :
+       {Case{"192.168.1.300", {0xC0, 0xA8, 0x01, 0x2C}}, Case{"abc", {0, 0, 0, 0}}, Case{"", {0, 0, 0, 0}},
+        Case{"10.0.0", {10, 0, 0, 0}}, Case{"10.1", {10, 1, 0, 0}}, Case{"-1.256.2.3", {255, 0, 2, 3}},
+        Case{" 1. 2.\t3.+4", {1, 2, 3, 4}}, Case{"1..2.3", {1, 0, 0, 0}}, Case{"1 .2.3.4", {1, 0, 0, 0}},
+        Case{"1.2.3.4.5", {1, 2, 3, 4}}, Case{"7.8x.9.10", {7, 8, 0, 0}}, Case{"99999999999.-", {255, 0, 0, 0}},
+        Case{"0x10.1.1.1", {0, 0, 0, 0}}}) {
     EXPECT_EQ(ParseIpAddress(c.text), c.bytes) << '"' << c.text << '"';
   }
   EXPECT_EQ(FormatIpAddress({0xC0, 0xA8, 0x01, 0x2C}), "192.168.1.44");
@@ -351,8 +369,8 @@ TEST_F(PrinterConfigTest, NetworkSavesSendWhatTheEditsThenShow) {
     std::string sent;
     const char* shown;
   };
-  for (const Case& c : {Case{"192.168.1.300", Hex("C0 A8 01 2C"), "192.168.1.44"},
-                        Case{"abc", Hex("00 00 00 00"), "0.0.0.0"}}) {
+  for (const Case& c :
+       {Case{"192.168.1.300", Hex("C0 A8 01 2C"), "192.168.1.44"}, Case{"abc", Hex("00 00 00 00"), "0.0.0.0"}}) {
     SCOPED_TRACE(c.typed);
     TfrmPrinterConfig& f = Ready();
     On(f.TabSheetNet);
@@ -400,9 +418,9 @@ TEST_F(PrinterConfigTest, DhcpBoxesSetTheAddressAndDisableTheEdits) {
   f.CheckBoxWifiIpDhcp->UserClick();
   device.ClearReceived();
   f.ButtonSaveWifiConfig->UserClick();
-  EXPECT_EQ(Written(), (std::vector<std::string>{"WIFI_CONFIG_SSID", "WIFI_CONFIG_PASSWORD", "WIFI_CONFIG_IPADDRESS",
-                                                 "WIFI_CONFIG_NETMASK", "WIFI_CONFIG_GATEWAY", "reg_value_save",
-                                                 "power_reset"}));
+  EXPECT_EQ(Written(),
+            (std::vector<std::string>{"WIFI_CONFIG_SSID", "WIFI_CONFIG_PASSWORD", "WIFI_CONFIG_IPADDRESS",
+                                      "WIFI_CONFIG_NETMASK", "WIFI_CONFIG_GATEWAY", "reg_value_save", "power_reset"}));
   EXPECT_EQ(LastWrite("WIFI_CONFIG_SSID"), std::string("PravikLab") + '\0');
   EXPECT_EQ(LastWrite("WIFI_CONFIG_IPADDRESS"), Hex("00 00 00 00"));
   EXPECT_EQ(LastWrite("WIFI_CONFIG_NETMASK"), Hex("FF FF FC 00"));
@@ -638,8 +656,8 @@ TEST_F(PrinterConfigTest, PasswordsStayMaskedAndOutOfEveryLog) {
   EXPECT_TRUE(Unlocked());
   EXPECT_EQ(device.SavedRegisters().at("BLUETOOTH_PASSWORD_LE").value, secrets[1]);
   EXPECT_EQ(f.LabeledEditWifiPassword->Text(), secrets[2]);  // read back from the printer
-  for (ui::LabeledEdit* e : {f.LabeledEditBluetoothPassword, f.LabeledEditBluetoothBlePassword,
-                             f.LabeledEditWifiPassword}) {
+  for (ui::LabeledEdit* e :
+       {f.LabeledEditBluetoothPassword, f.LabeledEditBluetoothBlePassword, f.LabeledEditWifiPassword}) {
     EXPECT_EQ(e->PasswordChar(), '*') << e->Name();
   }
   for (ui::LabeledEdit* e : {f.LabeledEditBluetoothName, f.LabeledEditWifiSSID, f.LabeledEditLanIpAddress}) {

@@ -9,8 +9,8 @@ TEST(SettingsCodec, OptionNumbersReadLikeAtol) {
   struct Case {
     const char* option;
     int value;
-  } const cases[] = {{"h5", 5}, {"l3", 3}, {"z150", 150}, {"p 25", 25}, {"m-10", -10},
-                     {"p25mm", 25}, {"", 0}, {"z", 0}, {"zabc", 0}, {"h+7", 7}};
+  } const cases[] = {{"h5", 5},     {"l3", 3}, {"z150", 150}, {"p 25", 25}, {"m-10", -10},
+                     {"p25mm", 25}, {"", 0},   {"z", 0},      {"zabc", 0},  {"h+7", 7}};
   for (const Case& c : cases) EXPECT_EQ(OptionNumber(c.option), c.value) << c.option;
 }
 
@@ -19,9 +19,12 @@ TEST(SettingsCodec, RotationPairs) {
     const char* orientation;
     const char* ext;
     std::optional<int> degrees;
-  } const cases[] = {{"PORTRAIT", "OFF", 0},        {"PORTRAIT", "ON", 180},
-                     {"LANDSCAPE_CC90", "OFF", 90}, {"LANDSCAPE_CC90", "ON", 270},
-                     {"LANDSCAPE", "OFF", {}},      {"PORTRAIT", "on", {}},
+  } const cases[] = {{"PORTRAIT", "OFF", 0},
+                     {"PORTRAIT", "ON", 180},
+                     {"LANDSCAPE_CC90", "OFF", 90},
+                     {"LANDSCAPE_CC90", "ON", 270},
+                     {"LANDSCAPE", "OFF", {}},
+                     {"PORTRAIT", "on", {}},
                      {"", "", {}}};
   for (const Case& c : cases) {
     EXPECT_EQ(RotationFromOptions(c.orientation, c.ext), c.degrees) << c.orientation << "+" << c.ext;

@@ -24,8 +24,8 @@ TEST(CommandLine, DefaultsWithoutArguments) {
 }
 
 TEST(CommandLine, ReadsEveryKind) {
-  StartupParams p = Parse({"-hdialog:1A0B2", "-hparent:0x3c4", "-image_ver:7", "-oemui_ver:-12",
-                           "-printer:Pravik LX20 (Copy 1)"});
+  StartupParams p =
+      Parse({"-hdialog:1A0B2", "-hparent:0x3c4", "-image_ver:7", "-oemui_ver:-12", "-printer:Pravik LX20 (Copy 1)"});
   EXPECT_EQ(p.DialogWindow, 0x1A0B2u);
   EXPECT_EQ(p.ParentWindow, 0x3c4u);
   EXPECT_EQ(p.ImageVersion, 7);
@@ -43,11 +43,11 @@ TEST(CommandLine, OddArguments) {
       {{"-hdialog:0"}, 0, "Pravik LX20"},
       {{"-hdialog:garbage"}, 0, "Pravik LX20"},
       {{"-hdialog:12zz"}, 0x12, "Pravik LX20"},
-      {{"-hdialog:5", "-hdialog:junk"}, 5, "Pravik LX20"},       // bad later value keeps the earlier
-      {{"-hdialog:5", "-hdialog:6"}, 6, "Pravik LX20"},          // later overwrites
-      {{"-HDIALOG:5", "-Printer:X"}, 0, "Pravik LX20"},          // prefixes are case-sensitive
+      {{"-hdialog:5", "-hdialog:junk"}, 5, "Pravik LX20"},  // bad later value keeps the earlier
+      {{"-hdialog:5", "-hdialog:6"}, 6, "Pravik LX20"},     // later overwrites
+      {{"-HDIALOG:5", "-Printer:X"}, 0, "Pravik LX20"},     // prefixes are case-sensitive
       {{"\"-printer:Pravik LX20 Label\""}, 0, "Pravik LX20 Label"},
-      {{"\"-printer:Open"}, 0, "Open"},                           // unbalanced quote
+      {{"\"-printer:Open"}, 0, "Open"},  // unbalanced quote
       {{"-printer:Close\""}, 0, "Close"},
       {{"\""}, 0, "Pravik LX20"},
       {{"printer:X", "", "-"}, 0, "Pravik LX20"},

@@ -13,11 +13,13 @@ struct HexCase {
 
 TEST(ScanHex32, ReadsLikeScanfPercentX) {
   const HexCase cases[] = {
-      {"1a2B", true, 0x1a2b},       {"0x10", true, 0x10},   {"0X10", true, 0x10},
-      {"  ff", true, 0xff},         {"12G4", true, 0x12},   {"abcdefgh", true, 0xabcdef},
-      {"", false, 0},               {"zz", false, 0},       {"0xZ", false, 0},
-      {"-1", true, 0xffffffffu},    {"+7", true, 7},        {"123456789", true, 0x23456789},
-      {"0", true, 0},               {"0x", false, 0},
+      {"1a2B", true, 0x1a2b}, {"0x10", true, 0x10},
+      {"0X10", true, 0x10},   {"  ff", true, 0xff},
+      {"12G4", true, 0x12},   {"abcdefgh", true, 0xabcdef},
+      {"", false, 0},         {"zz", false, 0},
+      {"0xZ", false, 0},      {"-1", true, 0xffffffffu},
+      {"+7", true, 7},        {"123456789", true, 0x23456789},
+      {"0", true, 0},         {"0x", false, 0},
   };
   for (const HexCase& c : cases) {
     uint32_t out = 0xdeadbeef;
@@ -32,8 +34,8 @@ TEST(ScanDec32, ReadsLikeScanfPercentD) {
     bool ok;
     int32_t value;
   } const cases[] = {
-      {"42", true, 42}, {"-7", true, -7},  {" 12abc", true, 12}, {"abc", false, 0},
-      {"", false, 0},   {"+3", true, 3},   {"-", false, 0},      {"2147483647", true, 2147483647},
+      {"42", true, 42}, {"-7", true, -7}, {" 12abc", true, 12}, {"abc", false, 0},
+      {"", false, 0},   {"+3", true, 3},  {"-", false, 0},      {"2147483647", true, 2147483647},
   };
   for (const Case& c : cases) {
     int32_t out = -99;
@@ -59,7 +61,10 @@ TEST(StrToInt, AcceptsOnlyWholeIntegers) {
 
 TEST(AsciiLower, LeavesMultiByteTextAlone) {
   EXPECT_EQ(AsciiLower("English_US"), "english_us");
-  EXPECT_EQ(AsciiLower("\xD6\xD0" "Ab"), "\xD6\xD0" "ab");
+  EXPECT_EQ(AsciiLower("\xD6\xD0"
+                       "Ab"),
+            "\xD6\xD0"
+            "ab");
 }
 
 }  // namespace

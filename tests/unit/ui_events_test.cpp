@@ -92,9 +92,9 @@ TEST_F(UiEvents, TrackBarRaisesOnChangeWhenPositionMoves) {
   bar->SetMax(100);
   bar->SetPosition(50);
   bar->SetPosition(50);
-  bar->SetPosition(140);   // clamped to the maximum
-  bar->SetMax(60);         // moves the position with it
-  bar->SetMin(-8);         // leaves it
+  bar->SetPosition(140);  // clamped to the maximum
+  bar->SetMax(60);        // moves the position with it
+  bar->SetMin(-8);        // leaves it
   bar->UserSetPosition(53);
   EXPECT_EQ(seen, (std::vector<int>{50, 100, 60, 53}));
 }
@@ -174,7 +174,10 @@ TEST_F(UiEvents, NoUserInputWithoutEnabledShowingControl) {
     std::function<void(bool)> block;
   };
   std::vector<Blocker> blockers = {
-      {"control disabled", [&](bool on) { for (Control* c : {(Control*)box, (Control*)bar, (Control*)combo, (Control*)button}) c->SetEnabled(!on); }},
+      {"control disabled",
+       [&](bool on) {
+         for (Control* c : {(Control*)box, (Control*)bar, (Control*)combo, (Control*)button}) c->SetEnabled(!on);
+       }},
       {"parent disabled", [&](bool on) { panel->SetEnabled(!on); }},
       {"parent hidden", [&](bool on) { panel->SetVisible(!on); }},
       {"form hidden", [&](bool on) { form->SetVisible(!on); }},
@@ -252,10 +255,10 @@ TEST_F(UiEvents, HandleMessageWaitsOnTheVirtualClock) {
   uint32_t t0 = app.TickCount();
   EXPECT_FALSE(app.HandleMessage(100));  // nothing due within 100 ms
   EXPECT_EQ(app.TickCount(), t0 + 100);
-  EXPECT_TRUE(app.HandleMessage(250));   // the tick at +300 falls inside
+  EXPECT_TRUE(app.HandleMessage(250));  // the tick at +300 falls inside
   EXPECT_EQ(ticks, 1);
   EXPECT_EQ(app.TickCount(), t0 + 300);
-  EXPECT_TRUE(app.HandleMessage());      // no timeout: waits for the next tick
+  EXPECT_TRUE(app.HandleMessage());  // no timeout: waits for the next tick
   EXPECT_EQ(app.TickCount(), t0 + 600);
   EXPECT_EQ(ticks, 2);
 }

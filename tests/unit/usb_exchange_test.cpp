@@ -17,7 +17,7 @@ using Events = std::vector<std::string>;
 
 using testing::kSimPrinterName;
 
-const Events kOneExchange = {"open write",   "open read",   "start read", "start write",
+const Events kOneExchange = {"open write",  "open read",    "start read", "start write",
                              "cancel read", "cancel write", "close read", "close write"};
 
 class UsbExchangeTest : public ::testing::Test {
@@ -81,7 +81,7 @@ TEST_F(UsbExchangeTest, ContinuationReadsUpToTheDeclaredLength) {
       {16, 100, 104, kDrainWaitMs + 6 * 100},
       {16, kIoWaitMs, 104, kDrainWaitMs + 6 * kIoWaitMs},
       {16, kIoWaitMs + 1, 16, kDrainWaitMs + kIoWaitMs},  // each further read waits at most 500 ms
-      {2, 10, 2, kDrainWaitMs},                            // no length yet: the caller sees a failure
+      {2, 10, 2, kDrainWaitMs},                           // no length yet: the caller sees a failure
   };
   for (const Case& c : cases) {
     device.behaviour.partSize = c.partSize;

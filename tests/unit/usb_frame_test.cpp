@@ -31,7 +31,8 @@ TEST(RequestFrame, EveryKind) {
     std::string expected;
   } const cases[] = {
       {RequestFrame::Read("VERSION", ValueKind::kText), Hex("1F 52 0A 00 20 01") + "VERSION" + '\0'},
-      {RequestFrame::Read("LAN_CONFIG_NETMASK", ValueKind::kBytes), Hex("1F 52 15 00 20 03") + "LAN_CONFIG_NETMASK" + '\0'},
+      {RequestFrame::Read("LAN_CONFIG_NETMASK", ValueKind::kBytes),
+       Hex("1F 52 15 00 20 03") + "LAN_CONFIG_NETMASK" + '\0'},
       {RequestFrame::Write("PRINT_DARKNESS", ValueKind::kInteger, Span(Hex("FD FF FF FF"))),
        Hex("1F 52 19 00 30 00 0F 00 04 00") + "PRINT_DARKNESS" + '\0' + Hex("FD FF FF FF")},
       {RequestFrame::Write("BLUETOOTH_NAME", ValueKind::kText, Span(std::string("abc", 4))),

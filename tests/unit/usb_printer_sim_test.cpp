@@ -43,18 +43,30 @@ TEST(PrinterSim, ModelsHoldTheRegistersThePanelUses) {
     RegisterKind kind;
     bool writable;
   } const vocabulary[] = {
-      {"PRINT_DARKNESS_SIZE", RegisterKind::kInteger, false}, {"PRINT_DARKNESS", RegisterKind::kInteger, true},
-      {"PRINT_MODE", RegisterKind::kInteger, true},           {"AUTO_FEED", RegisterKind::kInteger, true},
-      {"AUTO_REPRINT", RegisterKind::kInteger, true},         {"PRINT_ONLY_ONE_PAGE", RegisterKind::kInteger, true},
-      {"BT_ENABLED", RegisterKind::kInteger, false},          {"BLUETOOTH_NAME", RegisterKind::kText, true},
-      {"BLUETOOTH_PASSWORD", RegisterKind::kText, true},      {"BLUETOOTH_NAME_LE", RegisterKind::kText, true},
-      {"BLUETOOTH_PASSWORD_LE", RegisterKind::kText, true},   {"LAN_ENABLED", RegisterKind::kInteger, false},
-      {"LAN_CONFIG_IPADDRESS", RegisterKind::kBytes, true},   {"LAN_CONFIG_NETMASK", RegisterKind::kBytes, true},
-      {"LAN_CONFIG_GATEWAY", RegisterKind::kBytes, true},     {"WIFI_ENABLED", RegisterKind::kInteger, false},
-      {"WIFI_CONFIG_SSID", RegisterKind::kText, true},        {"WIFI_CONFIG_PASSWORD", RegisterKind::kText, true},
-      {"WIFI_CONFIG_IPADDRESS", RegisterKind::kBytes, true},  {"WIFI_CONFIG_NETMASK", RegisterKind::kBytes, true},
-      {"WIFI_CONFIG_GATEWAY", RegisterKind::kBytes, true},    {"OEM_MODELNAME", RegisterKind::kText, false},
-      {"VERSION", RegisterKind::kText, false},                {"VERSION_CMD", RegisterKind::kText, false},
+      {"PRINT_DARKNESS_SIZE", RegisterKind::kInteger, false},
+      {"PRINT_DARKNESS", RegisterKind::kInteger, true},
+      {"PRINT_MODE", RegisterKind::kInteger, true},
+      {"AUTO_FEED", RegisterKind::kInteger, true},
+      {"AUTO_REPRINT", RegisterKind::kInteger, true},
+      {"PRINT_ONLY_ONE_PAGE", RegisterKind::kInteger, true},
+      {"BT_ENABLED", RegisterKind::kInteger, false},
+      {"BLUETOOTH_NAME", RegisterKind::kText, true},
+      {"BLUETOOTH_PASSWORD", RegisterKind::kText, true},
+      {"BLUETOOTH_NAME_LE", RegisterKind::kText, true},
+      {"BLUETOOTH_PASSWORD_LE", RegisterKind::kText, true},
+      {"LAN_ENABLED", RegisterKind::kInteger, false},
+      {"LAN_CONFIG_IPADDRESS", RegisterKind::kBytes, true},
+      {"LAN_CONFIG_NETMASK", RegisterKind::kBytes, true},
+      {"LAN_CONFIG_GATEWAY", RegisterKind::kBytes, true},
+      {"WIFI_ENABLED", RegisterKind::kInteger, false},
+      {"WIFI_CONFIG_SSID", RegisterKind::kText, true},
+      {"WIFI_CONFIG_PASSWORD", RegisterKind::kText, true},
+      {"WIFI_CONFIG_IPADDRESS", RegisterKind::kBytes, true},
+      {"WIFI_CONFIG_NETMASK", RegisterKind::kBytes, true},
+      {"WIFI_CONFIG_GATEWAY", RegisterKind::kBytes, true},
+      {"OEM_MODELNAME", RegisterKind::kText, false},
+      {"VERSION", RegisterKind::kText, false},
+      {"VERSION_CMD", RegisterKind::kText, false},
   };
   EXPECT_EQ(full.size(), std::size(vocabulary));
   for (const Expect& e : vocabulary) {
@@ -184,8 +196,9 @@ TEST(PrinterSim, OnlySavedWritesSurviveARestart) {
   EXPECT_EQ(device.Registers().at("PRINT_DARKNESS").AsInteger(), 0);
   EXPECT_EQ(device.SavedRegisters().at("BLUETOOTH_NAME").value, "Pravik-LX20");
 
-  const std::vector<std::string> written = {"PRINT_DARKNESS", "power_reset",    "PRINT_DARKNESS", "reg_value_save",
-                                            "power_reset",    "BLUETOOTH_NAME", "bt_config_save", "reg_restore_default"};
+  const std::vector<std::string> written = {"PRINT_DARKNESS", "power_reset",        "PRINT_DARKNESS",
+                                            "reg_value_save", "power_reset",        "BLUETOOTH_NAME",
+                                            "bt_config_save", "reg_restore_default"};
   EXPECT_EQ(device.WrittenNames(), written);
 }
 

@@ -88,15 +88,9 @@ TEST_F(UsbPrnCmdTest, ReplyChecks) {
     bool readOk;
     bool writeOk;
   } const cases[] = {
-      {Hex("30 00 00"), false, true},
-      {Hex("30 00 00 55 66"), false, true},
-      {Hex("30 01 00"), false, false},
-      {Hex("30 00"), false, false},
-      {Hex("20 00 00"), true, false},
-      {Hex("20 04 00 07 00 00 00"), true, false},
-      {Hex("20 00"), false, false},
-      {Hex("31 00 00"), false, false},
-      {"", false, false},  // no answer
+      {Hex("30 00 00"), false, true}, {Hex("30 00 00 55 66"), false, true}, {Hex("30 01 00"), false, false},
+      {Hex("30 00"), false, false},   {Hex("20 00 00"), true, false},       {Hex("20 04 00 07 00 00 00"), true, false},
+      {Hex("20 00"), false, false},   {Hex("31 00 00"), false, false},      {"", false, false},  // no answer
   };
   for (const Case& c : cases) {
     const std::string hex = c.reply.empty() ? "none" : ::testing::PrintToString(c.reply);
@@ -136,9 +130,9 @@ TEST_F(UsbPrnCmdTest, ReadTextOutput) {
     std::string text;
   } const cases[] = {
       {Hex("20 04 00") + "1.2\0"s, true, "1.2"},
-      {Hex("20 06 00") + "AB\0CD\0"s, true, "AB"},       // up to the first NUL
-      {Hex("20 02 00") + "AB", true, "AB"},              // or the end of what came
-      {Hex("20 10 00") + "AB", true, "AB"},              // the rest never came
+      {Hex("20 06 00") + "AB\0CD\0"s, true, "AB"},  // up to the first NUL
+      {Hex("20 02 00") + "AB", true, "AB"},         // or the end of what came
+      {Hex("20 10 00") + "AB", true, "AB"},         // the rest never came
       {Hex("20 00 00"), true, ""},
       {Hex("30 01 00"), false, ""},
   };

@@ -28,7 +28,8 @@ int main() {
     panel.channel.GetFeatureOption("BlacknessAdjustH");
     QueryPerformanceCounter(&end);
     timeouts += panel.channel.TimedOut() ? 1 : 0;
-    micros.push_back(1e6 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
+    micros.push_back(1e6 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                     static_cast<double>(frequency.QuadPart));
   }
   std::sort(micros.begin(), micros.end());
   double total = 0;

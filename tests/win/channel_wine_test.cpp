@@ -33,10 +33,9 @@ TEST(ChannelUnderWine, ReadsEnumeratesAndWrites) {
   EXPECT_EQ(channel.GetCurrentPaper(), 7);
   channel.NotifyTestPage();
 
-  EXPECT_EQ(sim.LogLines(), (std::vector<std::string>{
-                                "3\tHalftone", "1\tEnumFeatures", "3\tHalftone", "3\tHalftone", "4\tHalftone=BW",
-                                "3\tHalftone", "6\tPravik LX20 Label", "5\t7", "6\tPravik LX20 Label",
-                                "7\tPravik LX20 Label"}));
+  EXPECT_EQ(sim.LogLines(), (std::vector<std::string>{"3\tHalftone", "1\tEnumFeatures", "3\tHalftone", "3\tHalftone",
+                                                      "4\tHalftone=BW", "3\tHalftone", "6\tPravik LX20 Label", "5\t7",
+                                                      "6\tPravik LX20 Label", "7\tPravik LX20 Label"}));
 }
 
 TEST(ChannelUnderWine, AwkwardPeers) {

@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 
-#include "ui/caption_engine.h"
 #include "common/spooler_memory.h"
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
@@ -25,8 +24,9 @@
 #include "tests/support/panel_fakes.h"
 #include "tunedeck/app_transport.h"
 #include "tunedeck/captions.h"
-#include "tunedeck/paper/edit_paper.h"
 #include "tunedeck/main_form.h"
+#include "tunedeck/paper/edit_paper.h"
+#include "ui/caption_engine.h"
 #include "ui/win/win_platform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The spooler adapter against Wine's spooler, which has no printers and keeps
 // no user forms, and the paper name rules in the system's real code page.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 

@@ -22,9 +22,9 @@ SscanfFn RuntimeSscanf() {
 TEST(ScanAgainstRuntime, HexAndDecimalMatchTheCRuntime) {
   SscanfFn sscanfRt = RuntimeSscanf();
   ASSERT_NE(sscanfRt, nullptr);
-  const char* inputs[] = {"1a2B", "0x10", "0X1f", "  ff", "12G4", "", "zz", "0xZ", "0x", "-1", "+7",
-                          "123456789", "0", "00ff", "\t7", "- 5", "-0x10", "ffffffff", "4294967295",
-                          "2147483648", "-2147483648", "99999999999"};
+  const char* inputs[] = {"1a2B",  "0x10",     "0X1f",       "  ff",       "12G4",        "",           "zz",  "0xZ",
+                          "0x",    "-1",       "+7",         "123456789",  "0",           "00ff",       "\t7", "- 5",
+                          "-0x10", "ffffffff", "4294967295", "2147483648", "-2147483648", "99999999999"};
   for (const char* in : inputs) {
     unsigned rtHex = 0xdeadbeef;
     uint32_t ourHex = 0xdeadbeef;
@@ -52,7 +52,7 @@ TEST(LanguageUnderWine, StoredSettingFromTheRegistry) {
     std::optional<std::string> read;
   } const cases[] = {
       {REG_SZ, std::string("English_US\0", 11), "English_US"},
-      {REG_BINARY, "chinese", "chinese"},  // the type is not examined
+      {REG_BINARY, "chinese", "chinese"},             // the type is not examined
       {REG_SZ, std::string(300, 'e'), std::nullopt},  // too long for the buffer: a failed read
   };
   for (const Case& c : cases) {

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/caption_engine.h"
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
 #include "common/win/unicode.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
 #include "tunedeck/usb/win/usb_port_win.h"
+#include "ui/caption_engine.h"
 #include "ui/win/win_platform.h"
 
 namespace {
@@ -33,7 +33,8 @@ using namespace pravik;
 // The channel's real overlapped I/O, with the pipe standing for the device.
 class PipeUsbPort final : public tunedeck::UsbPrinterPort {
  public:
-  PipeUsbPort(std::string printerName, std::string path) : printerName_(std::move(printerName)), path_(std::move(path)) {}
+  PipeUsbPort(std::string printerName, std::string path)
+      : printerName_(std::move(printerName)), path_(std::move(path)) {}
   std::string FindUsbDevicePath(std::string_view printerName) override {
     return printerName == printerName_ ? path_ : std::string();
   }
@@ -55,8 +56,8 @@ class PrinterSim {
     std::wstring commandLine = L"\"" + exe + L"\" --pipe " + pipe_ + L" " + args;
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
-                        &process_)) {
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &si, &process_)) {
       throw std::runtime_error("Cannot start printer_sim.exe");
     }
     // The pipe exists once the simulator has created it.

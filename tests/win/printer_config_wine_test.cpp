@@ -113,8 +113,8 @@ TEST_F(PrinterConfigWine, ReadFillsTheNativeControls) {
   EXPECT_TRUE(IsWindowEnabled(Hwnd(form->Button2)));
   EXPECT_EQ(WindowText(form->LabeledEditFirmwareVersion), "1.2.7");
   EXPECT_EQ(WindowText(form->LabeledEditWifiSSID), "PravikLab");
-  for (ui::LabeledEdit* e : {form->LabeledEditBluetoothPassword, form->LabeledEditBluetoothBlePassword,
-                             form->LabeledEditWifiPassword}) {
+  for (ui::LabeledEdit* e :
+       {form->LabeledEditBluetoothPassword, form->LabeledEditBluetoothBlePassword, form->LabeledEditWifiPassword}) {
     EXPECT_EQ(SendMessageW(Hwnd(e), EM_GETPASSWORDCHAR, 0, 0), '*') << e->Name();
   }
   EXPECT_EQ(SendMessageW(Hwnd(form->LabeledEditBluetoothName), EM_GETPASSWORDCHAR, 0, 0), 0);
@@ -142,8 +142,8 @@ TEST_F(PrinterConfigWine, TypingStopsAtTheFrameAndTheSaveComesBack) {
   app.ProcessMessages();
   EXPECT_FALSE(Ready());
   ASSERT_TRUE(PumpUntil([&] { return Ready(); }));
-  const std::string saved =
-      server.WithDevice([](sim::PrinterDevice& d, uint64_t) { return d.SavedRegisters().at("BLUETOOTH_PASSWORD_LE").value; });
+  const std::string saved = server.WithDevice(
+      [](sim::PrinterDevice& d, uint64_t) { return d.SavedRegisters().at("BLUETOOTH_PASSWORD_LE").value; });
   EXPECT_EQ(saved, codec.ToAnsi(kept));
   // Read back after the restart, as the code page keeps it.
   EXPECT_EQ(WindowText(form->LabeledEditBluetoothBlePassword), codec.FromAnsi(codec.ToAnsi(kept)));

@@ -33,8 +33,8 @@ PluginSimProcess::PluginSimProcess(const std::wstring& extraArgs) : dir_(UniqueT
   logFile_ = dir_ + L"requests.log";
   hwndFile_ = dir_ + L"hwnd.txt";
   std::wstring exe = ProgramFolder() + L"plugin_sim.exe";
-  std::wstring cmd = L"\"" + exe + L"\" --log \"" + logFile_ + L"\" --hwnd-file \"" + hwndFile_ +
-                     L"\" --run-ms 120000 " + extraArgs;
+  std::wstring cmd =
+      L"\"" + exe + L"\" --log \"" + logFile_ + L"\" --hwnd-file \"" + hwndFile_ + L"\" --run-ms 120000 " + extraArgs;
   STARTUPINFOW si{};
   si.cb = sizeof si;
   if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process_)) return;

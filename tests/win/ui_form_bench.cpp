@@ -83,7 +83,8 @@ int main() {
     }
   }
   std::printf("main window, %zu components, English captions, %d runs\n", components, kRuns);
-  std::printf("  create + translate + show: first %.1f ms, median %.1f ms\n", runs.front().total, Median(runs, &Run::total));
+  std::printf("  create + translate + show: first %.1f ms, median %.1f ms\n", runs.front().total,
+              Median(runs, &Run::total));
   std::printf("  median parts: model and translation %.1f ms, windows %.1f ms, show and paint %.1f ms\n",
               Median(runs, &Run::model), Median(runs, &Run::windows), Median(runs, &Run::shown));
   std::printf("  caption misses: %d\n", console.lines);

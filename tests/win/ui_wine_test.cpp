@@ -94,44 +94,83 @@ void Key(Application& app, Control* target, WPARAM key) {
 
 struct Step {
   const char* what;
-  std::function<void(Application&, TestForm&)> genuine;   // real input messages
+  std::function<void(Application&, TestForm&)> genuine;  // real input messages
   std::function<void(TestForm&)> headless;               // the setters (or the user entry)
   std::vector<std::string> events;                       // what both must raise
 };
 
 std::vector<Step> Steps() {
   return {
-      {"BM_CLICK on a check box", [](Application& app, TestForm& f) { SendMessageW(Hwnd(f.box), BM_CLICK, 0, 0); Pump(app); },
-       [](TestForm& f) { f.box->SetChecked(true); }, {"CheckBox1:click"}},
-      {"BM_CLICK on it again", [](Application& app, TestForm& f) { SendMessageW(Hwnd(f.box), BM_CLICK, 0, 0); Pump(app); },
-       [](TestForm& f) { f.box->SetChecked(false); }, {"CheckBox1:click"}},
+      {"BM_CLICK on a check box",
+       [](Application& app, TestForm& f) {
+         SendMessageW(Hwnd(f.box), BM_CLICK, 0, 0);
+         Pump(app);
+       },
+       [](TestForm& f) { f.box->SetChecked(true); },
+       {"CheckBox1:click"}},
+      {"BM_CLICK on it again",
+       [](Application& app, TestForm& f) {
+         SendMessageW(Hwnd(f.box), BM_CLICK, 0, 0);
+         Pump(app);
+       },
+       [](TestForm& f) { f.box->SetChecked(false); },
+       {"CheckBox1:click"}},
       {"BM_CLICK on a disabled check box",
-       [](Application& app, TestForm& f) { SendMessageW(Hwnd(f.disabledBox), BM_CLICK, 0, 0); Pump(app); },
-       [](TestForm& f) { f.disabledBox->UserClick(); }, {}},
-      {"BM_CLICK on radio 1", [](Application& app, TestForm& f) { SendMessageW(Hwnd(f.radio[1]), BM_CLICK, 0, 0); Pump(app); },
-       [](TestForm& f) { f.radio[1]->SetChecked(true); }, {"Radio1:click"}},
-      {"BM_CLICK on radio 2", [](Application& app, TestForm& f) { SendMessageW(Hwnd(f.radio[2]), BM_CLICK, 0, 0); Pump(app); },
-       [](TestForm& f) { f.radio[2]->SetChecked(true); }, {"Radio2:click"}},
+       [](Application& app, TestForm& f) {
+         SendMessageW(Hwnd(f.disabledBox), BM_CLICK, 0, 0);
+         Pump(app);
+       },
+       [](TestForm& f) { f.disabledBox->UserClick(); },
+       {}},
+      {"BM_CLICK on radio 1",
+       [](Application& app, TestForm& f) {
+         SendMessageW(Hwnd(f.radio[1]), BM_CLICK, 0, 0);
+         Pump(app);
+       },
+       [](TestForm& f) { f.radio[1]->SetChecked(true); },
+       {"Radio1:click"}},
+      {"BM_CLICK on radio 2",
+       [](Application& app, TestForm& f) {
+         SendMessageW(Hwnd(f.radio[2]), BM_CLICK, 0, 0);
+         Pump(app);
+       },
+       [](TestForm& f) { f.radio[2]->SetChecked(true); },
+       {"Radio2:click"}},
       {"BM_CLICK on the checked radio 2",
-       [](Application& app, TestForm& f) { SendMessageW(Hwnd(f.radio[2]), BM_CLICK, 0, 0); Pump(app); },
-       [](TestForm& f) { f.radio[2]->SetChecked(true); }, {}},
-      {"right arrow on the track bar", [](Application& app, TestForm& f) { Key(app, f.bar, VK_RIGHT); },
-       [](TestForm& f) { f.bar->SetPosition(f.bar->Position() + 1); }, {"TrackBar1:change 51"}},
-      {"page down on the track bar", [](Application& app, TestForm& f) { Key(app, f.bar, VK_NEXT); },
-       [](TestForm& f) { f.bar->SetPosition(f.bar->Position() + f.bar->PageSize()); }, {"TrackBar1:change 61"}},
-      {"end on the track bar", [](Application& app, TestForm& f) { Key(app, f.bar, VK_END); },
-       [](TestForm& f) { f.bar->SetPosition(f.bar->Max()); }, {"TrackBar1:change 100"}},
-      {"right arrow at the end", [](Application& app, TestForm& f) { Key(app, f.bar, VK_RIGHT); },
-       [](TestForm& f) { f.bar->SetPosition(f.bar->Position() + 1); }, {}},
-      {"down arrow in the combo box", [](Application& app, TestForm& f) { Key(app, f.combo, VK_DOWN); },
-       [](TestForm& f) { f.combo->UserSelect(f.combo->ItemIndex() + 1); }, {"ComboBox1:change 100%"}},
+       [](Application& app, TestForm& f) {
+         SendMessageW(Hwnd(f.radio[2]), BM_CLICK, 0, 0);
+         Pump(app);
+       },
+       [](TestForm& f) { f.radio[2]->SetChecked(true); },
+       {}},
+      {"right arrow on the track bar",
+       [](Application& app, TestForm& f) { Key(app, f.bar, VK_RIGHT); },
+       [](TestForm& f) { f.bar->SetPosition(f.bar->Position() + 1); },
+       {"TrackBar1:change 51"}},
+      {"page down on the track bar",
+       [](Application& app, TestForm& f) { Key(app, f.bar, VK_NEXT); },
+       [](TestForm& f) { f.bar->SetPosition(f.bar->Position() + f.bar->PageSize()); },
+       {"TrackBar1:change 61"}},
+      {"end on the track bar",
+       [](Application& app, TestForm& f) { Key(app, f.bar, VK_END); },
+       [](TestForm& f) { f.bar->SetPosition(f.bar->Max()); },
+       {"TrackBar1:change 100"}},
+      {"right arrow at the end",
+       [](Application& app, TestForm& f) { Key(app, f.bar, VK_RIGHT); },
+       [](TestForm& f) { f.bar->SetPosition(f.bar->Position() + 1); },
+       {}},
+      {"down arrow in the combo box",
+       [](Application& app, TestForm& f) { Key(app, f.combo, VK_DOWN); },
+       [](TestForm& f) { f.combo->UserSelect(f.combo->ItemIndex() + 1); },
+       {"ComboBox1:change 100%"}},
       {"typing in the edit",
        [](Application& app, TestForm& f) {
          SetFocus(Hwnd(f.edit));
          PostMessageW(Hwnd(f.edit), WM_CHAR, L'7', 1);
          Pump(app);
        },
-       [](TestForm& f) { f.edit->SetText(f.edit->Text() + "7"); }, {"Edit1:change 7"}},
+       [](TestForm& f) { f.edit->SetText(f.edit->Text() + "7"); },
+       {"Edit1:change 7"}},
       {"typing goes on after the caret",
        [](Application& app, TestForm& f) {
          PostMessageW(Hwnd(f.edit), WM_CHAR, L'8', 1);
@@ -143,8 +182,10 @@ std::vector<Step> Steps() {
          f.edit->SetText(f.edit->Text() + "9");
        },
        {"Edit1:change 78", "Edit1:change 789"}},
-      {"Enter presses the default button", [](Application& app, TestForm& f) { Key(app, f.edit, VK_RETURN); },
-       [](TestForm& f) { f.button->UserClick(); }, {"Button1:click"}},
+      {"Enter presses the default button",
+       [](Application& app, TestForm& f) { Key(app, f.edit, VK_RETURN); },
+       [](TestForm& f) { f.button->UserClick(); },
+       {"Button1:click"}},
   };
 }
 
@@ -188,8 +229,8 @@ TEST(UiWine, SettersReachTheWindowsWithoutRaisingTwice) {
   f.combo->SetItemIndex(2);
   f.edit->SetText("40.0");
   Pump(app);
-  EXPECT_EQ(f.log, (std::vector<std::string>{"CheckBox1:click", "Radio0:click", "TrackBar1:change 20",
-                                             "Edit1:change 40.0"}));
+  EXPECT_EQ(f.log,
+            (std::vector<std::string>{"CheckBox1:click", "Radio0:click", "TrackBar1:change 20", "Edit1:change 40.0"}));
   EXPECT_EQ(SendMessageW(Hwnd(f.box), BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(SendMessageW(Hwnd(f.radio[0]), BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(SendMessageW(Hwnd(f.bar), TBM_GETPOS, 0, 0), 20);
@@ -258,7 +299,8 @@ TEST(UiWine, FormDispatchSeesMessagesBeforeTheStandardHandling) {
   EXPECT_STREQ(windowClass, L"CopyDataForm");  // named after the form's class
   char bytes[] = "DITHER";
   COPYDATASTRUCT data{7, sizeof bytes - 1, bytes};
-  LRESULT result = SendMessageW(reinterpret_cast<HWND>(form->Handle()), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  LRESULT result =
+      SendMessageW(reinterpret_cast<HWND>(form->Handle()), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
   EXPECT_EQ(result, 0);  // as the default handling leaves it
   EXPECT_EQ(form->replies, std::vector<std::string>{"DITHER"});
   EXPECT_EQ(form->markers, std::vector<ULONG_PTR>{7});
@@ -369,8 +411,8 @@ TEST(UiWine, FormEmbeddedInOnShowFillsTheHost) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"PravikTestHost";
   RegisterClassW(&wc);
-  HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 1000, 700, nullptr,
-                              nullptr, wc.hInstance, nullptr);
+  HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 1000, 700,
+                              nullptr, nullptr, wc.hInstance, nullptr);
   auto* form = app.CreateForm<Form>();
   form->SetBorderStyle(BorderStyle::None);
   form->SetWindowState(WindowState::Maximized);
@@ -470,9 +512,9 @@ TEST(UiWine, PictureFilesDecodeOrRaise) {
   auto* image = Add<Image>(form, "ImageSrc", form);
   image->SetAutoSize(true);
   // A 2 x 1 bitmap file, 24 bits, rows padded to 4 bytes: blue, then red.
-  const unsigned char bmp[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
-                               1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0,
-                               0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0};
+  const unsigned char bmp[] = {'B',  'M',  62, 0, 0, 0, 0, 0,  0, 0, 54, 0, 0,    0, 40, 0, 0, 0,    2,    0, 0,
+                               0,    1,    0,  0, 0, 1, 0, 24, 0, 0, 0,  0, 0,    8, 0,  0, 0, 0x13, 0x0B, 0, 0,
+                               0x13, 0x0B, 0,  0, 0, 0, 0, 0,  0, 0, 0,  0, 0xFF, 0, 0,  0, 0, 0xFF, 0,    0};
   wchar_t dir[MAX_PATH];
   GetTempPathW(MAX_PATH, dir);
   std::string path = pravik::win::Narrow(dir) + "pravik_ui_picture.bmp";

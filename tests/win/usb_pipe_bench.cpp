@@ -72,20 +72,22 @@ int main() {
   tunedeck::TUsbPrnCmd cmd(port, codec, kPrinter);
   int failures = 0;
   constexpr int kRounds = 10;
-  Report("full dialog read (25 exchanges)", kRounds, [&] {
-    failures += testing::kDialogReadExchanges - testing::DialogRead(cmd);
-  });
+  Report("full dialog read (25 exchanges)", kRounds,
+         [&] { failures += testing::kDialogReadExchanges - testing::DialogRead(cmd); });
   Report("one exchange (ReadInt)", 100, [&] { failures += cmd.ReadInt("PRINT_MODE") ? 0 : 1; });
 
   HANDLE idle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   Report("  of which the 5 ms drain wait", 100, [&] { WaitForSingleObject(idle, 5); });
   CloseHandle(idle);
   // Apart, as exchanges are, so that the simulator has new instances ready.
-  Report("  of which opening and closing both ends", 100, [&] {
-    auto writer = tunedeck::win::OpenOverlappedFile(path, tunedeck::IoDirection::kWrite);
-    auto reader = tunedeck::win::OpenOverlappedFile(path, tunedeck::IoDirection::kRead);
-    failures += writer && reader ? 0 : 1;
-  }, 5);
+  Report(
+      "  of which opening and closing both ends", 100,
+      [&] {
+        auto writer = tunedeck::win::OpenOverlappedFile(path, tunedeck::IoDirection::kWrite);
+        auto reader = tunedeck::win::OpenOverlappedFile(path, tunedeck::IoDirection::kRead);
+        failures += writer && reader ? 0 : 1;
+      },
+      5);
 
   // A Plug and Play printer entry makes the lookup go through SetupAPI too.
   const std::string pnp = "Pravik bench " + std::to_string(GetCurrentProcessId());

@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "sim/printer/win/pipe_server_win.h"
 #include "tunedeck/usb/usb_exchange.h"
 #include "tunedeck/usb/usb_lookup.h"
 #include "tunedeck/usb/usb_prn_cmd.h"
 #include "tunedeck/usb/win/device_set_win.h"
-#include "common/win/scoped.h"
 #include "tunedeck/usb/win/usb_port_win.h"
 
 namespace pravik::tunedeck {
@@ -65,8 +65,8 @@ size_t OwnHandleCount() {
   if (status != 0) return 0;
   const auto* table = reinterpret_cast<const Table*>(buffer.data());
   const ULONG_PTR self = GetCurrentProcessId();
-  return static_cast<size_t>(std::count_if(table->entries, table->entries + table->count,
-                                           [&](const Entry& e) { return e.process == self; }));
+  return static_cast<size_t>(
+      std::count_if(table->entries, table->entries + table->count, [&](const Entry& e) { return e.process == self; }));
 }
 
 // A pipe exists once its server has created it; waiting on it needs it to exist.
@@ -82,9 +82,7 @@ bool WaitForPipe(const std::string& path) {
 class PipePort final : public UsbPrinterPort {
  public:
   explicit PipePort(std::string path) : path_(std::move(path)) {}
-  std::string FindUsbDevicePath(std::string_view printerName) override {
-    return printerName == kPrinter ? path_ : "";
-  }
+  std::string FindUsbDevicePath(std::string_view printerName) override { return printerName == kPrinter ? path_ : ""; }
   std::unique_ptr<OverlappedFile> Open(const std::string& path, IoDirection direction) override {
     return win::OpenOverlappedFile(path, direction);
   }
@@ -97,7 +95,9 @@ class PipePort final : public UsbPrinterPort {
 class ServedPrinter {
  public:
   explicit ServedPrinter(sim::RegisterTable table = sim::FullModel())
-      : path_("\\\\.\\pipe\\" + UniquePipeName()), device_(std::move(table)), server_(device_, pravik::win::Widen(path_)) {
+      : path_("\\\\.\\pipe\\" + UniquePipeName()),
+        device_(std::move(table)),
+        server_(device_, pravik::win::Widen(path_)) {
     thread_ = std::thread([this] { server_.Serve(); });
     WaitForPipe(path_);
   }
@@ -220,8 +220,11 @@ TEST_F(UsbOverPipe, AReplyInPartsIsJoined) {
 
 TEST_F(UsbOverPipe, MissingRepliesFailOrEndShort) {
   printer.WithDevice([](sim::PrinterDevice& d) {
-    d.ScriptReply("");                                   // no answer
-    d.ScriptReply(std::string("\x20\x10\x00" "AB", 5));  // announces more than it sends
+    d.ScriptReply("");  // no answer
+    d.ScriptReply(
+        std::string("\x20\x10\x00"
+                    "AB",
+                    5));  // announces more than it sends
     return 0;
   });
   int32_t value = 9;
@@ -331,7 +334,8 @@ TEST(UsbLookupOnWine, FindsNothingAndSaysSo) {
 // devices): the interface detail comes back with this build's header size.
 TEST(UsbLookupOnWine, DeviceSetReadsWorkOnPresentInterfaces) {
   constexpr GUID kHidInterface = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
-  pravik::win::ScopedDeviceSet set(SetupDiGetClassDevsW(&kHidInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
+  pravik::win::ScopedDeviceSet set(
+      SetupDiGetClassDevsW(&kHidInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE));
   ASSERT_TRUE(set);
   SP_DEVINFO_DATA device{};
   device.cbSize = sizeof device;

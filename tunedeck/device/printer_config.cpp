@@ -66,12 +66,10 @@ TfrmPrinterConfig::TfrmPrinterConfig(ui::Component* owner, const StartupParams& 
                                      const AnsiCodec& codec, CaptionEngine& captions)
     : ui::Form(owner), params_(params), port_(port), printer_(port, codec, params.PrinterName) {
   CreateControls();
-  textFields_ = {{LabeledEditBluetoothName, "BLUETOOTH_NAME"},
-                 {LabeledEditBluetoothPassword, "BLUETOOTH_PASSWORD"},
-                 {LabeledEditBluetoothBleName, "BLUETOOTH_NAME_LE"},
-                 {LabeledEditBluetoothBlePassword, "BLUETOOTH_PASSWORD_LE"},
-                 {LabeledEditWifiSSID, "WIFI_CONFIG_SSID"},
-                 {LabeledEditWifiPassword, "WIFI_CONFIG_PASSWORD"}};
+  textFields_ = {
+      {LabeledEditBluetoothName, "BLUETOOTH_NAME"},       {LabeledEditBluetoothPassword, "BLUETOOTH_PASSWORD"},
+      {LabeledEditBluetoothBleName, "BLUETOOTH_NAME_LE"}, {LabeledEditBluetoothBlePassword, "BLUETOOTH_PASSWORD_LE"},
+      {LabeledEditWifiSSID, "WIFI_CONFIG_SSID"},          {LabeledEditWifiPassword, "WIFI_CONFIG_PASSWORD"}};
   BindEvents();
   for (ui::TabSheet* sheet : {TabSheetBT, TabSheetNet, TabSheetWifi}) sheet->SetTabVisible(false);
   captions.TranslateForm(this);

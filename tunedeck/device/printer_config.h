@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/caption_engine.h"
 #include "common/text.h"
 #include "tunedeck/startup.h"
 #include "tunedeck/usb/usb_port.h"
 #include "tunedeck/usb/usb_prn_cmd.h"
+#include "ui/caption_engine.h"
 #include "ui/forms.h"
 
 namespace pravik::tunedeck {
@@ -49,8 +49,7 @@ class TfrmPrinterConfig : public ui::Form {
   ui::Button* Button1;
   ui::LabeledEdit* LabeledEditWifiSSID;
   ui::Button* Button3;
-  ui::LabeledEdit *LabeledEditWifiPassword, *LabeledEditWifiIpAddress, *LabeledEditWifiNetmask,
-      *LabeledEditWifiGateway;
+  ui::LabeledEdit *LabeledEditWifiPassword, *LabeledEditWifiIpAddress, *LabeledEditWifiNetmask, *LabeledEditWifiGateway;
   ui::CheckBox* CheckBoxWifiIpDhcp;
   ui::Button* ButtonSaveWifiConfig;
   ui::LabeledEdit *LabeledEditModelName, *LabeledEditFirmwareVersion;

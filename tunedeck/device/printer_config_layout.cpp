@@ -9,7 +9,7 @@ namespace {
 using ui::Add;
 using ui::PushButton;
 
-constexpr int kEditLeft = 132;   // room for the longest label on the left
+constexpr int kEditLeft = 132;  // room for the longest label on the left
 constexpr int kEditWidth = 250;
 constexpr int kRowTop = 16;
 constexpr int kRowStep = 34;
@@ -60,7 +60,8 @@ void TfrmPrinterConfig::CreateControls() {
   PanelButtons->SetHeight(43);
   ButtonPowerReset = PushButton(this, "ButtonPowerReset", PanelButtons, "重启打印机", 8, 8, 96, kButtonHeight);
   ButtonPrintSelftest = PushButton(this, "ButtonPrintSelftest", PanelButtons, "打印自检页", 108, 8, 96, kButtonHeight);
-  ButtonRegRestoreDefault = PushButton(this, "ButtonRegRestoreDefault", PanelButtons, "恢复出厂设置", 208, 8, 104, kButtonHeight);
+  ButtonRegRestoreDefault =
+      PushButton(this, "ButtonRegRestoreDefault", PanelButtons, "恢复出厂设置", 208, 8, 104, kButtonHeight);
   ButtonClose = PushButton(this, "ButtonClose", PanelButtons, "关闭", 325, 8, 80, kButtonHeight);
 
   PageControlPrint = Add<ui::PageControl>(this, "PageControlPrint", this);
@@ -140,15 +141,36 @@ void TfrmPrinterConfig::CreateControls() {
   PageControlPrint->SetActivePage(TabSheetPrint);
 
   // What shows a register starts disabled; a successful read enables it.
-  for (ui::Control* c : std::initializer_list<ui::Control*>{
-           TrackBarDarkness, RadioButtonPrintModeNormal, RadioButtonPrintModeFast, RadioButtonPrintModePrecise,
-           CheckBoxAutoFeed, CheckBoxAutoReprint, CheckBoxOnlyOnePage, Button2, LabeledEditBluetoothName,
-           LabeledEditBluetoothPassword, LabeledEditBluetoothBleName, LabeledEditBluetoothBlePassword,
-           ButtonBtConfigSave, LabeledEditLanIpAddress, LabeledEditLanNetmask, LabeledEditLanGateway,
-           CheckBoxLanIpDhcp, Button1, LabeledEditWifiSSID, LabeledEditWifiPassword, LabeledEditWifiIpAddress,
-           LabeledEditWifiNetmask, LabeledEditWifiGateway, CheckBoxWifiIpDhcp, ButtonSaveWifiConfig,
-           LabeledEditModelName, LabeledEditFirmwareVersion, ButtonPowerReset, ButtonPrintSelftest,
-           ButtonRegRestoreDefault}) {
+  for (ui::Control* c : std::initializer_list<ui::Control*>{TrackBarDarkness,
+                                                            RadioButtonPrintModeNormal,
+                                                            RadioButtonPrintModeFast,
+                                                            RadioButtonPrintModePrecise,
+                                                            CheckBoxAutoFeed,
+                                                            CheckBoxAutoReprint,
+                                                            CheckBoxOnlyOnePage,
+                                                            Button2,
+                                                            LabeledEditBluetoothName,
+                                                            LabeledEditBluetoothPassword,
+                                                            LabeledEditBluetoothBleName,
+                                                            LabeledEditBluetoothBlePassword,
+                                                            ButtonBtConfigSave,
+                                                            LabeledEditLanIpAddress,
+                                                            LabeledEditLanNetmask,
+                                                            LabeledEditLanGateway,
+                                                            CheckBoxLanIpDhcp,
+                                                            Button1,
+                                                            LabeledEditWifiSSID,
+                                                            LabeledEditWifiPassword,
+                                                            LabeledEditWifiIpAddress,
+                                                            LabeledEditWifiNetmask,
+                                                            LabeledEditWifiGateway,
+                                                            CheckBoxWifiIpDhcp,
+                                                            ButtonSaveWifiConfig,
+                                                            LabeledEditModelName,
+                                                            LabeledEditFirmwareVersion,
+                                                            ButtonPowerReset,
+                                                            ButtonPrintSelftest,
+                                                            ButtonRegRestoreDefault}) {
     c->SetEnabled(false);
   }
 

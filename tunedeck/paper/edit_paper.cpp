@@ -39,7 +39,8 @@ void TfrmEditPaper::CreateControls() {
   SetClientSize(475, 333);
   SetKeyPreview(true);
 
-  LabeledEditName = ui::LeftLabeledEdit(this, "LabeledEditName", this, "纸张名称: ", 16 + kFirstColumn, 24, 331, kEditHeight);
+  LabeledEditName =
+      ui::LeftLabeledEdit(this, "LabeledEditName", this, "纸张名称: ", 16 + kFirstColumn, 24, 331, kEditHeight);
 
   GroupBox2 = Add<ui::GroupBox>(this, "GroupBox2", this);
   GroupBox2->SetCaption("纸张尺寸");

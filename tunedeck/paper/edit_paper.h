@@ -2,8 +2,8 @@
 // them. The dialog is created once and reused; whether it creates a paper or
 // edits one lives only in the enabled state of its name edit.
 #pragma once
-#include "ui/caption_engine.h"
 #include "tunedeck/paper/paper_controller.h"
+#include "ui/caption_engine.h"
 #include "ui/forms.h"
 
 namespace pravik::tunedeck {

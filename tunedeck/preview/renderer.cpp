@@ -6,8 +6,8 @@ void PreviewRenderer::RenderPreview() {
   if (!ready_) return;
   ApplyPreviewOffset();
   const PreviewControls controls = host_.ReadPreviewControls();
-  const preview::Bounds frame =
-      preview::FrameBounds(controls.PanelImagePreviewWidth, controls.PanelImagePreviewHeight, controls.CheckBoxPaperRotate);
+  const preview::Bounds frame = preview::FrameBounds(controls.PanelImagePreviewWidth, controls.PanelImagePreviewHeight,
+                                                     controls.CheckBoxPaperRotate);
   host_.PlacePanelDisplay(frame);
   if (!source_) source_ = host_.ImageSrcPicture();
   if (!output_) output_.emplace();

@@ -65,8 +65,7 @@ constexpr auto kErrorSteps = [] {
     const int32_t e = v - n;
     // Each share is truncated toward zero on its own; the remainder is lost.
     steps[v - kMinValue] = {static_cast<int8_t>(e * 7 / 16), static_cast<int8_t>(e * 3 / 16),
-                            static_cast<int8_t>(e * 5 / 16), static_cast<int8_t>(e * 1 / 16),
-                            static_cast<uint8_t>(n)};
+                            static_cast<int8_t>(e * 5 / 16), static_cast<int8_t>(e * 1 / 16), static_cast<uint8_t>(n)};
   }
   return steps;
 }();

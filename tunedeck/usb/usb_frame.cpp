@@ -30,8 +30,7 @@ std::optional<RequestFrame> RequestFrame::Read(std::string_view name, ValueKind 
   return frame;
 }
 
-std::optional<RequestFrame> RequestFrame::Write(std::string_view name, ValueKind kind,
-                                                std::span<const uint8_t> value) {
+std::optional<RequestFrame> RequestFrame::Write(std::string_view name, ValueKind kind, std::span<const uint8_t> value) {
   if (!WriteFits(name, value.size())) return std::nullopt;
   RequestFrame frame;
   frame.Put(0x1f);

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "ui/caption_engine.h"
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
 #include "common/win/spooler_win.h"
 #include "common/win/unicode.h"
 #include "tunedeck/app_transport.h"
 #include "tunedeck/captions.h"
-#include "tunedeck/paper/edit_paper.h"
+#include "tunedeck/device/printer_config.h"
 #include "tunedeck/feature_channel.h"
 #include "tunedeck/main_form.h"
-#include "tunedeck/device/printer_config.h"
+#include "tunedeck/paper/edit_paper.h"
 #include "tunedeck/startup.h"
 #include "tunedeck/win/channel_win.h"
 #include "tunedeck/win/panel_system_win.h"
 #include "tunedeck/win/window_handle.h"
+#include "ui/caption_engine.h"
 #include "ui/win/win_platform.h"
 
 namespace pravik::tunedeck {
@@ -66,8 +66,8 @@ void Run() {
   app.SetMainFormOnTaskBar(true);
   mainForm = app.CreateForm<TfrmMain>(params, channel, system, captions);
   paperView = std::make_unique<FormPaperView>(*mainForm->ComboBoxPaperNames);
-  papers = std::make_unique<PaperController>(spooler, params.PrinterName, paperDriver, *paperView, codec,
-                                             params.UseEnglish);
+  papers =
+      std::make_unique<PaperController>(spooler, params.PrinterName, paperDriver, *paperView, codec, params.UseEnglish);
   auto* frmEditPaper = app.CreateForm<TfrmEditPaper>(*papers, captions);
   mainForm->AttachPapers(*papers, *frmEditPaper);
   auto* frmPrinterConfig = app.CreateForm<TfrmPrinterConfig>(params, usb, codec, captions);

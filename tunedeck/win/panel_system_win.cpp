@@ -39,8 +39,6 @@ void PanelSystemWin::RunCommand(const std::string& commandLine) {
   WinExec(ansi.c_str(), SW_SHOWNORMAL);
 }
 
-bool PanelSystemWin::IsUsbPrinter(const std::string& printerName) {
-  return tunedeck::IsUsbPrinter(usb_, printerName);
-}
+bool PanelSystemWin::IsUsbPrinter(const std::string& printerName) { return tunedeck::IsUsbPrinter(usb_, printerName); }
 
 }  // namespace pravik::tunedeck::win

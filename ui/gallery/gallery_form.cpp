@@ -155,7 +155,9 @@ void TfrmGallery::BuildTool() {
   ComboBoxPaperNames->SetItems({"标签 40x30", "Receipt 80mm"});
   ComboBoxPaperNames->SetItemIndex(0);
   ComboBoxPaperNames->OnDrawItem = [this](ui::ComboBox& sender, int index, ui::Canvas& canvas, const ui::Rect& rect,
-                                          uint32_t state) { ComboBoxPaperNamesDrawItem(sender, index, canvas, rect, state); };
+                                          uint32_t state) {
+    ComboBoxPaperNamesDrawItem(sender, index, canvas, rect, state);
+  };
 }
 
 void TfrmGallery::BuildEffects() {
@@ -254,10 +256,12 @@ void TfrmGallery::BuildPages() {
       ui::LeftLabeledEdit(this, "LabeledEditWifiPassword", TabSheetWifi, "WIFI 密码: ", 120, 44, 180, 25);
   LabeledEditWifiPassword->SetPasswordChar('*');
   LabeledEditWifiPassword->SetText("secret");
-  LabeledEditModelName = ui::LeftLabeledEdit(this, "LabeledEditModelName", TabSheetWifi, "硬件名称: ", 120, 76, 180, 25);
+  LabeledEditModelName =
+      ui::LeftLabeledEdit(this, "LabeledEditModelName", TabSheetWifi, "硬件名称: ", 120, 76, 180, 25);
   LabeledEditModelName->SetReadOnly(true);
   LabeledEditModelName->SetText("LX20");
-  ButtonSaveWifiConfig = ui::PushButton(this, "ButtonSaveWifiConfig", TabSheetWifi, "保存并重启生效", 120, 110, 140, 29);
+  ButtonSaveWifiConfig =
+      ui::PushButton(this, "ButtonSaveWifiConfig", TabSheetWifi, "保存并重启生效", 120, 110, 140, 29);
 
   ImageList1 = Add<ui::ImageList>(this, "ImageList1");
   ImageList1->SetSize(32, 32);
@@ -279,8 +283,8 @@ void TfrmGallery::BuildPages() {
   ListView1->SetItemIndex(1);
 }
 
-void TfrmGallery::ComboBoxPaperNamesDrawItem(ui::ComboBox& sender, int index, ui::Canvas& canvas,
-                                             const ui::Rect& rect, uint32_t) {
+void TfrmGallery::ComboBoxPaperNamesDrawItem(ui::ComboBox& sender, int index, ui::Canvas& canvas, const ui::Rect& rect,
+                                             uint32_t) {
   static const char* sizes[] = {"40.0mm x 30.0mm", "80.0mm x 200.0mm"};
   canvas.FillRect(rect);
   canvas.Font.SetSize(12);

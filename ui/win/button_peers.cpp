@@ -103,8 +103,7 @@ LRESULT SpeedButtonPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       hot_ = false;
       InvalidateRect(hwnd_, nullptr, FALSE);
       break;
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_ERASEBKGND: return 1;
   }
   return WindowPeer::WndProc(msg, wParam, lParam);
 }

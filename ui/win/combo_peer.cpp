@@ -57,8 +57,7 @@ bool ComboPeer::Apply(Aspect aspect) {
       SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(combo_.ItemIndex()), 0);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -79,9 +78,11 @@ bool ComboPeer::OnDrawItem(DRAWITEMSTRUCT& item) {
   canvas.Font = combo_.Font();
   canvas.BrushColor = selected ? kHighlight : combo_.Color();
   if (selected) canvas.Font.Color = kHighlightText;
-  auto flag = [&](UINT itemState, ItemState state) { return (item.itemState & itemState) != 0 ? static_cast<uint32_t>(state) : 0u; };
-  uint32_t state = flag(ODS_SELECTED, kDrawSelected) | flag(ODS_FOCUS, kDrawFocused) | flag(ODS_DISABLED, kDrawDisabled) |
-                   flag(ODS_COMBOBOXEDIT, kDrawComboEdit);
+  auto flag = [&](UINT itemState, ItemState state) {
+    return (item.itemState & itemState) != 0 ? static_cast<uint32_t>(state) : 0u;
+  };
+  uint32_t state = flag(ODS_SELECTED, kDrawSelected) | flag(ODS_FOCUS, kDrawFocused) |
+                   flag(ODS_DISABLED, kDrawDisabled) | flag(ODS_COMBOBOXEDIT, kDrawComboEdit);
   Rect rect{Unscale(r.left, Dpi()), Unscale(r.top, Dpi()), Unscale(r.right, Dpi()), Unscale(r.bottom, Dpi())};
   int index = static_cast<int>(item.itemID);
   bool hasItem = index >= 0 && index < static_cast<int>(combo_.Items().size());

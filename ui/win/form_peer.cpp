@@ -109,9 +109,7 @@ void FormPeer::PlaceAndShow() {
 
 bool FormPeer::Apply(Aspect aspect) {
   switch (aspect) {
-    case Aspect::Bounds:
-      ApplyClientSize();
-      return true;
+    case Aspect::Bounds: ApplyClientSize(); return true;
     case Aspect::Visible:
       if (form_.Visible()) {
         PlaceAndShow();
@@ -125,11 +123,11 @@ bool FormPeer::Apply(Aspect aspect) {
     case Aspect::Contents:
       SetWindowLongPtrW(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(Style() | (IsWindowVisible(hwnd_) ? WS_VISIBLE : 0)));
       SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyle()));
-      SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
       ApplyClientSize();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -164,9 +162,7 @@ LRESULT FormPeer::FormProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         sizing_ = false;
       }
       break;
-    case WM_CLOSE:
-      form_.Close();
-      return 0;
+    case WM_CLOSE: form_.Close(); return 0;
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(hwnd_, &client);
@@ -190,9 +186,7 @@ LRESULT FormPeer::FormProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         form_.CopyDataReceived(data->dwData, data->lpData, data->cbData);
       }
       break;
-    case WM_LBUTTONDOWN:
-      pressed_ = true;
-      break;
+    case WM_LBUTTONDOWN: pressed_ = true; break;
     case WM_LBUTTONUP:
       if (pressed_) {
         pressed_ = false;

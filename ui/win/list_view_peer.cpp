@@ -87,7 +87,9 @@ bool ListViewPeer::Apply(Aspect aspect) {
       Sync sync(*this);
       switch (list_.LastChange()) {
         case ListView::Change::Added: InsertItem(list_.LastChangeIndex()); break;
-        case ListView::Change::Deleted: SendMessageW(hwnd_, LVM_DELETEITEM, static_cast<WPARAM>(list_.LastChangeIndex()), 0); break;
+        case ListView::Change::Deleted:
+          SendMessageW(hwnd_, LVM_DELETEITEM, static_cast<WPARAM>(list_.LastChangeIndex()), 0);
+          break;
         case ListView::Change::None: Rebuild(); break;
       }
       ApplySelection();
@@ -98,8 +100,7 @@ bool ListViewPeer::Apply(Aspect aspect) {
       ApplySelection();
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

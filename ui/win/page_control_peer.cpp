@@ -17,7 +17,8 @@ void PageControlPeer::ReportDisplayRect() {
   RECT r;
   GetClientRect(hwnd_, &r);
   SendMessageW(hwnd_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
-  pages_.PeerSetDisplayRect({Unscale(r.left, Dpi()), Unscale(r.top, Dpi()), Unscale(r.right, Dpi()), Unscale(r.bottom, Dpi())});
+  pages_.PeerSetDisplayRect(
+      {Unscale(r.left, Dpi()), Unscale(r.top, Dpi()), Unscale(r.right, Dpi()), Unscale(r.bottom, Dpi())});
 }
 
 bool PageControlPeer::Apply(Aspect aspect) {
@@ -44,12 +45,12 @@ bool PageControlPeer::Apply(Aspect aspect) {
       Sync sync(*this);
       std::vector<TabSheet*> tabs = pages_.VisibleTabs();
       auto at = std::find(tabs.begin(), tabs.end(), pages_.ActivePage());
-      SendMessageW(hwnd_, TCM_SETCURSEL, at != tabs.end() ? static_cast<WPARAM>(at - tabs.begin()) : static_cast<WPARAM>(-1), 0);
+      SendMessageW(hwnd_, TCM_SETCURSEL,
+                   at != tabs.end() ? static_cast<WPARAM>(at - tabs.begin()) : static_cast<WPARAM>(-1), 0);
       ReportDisplayRect();
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -58,7 +59,8 @@ bool PageControlPeer::OnNotify(NMHDR& header, LRESULT& result) {
   int index = static_cast<int>(SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0));
   std::vector<TabSheet*> tabs = pages_.VisibleTabs();
   if (index >= 0 && index < static_cast<int>(tabs.size())) pages_.UserSelectPage(tabs[static_cast<size_t>(index)]);
-  if (pages_.ActivePage() != (index >= 0 && index < static_cast<int>(tabs.size()) ? tabs[static_cast<size_t>(index)] : nullptr)) {
+  if (pages_.ActivePage() !=
+      (index >= 0 && index < static_cast<int>(tabs.size()) ? tabs[static_cast<size_t>(index)] : nullptr)) {
     Changed(Aspect::State);
   }
   result = 0;

@@ -23,8 +23,7 @@ bool PanePeer::Apply(Aspect aspect) {
 
 LRESULT PanePeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd_, &ps);
@@ -67,7 +66,9 @@ void PanelPeer::Paint(HDC dc, const RECT& client) {
   InflateRect(&r, -S(panel_.BorderWidth()), -S(panel_.BorderWidth()));
   if (panel_.Caption().empty()) return;
   UINT format = DT_SINGLELINE | DT_EXPANDTABS;
-  format |= panel_.Alignment() == Alignment::Left ? DT_LEFT : panel_.Alignment() == Alignment::Right ? DT_RIGHT : DT_CENTER;
+  format |= panel_.Alignment() == Alignment::Left    ? DT_LEFT
+            : panel_.Alignment() == Alignment::Right ? DT_RIGHT
+                                                     : DT_CENTER;
   format |= panel_.VerticalAlignment() == VerticalAlignment::Top      ? DT_TOP
             : panel_.VerticalAlignment() == VerticalAlignment::Bottom ? DT_BOTTOM
                                                                       : DT_VCENTER;
@@ -85,12 +86,8 @@ void BevelPeer::Paint(HDC dc, const RECT& client) {
   RECT r = client;
   int two = 2;
   switch (bevel_.Shape()) {
-    case BevelShape::Box:
-      DrawEdge(dc, &r, lowered ? BDR_SUNKENOUTER : BDR_RAISEDOUTER, BF_RECT);
-      break;
-    case BevelShape::Frame:
-      DrawEdge(dc, &r, line, BF_RECT);
-      break;
+    case BevelShape::Box: DrawEdge(dc, &r, lowered ? BDR_SUNKENOUTER : BDR_RAISEDOUTER, BF_RECT); break;
+    case BevelShape::Frame: DrawEdge(dc, &r, line, BF_RECT); break;
     case BevelShape::TopLine:
       r.bottom = r.top + two;
       DrawEdge(dc, &r, line, BF_TOP);
@@ -107,8 +104,7 @@ void BevelPeer::Paint(HDC dc, const RECT& client) {
       r.left = r.right - two;
       DrawEdge(dc, &r, line, BF_LEFT);
       break;
-    case BevelShape::Spacer:
-      break;
+    case BevelShape::Spacer: break;
   }
 }
 

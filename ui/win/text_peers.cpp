@@ -53,8 +53,7 @@ bool EditPeer::Apply(Aspect aspect) {
       SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(edit_.SelStart()),
                    static_cast<LPARAM>(edit_.SelStart() + edit_.SelLength()));
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

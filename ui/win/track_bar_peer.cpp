@@ -39,8 +39,7 @@ bool TrackBarPeer::Apply(Aspect aspect) {
       SendMessageW(hwnd_, TBM_SETPOS, TRUE, bar_.Position());
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -1,8 +1,8 @@
 #include "ui/win/win_platform.h"
 
+#include <objidl.h>  // before gdiplus.h: PROPID, left out by WIN32_LEAN_AND_MEAN
 #include <commctrl.h>
 #include <commdlg.h>
-#include <objidl.h>  // before gdiplus.h: PROPID, left out by WIN32_LEAN_AND_MEAN
 #include <gdiplus.h>
 
 #include <algorithm>
@@ -58,8 +58,8 @@ BOOL CALLBACK DisableOthers(HWND window, LPARAM param) {
 }  // namespace
 
 Win32Platform::Win32Platform() : factory_(std::make_unique<WinPeerFactory>()) {
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_BAR_CLASSES |
-                                           ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
+  INITCOMMONCONTROLSEX icc{
+      sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -242,7 +242,8 @@ Bitmap Win32Platform::LoadPicture(const std::string& path) {
     throw PictureError("Cannot load the picture file " + path);
   }
   for (UINT y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) +
+                                                        static_cast<ptrdiff_t>(y) * data.Stride);
     std::copy(row, row + width, out.Pixels.begin() + static_cast<ptrdiff_t>(y) * width);
   }
   Gdiplus::DllExports::GdipBitmapUnlockBits(bitmap.Get(), &data);

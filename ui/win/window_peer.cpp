@@ -126,8 +126,8 @@ void WindowPeer::CreateChild(const wchar_t* className, DWORD style, DWORD exStyl
   } else {
     hwnd_ = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent, id, GetModuleHandleW(nullptr), nullptr);
     SetPropW(hwnd_, kPeerProp, this);
-    original_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Trampoline)));
+    original_ =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Trampoline)));
   }
   ApplyAll();
 }
@@ -162,12 +162,8 @@ void WindowPeer::ApplyCommon(Aspect aspect) {
       SetWindowPos(hwnd_, nullptr, S(b.Left), S(b.Top), S(b.Width()), S(b.Height()), SWP_NOZORDER | SWP_NOACTIVATE);
       break;
     }
-    case Aspect::Visible:
-      ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
-      break;
-    case Aspect::Enabled:
-      EnableWindow(hwnd_, control_.Enabled());
-      break;
+    case Aspect::Visible: ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE); break;
+    case Aspect::Enabled: EnableWindow(hwnd_, control_.Enabled()); break;
     case Aspect::Caption: {
       Sync sync(*this);
       // Text the user just typed comes back here through the model; setting
@@ -181,15 +177,10 @@ void WindowPeer::ApplyCommon(Aspect aspect) {
     case Aspect::Font:
       SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.Font(), dpi_)), TRUE);
       break;
-    case Aspect::Color:
-      InvalidateRect(hwnd_, nullptr, TRUE);
-      break;
-    case Aspect::Focus:
-      SetFocus(hwnd_);
-      break;
+    case Aspect::Color: InvalidateRect(hwnd_, nullptr, TRUE); break;
+    case Aspect::Focus: SetFocus(hwnd_); break;
     case Aspect::State:
-    case Aspect::Contents:
-      break;
+    case Aspect::Contents: break;
   }
 }
 
@@ -246,7 +237,8 @@ LRESULT WindowPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(wParam) == hwnd_ && LOWORD(lParam) == HTCLIENT && control_.Cursor() != Cursor::Default) {
+      if (reinterpret_cast<HWND>(wParam) == hwnd_ && LOWORD(lParam) == HTCLIENT &&
+          control_.Cursor() != Cursor::Default) {
         LPCWSTR id = control_.Cursor() == Cursor::SizeWE ? reinterpret_cast<LPCWSTR>(IDC_SIZEWE)
                                                          : reinterpret_cast<LPCWSTR>(IDC_HAND);
         SetCursor(LoadCursorW(nullptr, id));

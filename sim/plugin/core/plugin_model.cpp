@@ -11,18 +11,18 @@ constexpr size_t kOversize = (1u << 20) + 4096;
 
 // The settings a freshly installed label printer's driver reports.
 const std::pair<const char*, const char*> kSettings[] = {
-    {"Orientation", "PORTRAIT"},      {"OrientationExt", "OFF"},     {"PaperRotate", "OFF"},
-    {"Halftone", "DITHER"},           {"BlacknessAdjustH", "h5"},    {"BlacknessAdjustL", "l0"},
-    {"HalftoneRed", "BW"},            {"BlacknessRedAdjustH", "h5"}, {"BlacknessRedAdjustL", "l0"},
-    {"FlipHorizontal", "OFF"},        {"FlipVertical", "OFF"},       {"PrintReverse", "OFF"},
-    {"PrintDualColor", "OFF"},        {"PrintZoom", "z100"},         {"PrintZoomAlignH", "Center"},
-    {"PrintZoomAlignV", "Center"},    {"PrintTrimTop", "p00"},       {"PrintTrimBottom", "p00"},
-    {"PrintOffsetX", "p00"},          {"PrintOffsetY", "p00"},       {"PageMark", "PageMarkLabel"},
+    {"Orientation", "PORTRAIT"},   {"OrientationExt", "OFF"},     {"PaperRotate", "OFF"},
+    {"Halftone", "DITHER"},        {"BlacknessAdjustH", "h5"},    {"BlacknessAdjustL", "l0"},
+    {"HalftoneRed", "BW"},         {"BlacknessRedAdjustH", "h5"}, {"BlacknessRedAdjustL", "l0"},
+    {"FlipHorizontal", "OFF"},     {"FlipVertical", "OFF"},       {"PrintReverse", "OFF"},
+    {"PrintDualColor", "OFF"},     {"PrintZoom", "z100"},         {"PrintZoomAlignH", "Center"},
+    {"PrintZoomAlignV", "Center"}, {"PrintTrimTop", "p00"},       {"PrintTrimBottom", "p00"},
+    {"PrintOffsetX", "p00"},       {"PrintOffsetY", "p00"},       {"PageMark", "PageMarkLabel"},
 };
 
 const std::pair<const char*, const char*> kFixed[] = {
-    {"PrintDualColorSupport", "ON"},  {"MarginLeftDefaultMm", "mm2.0"}, {"MarginRightDefaultMm", "mm2.0"},
-    {"MarginTopDefaultMm", "mm0.0"},  {"MarginBottomDefaultMm", "mm0.0"},
+    {"PrintDualColorSupport", "ON"}, {"MarginLeftDefaultMm", "mm2.0"},   {"MarginRightDefaultMm", "mm2.0"},
+    {"MarginTopDefaultMm", "mm0.0"}, {"MarginBottomDefaultMm", "mm0.0"},
 };
 
 }  // namespace
@@ -86,8 +86,7 @@ std::optional<PluginReply> PluginModel::Answer(uint32_t code, const std::string&
     case 7:
       if (!behaviour.acknowledgeWrites) return std::nullopt;
       break;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
   if (behaviour.noReply) return std::nullopt;
   if (behaviour.zeroMarker) reply.marker = 0;

@@ -16,12 +16,12 @@ struct PluginReply {
 };
 
 struct PluginBehaviour {
-  bool noReply = false;        // answers nothing at all
-  bool zeroMarker = false;     // answers with reply marker 0
+  bool noReply = false;           // answers nothing at all
+  bool zeroMarker = false;        // answers with reply marker 0
   bool acknowledgeWrites = true;  // commands 4, 5 and 7 get an empty reply
-  uint32_t replyDelayMs = 0;   // replies come this late (0: inside the request)
-  bool oversizeReply = false;  // option replies longer than 1 MiB
-  bool oddTable = false;       // the feature table's length is no multiple of 64
+  uint32_t replyDelayMs = 0;      // replies come this late (0: inside the request)
+  bool oversizeReply = false;     // option replies longer than 1 MiB
+  bool oddTable = false;          // the feature table's length is no multiple of 64
 };
 
 class PluginModel {

@@ -39,7 +39,9 @@ Register Register::Integer(int32_t value, bool writable) {
 
 Register Register::Text(std::string value, bool writable) { return {RegisterKind::kText, std::move(value), writable}; }
 
-Register Register::Bytes(std::string value, bool writable) { return {RegisterKind::kBytes, std::move(value), writable}; }
+Register Register::Bytes(std::string value, bool writable) {
+  return {RegisterKind::kBytes, std::move(value), writable};
+}
 
 int32_t Register::AsInteger() const {
   uint32_t v = 0;
@@ -101,11 +103,8 @@ bool ApplySetting(RegisterTable& table, std::string_view assignment) {
       reg.value = Register::Integer(n).value;
       return true;
     }
-    case RegisterKind::kText:
-      reg.value = std::string(text);
-      return true;
-    case RegisterKind::kBytes:
-      return ParseDotted(text, reg.value.size(), reg.value);
+    case RegisterKind::kText: reg.value = std::string(text); return true;
+    case RegisterKind::kBytes: return ParseDotted(text, reg.value.size(), reg.value);
   }
   return false;
 }

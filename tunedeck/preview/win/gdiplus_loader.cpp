@@ -23,8 +23,7 @@ using BitmapPtr = std::unique_ptr<Gdiplus::GpBitmap, BitmapDisposer>;
   switch (status) {
     case Gdiplus::FileNotFound:
     case Gdiplus::Win32Error:
-    case Gdiplus::AccessDenied:
-      throw PictureError("Cannot open the picture file " + path);
+    case Gdiplus::AccessDenied: throw PictureError("Cannot open the picture file " + path);
     default:
       throw PictureError(path + " is not a picture that can be read (GDI+ status " + std::to_string(status) + ")");
   }

@@ -26,8 +26,8 @@ std::optional<std::string> StringProperty(HDEVINFO set, SP_DEVINFO_DATA& device,
   SetupDiGetDeviceRegistryPropertyW(set, &device, property, nullptr, nullptr, 0, &size);
   if (size == 0) return std::nullopt;
   std::vector<wchar_t> value(size / sizeof(wchar_t) + 1, L'\0');
-  if (!SetupDiGetDeviceRegistryPropertyW(set, &device, property, nullptr, reinterpret_cast<BYTE*>(value.data()),
-                                         size, nullptr)) {
+  if (!SetupDiGetDeviceRegistryPropertyW(set, &device, property, nullptr, reinterpret_cast<BYTE*>(value.data()), size,
+                                         nullptr)) {
     return std::nullopt;
   }
   return Narrow(std::wstring_view(value.data(), size / sizeof(wchar_t)));

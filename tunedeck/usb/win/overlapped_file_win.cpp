@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "common/win/unicode.h"
 #include "common/win/scoped.h"
+#include "common/win/unicode.h"
 #include "tunedeck/usb/win/usb_port_win.h"
 
 namespace pravik::tunedeck::win {

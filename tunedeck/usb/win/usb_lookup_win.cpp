@@ -6,10 +6,10 @@
 #include <array>
 #include <optional>
 
+#include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "tunedeck/usb/usb_lookup.h"
 #include "tunedeck/usb/win/device_set_win.h"
-#include "common/win/scoped.h"
 #include "tunedeck/usb/win/usb_port_win.h"
 
 #ifndef SPDRP_BASE_CONTAINERID

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "ui/caption_engine.h"
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
+#include "ui/caption_engine.h"
 #include "ui/gallery/gallery_form.h"
 #include "ui/win/win_platform.h"
 
