@@ -54,8 +54,8 @@ demo: win-default
 screenshots: win-default
 	@DEMO_LOCALE=zh_CN.UTF-8 bash scripts/demo.sh
 	@DEMO_LOCALE=en_US.UTF-8 bash scripts/demo.sh
-	@bash tests/win/printer_config_screenshots.sh
-	@bash tests/win/edit_paper_screenshots.sh
+	@bash demo/printer_config_screenshots.sh
+	@bash demo/edit_paper_screenshots.sh
 	@bash ui/gallery/screenshots.sh
 
 bench: native win-default

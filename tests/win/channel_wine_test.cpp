@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/win/unicode.h"
-#include "tests/win/sim_process.h"
+#include "tests/support/win/sim_process.h"
 #include "tunedeck/feature_channel.h"
 
 namespace pravik::tunedeck {

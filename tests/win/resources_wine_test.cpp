@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/win/sim_process.h"
+#include "tests/support/win/sim_process.h"
 
 namespace pravik {
 namespace {

@@ -17,24 +17,6 @@ constexpr uint32_t kFirstReadMs = 100;
 constexpr uint32_t kReconnectPollMs = 2000;
 constexpr uint32_t kAfterRestartMs = 3000;
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// One "%d" at `text[i]`: blanks, a sign, digits. Only the low 8 bits of the
-// number are kept, and they do not depend on how a wider value would wrap.
-bool ScanByte(std::string_view text, size_t& i, uint8_t& out) {
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  const size_t digitsStart = i;
-  uint8_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = static_cast<uint8_t>(value * 10 + (text[i] - '0'));
-  }
-  if (i == digitsStart) return false;
-  out = negative ? static_cast<uint8_t>(0u - value) : value;
-  return true;
-}
-
 // "BT Name: " -> "BT Name", for naming an edit in a message.
 std::string FieldTitle(std::string_view label) {
   while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.remove_suffix(1);
@@ -42,25 +24,6 @@ std::string FieldTitle(std::string_view label) {
 }
 
 }  // namespace
-
-IpAddress ParseIpAddress(std::string_view text) {
-  IpAddress address{};
-  size_t i = 0;
-  for (size_t part = 0; part < address.size(); ++part) {
-    if (part > 0) {
-      if (i >= text.size() || text[i] != '.') break;
-      ++i;
-    }
-    if (!ScanByte(text, i, address[part])) break;
-  }
-  return address;
-}
-
-std::string FormatIpAddress(const IpAddress& address) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
-  return text;
-}
 
 TfrmPrinterConfig::TfrmPrinterConfig(ui::Component* owner, const StartupParams& params, UsbPrinterPort& port,
                                      const AnsiCodec& codec, CaptionEngine& captions)

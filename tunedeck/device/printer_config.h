@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/address.h"
 #include "common/text.h"
 #include "tunedeck/startup.h"
 #include "tunedeck/usb/usb_port.h"
@@ -17,14 +18,6 @@
 #include "ui/forms.h"
 
 namespace pravik::tunedeck {
-
-using IpAddress = std::array<uint8_t, 4>;
-
-// Reads "%d.%d.%d.%d" as scanf does, stopping at the first part that does
-// not match; each number parsed keeps its low 8 bits, the rest stay 0.
-// Digits and dots are the same bytes in UTF-8 and every ANSI code page.
-IpAddress ParseIpAddress(std::string_view text);
-std::string FormatIpAddress(const IpAddress& address);
 
 class TfrmPrinterConfig : public ui::Form {
  public:

@@ -2,7 +2,7 @@
 # Screenshots of the paper list and the paper dialog under Xvfb, in Chinese
 # and in English: build/screenshots/edit_paper-<locale>-<list|new|edit>.png.
 set -eu
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(. "$root/scripts/wine-env.sh" && pravik_win_bin "$PRAVIK_WINE_ARCH")
 . "$root/scripts/xvfb.sh"
 pravik_xvfb_start

@@ -5,7 +5,7 @@
 # refuses a save of a text the printer cannot take. Extra arguments go to the
 # simulator (e.g. --model basic).
 set -eu
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(. "$root/scripts/wine-env.sh" && pravik_win_bin "$PRAVIK_WINE_ARCH")
 shot() {
   local file=$1 locale=$2

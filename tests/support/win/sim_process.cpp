@@ -1,4 +1,4 @@
-#include "tests/win/sim_process.h"
+#include "tests/support/win/sim_process.h"
 
 #include "tunedeck/win/channel_win.h"
 #include "ui/win/win_platform.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/win/sim_process.h"
+#include "tests/support/win/sim_process.h"
 
 int main() {
   using pravik::testing::ChannelPanel;
