@@ -1,17 +1,18 @@
 // The print settings on the main window: the load from the driver, the
 // change handlers that write each setting back, and the reset to defaults.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "tunedeck/main_form.h"
 #include "tunedeck/settings_codec.h"
 
 namespace pravik::tunedeck {
 namespace {
 
-void EnableAll(std::initializer_list<ui::Control*> controls) {
-  for (ui::Control* c : controls) c->SetEnabled(true);
-}
-
 // Checks the button of `index`; an index outside the group checks none.
-void CheckIndex(std::initializer_list<ui::RadioButton*> buttons, std::optional<int> index) {
+void CheckIndex(const std::vector<ui::RadioButton*>& buttons, std::optional<int> index) {
   int i = 0;
   for (ui::RadioButton* b : buttons) {
     if (index && *index == i) b->SetChecked(true);
@@ -33,118 +34,114 @@ void TfrmMain::LoadSettings() {
   // With the list empty nothing is written while the controls are set.
   channel_.ClearFeatures();
 
-  std::string orientation = channel_.GetFeatureOption("Orientation");
-  std::string orientationExt = channel_.GetFeatureOption("OrientationExt");
-  if (!channel_.TimedOut()) {
-    EnableAll({RadioButtonRotate0, RadioButtonRotate90, RadioButtonRotate180, RadioButtonRotate270});
-    std::optional<int> degrees = RotationFromOptions(orientation, orientationExt);
-    CheckIndex({RadioButtonRotate0, RadioButtonRotate90, RadioButtonRotate180, RadioButtonRotate270},
-               degrees ? std::optional<int>(*degrees / 90) : std::nullopt);
-  }
-
-  std::string option = channel_.GetFeatureOption("PaperRotate");
-  if (!channel_.TimedOut()) {
-    CheckBoxPaperRotate->SetEnabled(true);
-    CheckBoxPaperRotate->SetChecked(IsOn(option));
-  }
-
-  option = channel_.GetFeatureOption("Halftone");
-  if (!channel_.TimedOut()) {
-    EnableAll({RadioButtonHalftoneBW, RadioButtonHalftoneDither});
-    CheckIndex({RadioButtonHalftoneBW, RadioButtonHalftoneDither}, HalftoneIndex(option));
-  }
-
-  std::string high = channel_.GetFeatureOption("BlacknessAdjustH");
-  std::string low = channel_.GetFeatureOption("BlacknessAdjustL");
-  if (!channel_.TimedOut()) {
-    ButtonResetDefault->SetEnabled(true);
-    TrackBarBlacknessAdjust->SetEnabled(true);
-    TrackBarBlacknessAdjust->SetMax(100);
-    TrackBarBlacknessAdjust->SetPosition(LevelFromOptions(high, low));
-    TrackBarBlacknessAdjustChange(*TrackBarBlacknessAdjust);
-  }
-
-  option = channel_.GetFeatureOption("HalftoneRed");
-  if (!channel_.TimedOut()) {
-    EnableAll({RadioButtonHalftoneRedBW, RadioButtonHalftoneRedDither});
-    CheckIndex({RadioButtonHalftoneRedBW, RadioButtonHalftoneRedDither}, HalftoneIndex(option));
-  }
-
-  high = channel_.GetFeatureOption("BlacknessRedAdjustH");
-  low = channel_.GetFeatureOption("BlacknessRedAdjustL");
-  if (!channel_.TimedOut()) {
-    ButtonResetDefault->SetEnabled(true);
-    TrackBarBlacknessRedAdjust->SetEnabled(true);
-    TrackBarBlacknessRedAdjust->SetMax(100);
-    TrackBarBlacknessRedAdjust->SetPosition(LevelFromOptions(high, low));
-    TrackBarBlacknessRedAdjustChange(*TrackBarBlacknessRedAdjust);
-  }
-
-  const std::pair<const char*, ui::CheckBox*> switches[] = {{"FlipHorizontal", CheckBoxFlipHorizontal},
-                                                            {"FlipVertical", CheckBoxFlipVertical},
-                                                            {"PrintReverse", CheckBoxEffectReverse}};
-  for (const auto& [keyword, box] : switches) {
-    option = channel_.GetFeatureOption(keyword);
-    if (!channel_.TimedOut()) {
-      box->SetEnabled(true);
-      box->SetChecked(IsOn(option));
-    }
-  }
-
-  option = channel_.GetFeatureOption("PrintDualColorSupport");
-  if (!channel_.TimedOut()) {
-    CheckBoxDualColor->SetVisible(IsOn(option));
-    option = channel_.GetFeatureOption("PrintDualColor");
-    if (!channel_.TimedOut()) {
-      CheckBoxDualColor->SetEnabled(true);
-      CheckBoxDualColor->SetChecked(IsOn(option));
-      PanelThresholdRed->SetVisible(IsOn(option));
-    }
-  }
-
-  option = channel_.GetFeatureOption("PrintZoom");
-  if (!channel_.TimedOut()) {
-    PanelZoom->SetEnabled(true);
-    ComboBoxZoom->SetEnabled(true);
-    ComboBoxZoom->SetItemIndex(ZoomIndexFromOption(option));
-    ComboBoxZoomChange(*ComboBoxZoom);
-  }
-
-  option = channel_.GetFeatureOption("PrintZoomAlignH");
-  if (!channel_.TimedOut()) {
-    EnableAll({RadioButtonZoomAlignHLeft, RadioButtonZoomAlignHCenter, RadioButtonZoomAlignHRight});
-    CheckIndex({RadioButtonZoomAlignHLeft, RadioButtonZoomAlignHCenter, RadioButtonZoomAlignHRight},
-               ChoiceIndex(option, kZoomAlignHOptions));
-  }
-
-  option = channel_.GetFeatureOption("PrintZoomAlignV");
-  if (!channel_.TimedOut()) {
-    EnableAll({RadioButtonZoomAlignVTop, RadioButtonZoomAlignVCenter, RadioButtonZoomAlignVBottom});
-    CheckIndex({RadioButtonZoomAlignVTop, RadioButtonZoomAlignVCenter, RadioButtonZoomAlignVBottom},
-               ChoiceIndex(option, kZoomAlignVOptions));
-  }
-
-  const std::tuple<const char*, ui::Panel*, ui::TrackBar*, void (TfrmMain::*)(ui::Component&), bool> bars[] = {
-      {"PrintTrimTop", PanelTrimTop, TrackBarTrimTop, &TfrmMain::TrackBarTrimTopChange, false},
-      {"PrintTrimBottom", PanelTrimBottom, TrackBarTrimBottom, &TfrmMain::TrackBarTrimBottomChange, false},
-      {"PrintOffsetX", PanelPrintOffsetX, TrackBarOffsetX, &TfrmMain::TrackBarOffsetXChange, true},
-      {"PrintOffsetY", PanelPrintOffsetY, TrackBarOffsetY, &TfrmMain::TrackBarOffsetYChange, true},
+  using Options = std::vector<std::string>;
+  const std::vector<ui::RadioButton*> rotations = {RadioButtonRotate0, RadioButtonRotate90, RadioButtonRotate180,
+                                                   RadioButtonRotate270};
+  auto choose = [](const std::vector<ui::RadioButton*>& group, std::optional<int> index) {
+    for (ui::RadioButton* b : group) b->SetEnabled(true);
+    CheckIndex(group, index);
   };
-  for (const auto& [keyword, panel, bar, handler, offset] : bars) {
-    option = channel_.GetFeatureOption(keyword);
-    if (!channel_.TimedOut()) {
+  auto show = [](ui::CheckBox* box) {
+    return [box](const Options& o) {
+      box->SetEnabled(true);
+      box->SetChecked(IsOn(o[0]));
+    };
+  };
+  auto level = [this](ui::TrackBar* bar, void (TfrmMain::*changed)(ui::Component&)) {
+    return [this, bar, changed](const Options& o) {
+      ButtonResetDefault->SetEnabled(true);
+      bar->SetEnabled(true);
+      bar->SetMax(100);
+      bar->SetPosition(LevelFromOptions(o[0], o[1]));
+      (this->*changed)(*bar);
+    };
+  };
+  auto millimetres = [this](ui::Panel* panel, ui::TrackBar* bar, void (TfrmMain::*changed)(ui::Component&),
+                            int (*position)(std::string_view)) {
+    return [this, panel, bar, changed, position](const Options& o) {
       panel->SetEnabled(true);
       bar->SetEnabled(true);
-      bar->SetPosition(offset ? OffsetPositionFromOption(option) : TrimPositionFromOption(option));
-      (this->*handler)(*bar);
-    }
-  }
+      bar->SetPosition(position(o[0]));
+      (this->*changed)(*bar);
+    };
+  };
 
-  option = channel_.GetFeatureOption("PageMark");
-  if (!channel_.TimedOut()) {
-    EnableAll({RadioButtonPageMarkLabel, RadioButtonPageMarkBlack, RadioButtonPageMarkNone, RadioButtonPageMarkTrim});
-    CheckIndex({RadioButtonPageMarkLabel, RadioButtonPageMarkBlack, RadioButtonPageMarkNone, RadioButtonPageMarkTrim},
-               ChoiceIndex(option, kPageMarkOptions));
+  // The load in the driver's order: each row's options are read, and the row
+  // is applied when the last of them was answered. A row marked afterPrevious
+  // is read only when the row before it was applied.
+  struct Row {
+    std::vector<const char*> keywords;
+    std::function<void(const Options&)> apply;
+    bool afterPrevious = false;
+  };
+  const Row rows[] = {
+      {{"Orientation", "OrientationExt"},
+       [&](const Options& o) {
+         std::optional<int> degrees = RotationFromOptions(o[0], o[1]);
+         choose(rotations, degrees ? std::optional<int>(*degrees / 90) : std::nullopt);
+       }},
+      {{"PaperRotate"}, show(CheckBoxPaperRotate)},
+      {{"Halftone"},
+       [&](const Options& o) {
+         choose({RadioButtonHalftoneBW, RadioButtonHalftoneDither}, HalftoneIndex(o[0]));
+       }},
+      {{"BlacknessAdjustH", "BlacknessAdjustL"},
+       level(TrackBarBlacknessAdjust, &TfrmMain::TrackBarBlacknessAdjustChange)},
+      {{"HalftoneRed"},
+       [&](const Options& o) {
+         choose({RadioButtonHalftoneRedBW, RadioButtonHalftoneRedDither}, HalftoneIndex(o[0]));
+       }},
+      {{"BlacknessRedAdjustH", "BlacknessRedAdjustL"},
+       level(TrackBarBlacknessRedAdjust, &TfrmMain::TrackBarBlacknessRedAdjustChange)},
+      {{"FlipHorizontal"}, show(CheckBoxFlipHorizontal)},
+      {{"FlipVertical"}, show(CheckBoxFlipVertical)},
+      {{"PrintReverse"}, show(CheckBoxEffectReverse)},
+      {{"PrintDualColorSupport"}, [this](const Options& o) { CheckBoxDualColor->SetVisible(IsOn(o[0])); }},
+      {{"PrintDualColor"},
+       [this](const Options& o) {
+         CheckBoxDualColor->SetEnabled(true);
+         CheckBoxDualColor->SetChecked(IsOn(o[0]));
+         PanelThresholdRed->SetVisible(IsOn(o[0]));
+       },
+       true},
+      {{"PrintZoom"},
+       [this](const Options& o) {
+         PanelZoom->SetEnabled(true);
+         ComboBoxZoom->SetEnabled(true);
+         ComboBoxZoom->SetItemIndex(ZoomIndexFromOption(o[0]));
+         ComboBoxZoomChange(*ComboBoxZoom);
+       }},
+      {{"PrintZoomAlignH"},
+       [&](const Options& o) {
+         choose({RadioButtonZoomAlignHLeft, RadioButtonZoomAlignHCenter, RadioButtonZoomAlignHRight},
+                ChoiceIndex(o[0], kZoomAlignHOptions));
+       }},
+      {{"PrintZoomAlignV"},
+       [&](const Options& o) {
+         choose({RadioButtonZoomAlignVTop, RadioButtonZoomAlignVCenter, RadioButtonZoomAlignVBottom},
+                ChoiceIndex(o[0], kZoomAlignVOptions));
+       }},
+      {{"PrintTrimTop"},
+       millimetres(PanelTrimTop, TrackBarTrimTop, &TfrmMain::TrackBarTrimTopChange, TrimPositionFromOption)},
+      {{"PrintTrimBottom"},
+       millimetres(PanelTrimBottom, TrackBarTrimBottom, &TfrmMain::TrackBarTrimBottomChange, TrimPositionFromOption)},
+      {{"PrintOffsetX"},
+       millimetres(PanelPrintOffsetX, TrackBarOffsetX, &TfrmMain::TrackBarOffsetXChange, OffsetPositionFromOption)},
+      {{"PrintOffsetY"},
+       millimetres(PanelPrintOffsetY, TrackBarOffsetY, &TfrmMain::TrackBarOffsetYChange, OffsetPositionFromOption)},
+      {{"PageMark"},
+       [&](const Options& o) {
+         choose({RadioButtonPageMarkLabel, RadioButtonPageMarkBlack, RadioButtonPageMarkNone, RadioButtonPageMarkTrim},
+                ChoiceIndex(o[0], kPageMarkOptions));
+       }},
+  };
+  bool previousApplied = true;
+  for (const Row& row : rows) {
+    if (row.afterPrevious && !previousApplied) continue;
+    Options options;
+    for (const char* keyword : row.keywords) options.push_back(channel_.GetFeatureOption(keyword));
+    previousApplied = !channel_.TimedOut();
+    if (previousApplied) row.apply(options);
   }
 
   channel_.EnumFeatures();

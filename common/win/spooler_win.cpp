@@ -24,7 +24,7 @@ class WinPrinter final : public SpoolerPrinter {
       return std::nullopt;
     std::vector<SpoolerForm> forms;
     forms.reserve(count);
-    for (DWORD i = 0; i < count; ++i) forms.push_back(FromInfo(buffer[i]));
+    for (DWORD i = 0; i < count; ++i) forms.push_back(FormFromInfo(buffer[i], codec_));
     return forms;
   }
 
@@ -37,19 +37,19 @@ class WinPrinter final : public SpoolerPrinter {
     if (!GetFormA(printer_.get(), ansi.data(), 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed)) {
       return std::nullopt;
     }
-    return FromInfo(buffer[0]);
+    return FormFromInfo(buffer[0], codec_);
   }
 
   bool AddNewForm(const SpoolerForm& form) override {
     std::string ansi = codec_.ToAnsi(form.name);
-    FORM_INFO_1A info = ToInfo(form, ansi);
+    FORM_INFO_1A info = FormInfo(form, ansi);
     return AddFormA(printer_.get(), 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
   }
 
   bool ReplaceForm(std::string_view name, const SpoolerForm& form) override {
     std::string ansiName = codec_.ToAnsi(name);
     std::string ansi = codec_.ToAnsi(form.name);
-    FORM_INFO_1A info = ToInfo(form, ansi);
+    FORM_INFO_1A info = FormInfo(form, ansi);
     return SetFormA(printer_.get(), ansiName.data(), 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
   }
 
@@ -65,26 +65,6 @@ class WinPrinter final : public SpoolerPrinter {
     return std::vector<FORM_INFO_1A>((bytes + sizeof(FORM_INFO_1A) - 1) / sizeof(FORM_INFO_1A));
   }
 
-  SpoolerForm FromInfo(const FORM_INFO_1A& info) const {
-    return {.flags = info.Flags,
-            .name = info.pName ? codec_.FromAnsi(info.pName) : std::string(),
-            .width = info.Size.cx,
-            .height = info.Size.cy,
-            .left = info.ImageableArea.left,
-            .top = info.ImageableArea.top,
-            .right = info.ImageableArea.right,
-            .bottom = info.ImageableArea.bottom};
-  }
-
-  static FORM_INFO_1A ToInfo(const SpoolerForm& form, std::string& ansiName) {
-    FORM_INFO_1A info{};
-    info.Flags = form.flags;
-    info.pName = ansiName.data();
-    info.Size = {form.width, form.height};
-    info.ImageableArea = {form.left, form.top, form.right, form.bottom};
-    return info;
-  }
-
   ScopedPrinter printer_;
   const AnsiCodec& codec_;
 };
@@ -96,6 +76,26 @@ std::unique_ptr<SpoolerPrinter> OpenHandle(char* ansiName, const AnsiCodec& code
 }
 
 }  // namespace
+
+FORM_INFO_1A FormInfo(const SpoolerForm& form, std::string& ansiName) {
+  FORM_INFO_1A info{};
+  info.Flags = form.flags;
+  info.pName = ansiName.data();
+  info.Size = {form.width, form.height};
+  info.ImageableArea = {form.left, form.top, form.right, form.bottom};
+  return info;
+}
+
+SpoolerForm FormFromInfo(const FORM_INFO_1A& info, const AnsiCodec& codec) {
+  return {.flags = info.Flags,
+          .name = info.pName ? codec.FromAnsi(info.pName) : std::string(),
+          .width = info.Size.cx,
+          .height = info.Size.cy,
+          .left = info.ImageableArea.left,
+          .top = info.ImageableArea.top,
+          .right = info.ImageableArea.right,
+          .bottom = info.ImageableArea.bottom};
+}
 
 std::unique_ptr<SpoolerPrinter> WinSpooler::Open(std::string_view printerName) {
   // An empty name would open the print server instead of a printer.

@@ -1,10 +1,21 @@
 // The spooler port on winspool: the "A" functions at level 1, names in the
 // ANSI code page.
 #pragma once
+#include <windows.h>
+
+#include <winspool.h>
+
+#include <string>
+
 #include "common/spooler.h"
 #include "common/text.h"
 
 namespace pravik::win {
+
+// The adapter's one translation each way between a form and the spooler's
+// record of it. The record points into ansiName, which the caller keeps.
+FORM_INFO_1A FormInfo(const SpoolerForm& form, std::string& ansiName);
+SpoolerForm FormFromInfo(const FORM_INFO_1A& info, const AnsiCodec& codec);
 
 class WinSpooler final : public SpoolerPort {
  public:

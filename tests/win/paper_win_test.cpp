@@ -12,6 +12,9 @@
 #include "tunedeck/paper/paper_list.h"
 #include "ui/types.h"
 
+// winspool.h's A/W macro would rename the memory spooler's AddPrinter.
+#undef AddPrinter
+
 namespace pravik {
 namespace {
 
@@ -47,17 +50,53 @@ TEST_F(WinSpoolerTest, ThePrintServerListsAndReadsItsBuiltinForms) {
   EXPECT_FALSE(server->ReadForm("没有这种纸"));
 }
 
-TEST_F(WinSpoolerTest, FormWritesLeaveNothingBehind) {
+// Wine's spooler keeps no user forms: AddForm and DeleteForm report success
+// and change nothing, SetForm refuses an unknown form. So a write cannot be
+// read back here; what the adapter hands the spooler is checked on its own
+// below.
+TEST_F(WinSpoolerTest, FormWritesAreAnsweredAndLeaveNothingBehind) {
   auto server = spooler.OpenServer();
   ASSERT_NE(server, nullptr);
   const auto before = server->ListForms();
+  ASSERT_TRUE(before);
   const SpoolerForm probe{
       .name = "pravik 标签 probe", .width = 40000, .height = 30000, .right = 40000, .bottom = 30000};
-  server->AddNewForm(probe);
-  server->ReplaceForm(probe.name, probe);
-  server->RemoveForm(probe.name);
+  EXPECT_TRUE(server->AddNewForm(probe));
   EXPECT_EQ(server->ListForms(), before);
+  EXPECT_FALSE(server->ReadForm(probe.name));
   EXPECT_FALSE(server->ReplaceForm("没有这种纸", probe));
+  EXPECT_TRUE(server->RemoveForm(probe.name));
+  EXPECT_EQ(server->ListForms(), before);
+}
+
+// The record a write sends: the name in the system's code page, sizes and
+// printable area in thousandths of a millimetre, and the same form back.
+TEST(WinSpoolerForms, TheRecordCarriesTheFormInTheCodePage) {
+  const char* name;
+  const char* ansiBytes;
+  if (GetACP() == 936) {
+    name = "标签 58x40";
+    ansiBytes = "\xB1\xEA\xC7\xA9 58x40";
+  } else if (GetACP() == 1252) {
+    name = "Étiquette 58x40";
+    ansiBytes = "\xC9tiquette 58x40";
+  } else {
+    GTEST_SKIP() << "code page " << GetACP();
+  }
+  win::SystemAnsiCodec codec;
+  const SpoolerForm form{
+      .name = name, .width = 58000, .height = 40000, .left = 2000, .top = 1000, .right = 56000, .bottom = 39000};
+  std::string ansi = codec.ToAnsi(form.name);
+  const FORM_INFO_1A info = win::FormInfo(form, ansi);
+  EXPECT_EQ(info.Flags, kFormUser);
+  EXPECT_STREQ(info.pName, ansiBytes);
+  EXPECT_EQ(info.Size.cx, 58000);
+  EXPECT_EQ(info.Size.cy, 40000);
+  EXPECT_EQ(info.ImageableArea.left, 2000);
+  EXPECT_EQ(info.ImageableArea.top, 1000);
+  EXPECT_EQ(info.ImageableArea.right, 56000);
+  EXPECT_EQ(info.ImageableArea.bottom, 39000);
+  EXPECT_EQ(win::FormFromInfo(info, codec), form);
 }
 
 struct QuietDriver : tunedeck::PaperDriver {

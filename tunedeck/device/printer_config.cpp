@@ -97,9 +97,35 @@ void TfrmPrinterConfig::FormShow(ui::Component&) {
 
 void TfrmPrinterConfig::FormClose(ui::Form&, ui::CloseAction&) { TimerShow->SetEnabled(false); }
 
-void TfrmPrinterConfig::ReadAddress(const char* name, IpAddress& address) {
-  address = {};
-  printer_.ReadBytes(name, address);
+constexpr const char* kAddressRegisters[] = {"IPADDRESS", "NETMASK", "GATEWAY"};
+
+TfrmPrinterConfig::AddressPage TfrmPrinterConfig::LanAddresses() const {
+  return {"LAN_CONFIG_", CheckBoxLanIpDhcp, {LabeledEditLanIpAddress, LabeledEditLanNetmask, LabeledEditLanGateway}};
+}
+
+TfrmPrinterConfig::AddressPage TfrmPrinterConfig::WifiAddresses() const {
+  return {
+      "WIFI_CONFIG_", CheckBoxWifiIpDhcp, {LabeledEditWifiIpAddress, LabeledEditWifiNetmask, LabeledEditWifiGateway}};
+}
+
+void TfrmPrinterConfig::ShowAddresses(const AddressPage& page) {
+  std::array<IpAddress, 3> addresses{};
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    printer_.ReadBytes(std::string(page.registerPrefix) + kAddressRegisters[i], addresses[i]);
+  }
+  page.dhcp->SetChecked(addresses[0] == IpAddress{});
+  for (size_t i = 0; i < addresses.size(); ++i) page.edits[i]->SetText(FormatIpAddress(addresses[i]));
+}
+
+void TfrmPrinterConfig::SaveAddresses(const AddressPage& page) {
+  std::array<IpAddress, 3> addresses{};
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    addresses[i] = ParseIpAddress(page.edits[i]->Text());
+    page.edits[i]->SetText(FormatIpAddress(addresses[i]));
+  }
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    printer_.WriteBytes(std::string(page.registerPrefix) + kAddressRegisters[i], addresses[i]);
+  }
 }
 
 void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
@@ -134,29 +160,16 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
     field.edit->SetText(text);
   }
 
-  IpAddress ip, netmask, gateway;
   if (printer_.ReadInt("LAN_ENABLED", &value) && value != 0) TabSheetNet->SetTabVisible(true);
-  ReadAddress("LAN_CONFIG_IPADDRESS", ip);
-  ReadAddress("LAN_CONFIG_NETMASK", netmask);
-  ReadAddress("LAN_CONFIG_GATEWAY", gateway);
-  CheckBoxLanIpDhcp->SetChecked(ip == IpAddress{});
-  LabeledEditLanIpAddress->SetText(FormatIpAddress(ip));
-  LabeledEditLanNetmask->SetText(FormatIpAddress(netmask));
-  LabeledEditLanGateway->SetText(FormatIpAddress(gateway));
+  ShowAddresses(LanAddresses());
 
   if (printer_.ReadInt("WIFI_ENABLED", &value) && value != 0) TabSheetWifi->SetTabVisible(true);
   std::string ssid, password;
   printer_.ReadText("WIFI_CONFIG_SSID", &ssid);
   printer_.ReadText("WIFI_CONFIG_PASSWORD", &password);
-  ReadAddress("WIFI_CONFIG_IPADDRESS", ip);
-  ReadAddress("WIFI_CONFIG_NETMASK", netmask);
-  ReadAddress("WIFI_CONFIG_GATEWAY", gateway);
-  CheckBoxWifiIpDhcp->SetChecked(ip == IpAddress{});
+  ShowAddresses(WifiAddresses());
   LabeledEditWifiSSID->SetText(ssid);
   LabeledEditWifiPassword->SetText(password);
-  LabeledEditWifiIpAddress->SetText(FormatIpAddress(ip));
-  LabeledEditWifiNetmask->SetText(FormatIpAddress(netmask));
-  LabeledEditWifiGateway->SetText(FormatIpAddress(gateway));
 
   std::string model, version, build;
   printer_.ReadText("OEM_MODELNAME", &model);
@@ -176,19 +189,14 @@ void TfrmPrinterConfig::TrackBarDarknessChange(ui::Component&) {
   LabelPrintDarkness->SetCaption(prefix + std::to_string(TrackBarDarkness->Position()));
 }
 
-void TfrmPrinterConfig::ApplyDhcpRule(ui::CheckBox& box, ui::LabeledEdit& ip, ui::LabeledEdit& netmask,
-                                      ui::LabeledEdit& gateway) {
-  if (box.Checked()) ip.SetText("0.0.0.0");
-  for (ui::LabeledEdit* e : {&ip, &netmask, &gateway}) e->SetEnabled(!box.Checked());
+void TfrmPrinterConfig::ApplyDhcpRule(const AddressPage& page) {
+  if (page.dhcp->Checked()) page.edits[0]->SetText("0.0.0.0");
+  for (ui::LabeledEdit* e : page.edits) e->SetEnabled(!page.dhcp->Checked());
 }
 
-void TfrmPrinterConfig::CheckBoxLanIpDhcpClick(ui::Component&) {
-  ApplyDhcpRule(*CheckBoxLanIpDhcp, *LabeledEditLanIpAddress, *LabeledEditLanNetmask, *LabeledEditLanGateway);
-}
+void TfrmPrinterConfig::CheckBoxLanIpDhcpClick(ui::Component&) { ApplyDhcpRule(LanAddresses()); }
 
-void TfrmPrinterConfig::CheckBoxWifiIpDhcpClick(ui::Component&) {
-  ApplyDhcpRule(*CheckBoxWifiIpDhcp, *LabeledEditWifiIpAddress, *LabeledEditWifiNetmask, *LabeledEditWifiGateway);
-}
+void TfrmPrinterConfig::CheckBoxWifiIpDhcpClick(ui::Component&) { ApplyDhcpRule(WifiAddresses()); }
 
 const TfrmPrinterConfig::TextField* TfrmPrinterConfig::FieldOf(const ui::Component& edit) const {
   for (const TextField& field : textFields_) {
@@ -238,12 +246,6 @@ bool TfrmPrinterConfig::TextsFit(std::span<const TextField> fields) {
   return true;
 }
 
-IpAddress TfrmPrinterConfig::TakeAddress(ui::LabeledEdit& edit) {
-  const IpAddress address = ParseIpAddress(edit.Text());
-  edit.SetText(FormatIpAddress(address));
-  return address;
-}
-
 void TfrmPrinterConfig::FinishSave(const char* savingCommand) {
   printer_.RunSavingCommand(savingCommand);
   printer_.RunCommand("power_reset");
@@ -270,27 +272,15 @@ void TfrmPrinterConfig::ButtonBtConfigSaveClick(ui::Component&) {
 }
 
 void TfrmPrinterConfig::Button1Click(ui::Component&) {
-  const IpAddress ip = TakeAddress(*LabeledEditLanIpAddress);
-  const IpAddress netmask = TakeAddress(*LabeledEditLanNetmask);
-  const IpAddress gateway = TakeAddress(*LabeledEditLanGateway);
-  printer_.WriteBytes("LAN_CONFIG_IPADDRESS", ip);
-  printer_.WriteBytes("LAN_CONFIG_NETMASK", netmask);
-  printer_.WriteBytes("LAN_CONFIG_GATEWAY", gateway);
+  SaveAddresses(LanAddresses());
   FinishSave("reg_value_save");
 }
 
 void TfrmPrinterConfig::ButtonSaveWifiConfigClick(ui::Component&) {
   if (!TextsFit(std::span(textFields_).subspan(kBluetoothFieldCount))) return;
-  const std::string ssid = LabeledEditWifiSSID->Text();
-  const std::string password = LabeledEditWifiPassword->Text();
-  const IpAddress ip = TakeAddress(*LabeledEditWifiIpAddress);
-  const IpAddress netmask = TakeAddress(*LabeledEditWifiNetmask);
-  const IpAddress gateway = TakeAddress(*LabeledEditWifiGateway);
-  printer_.WriteText("WIFI_CONFIG_SSID", ssid);
-  printer_.WriteText("WIFI_CONFIG_PASSWORD", password);
-  printer_.WriteBytes("WIFI_CONFIG_IPADDRESS", ip);
-  printer_.WriteBytes("WIFI_CONFIG_NETMASK", netmask);
-  printer_.WriteBytes("WIFI_CONFIG_GATEWAY", gateway);
+  printer_.WriteText("WIFI_CONFIG_SSID", LabeledEditWifiSSID->Text());
+  printer_.WriteText("WIFI_CONFIG_PASSWORD", LabeledEditWifiPassword->Text());
+  SaveAddresses(WifiAddresses());
   FinishSave("reg_value_save");
 }
 

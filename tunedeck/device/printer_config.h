@@ -89,10 +89,21 @@ class TfrmPrinterConfig : public ui::Form {
   // False, after telling the user which edit is too long, when a text does
   // not fit its register once converted to the ANSI code page.
   bool TextsFit(std::span<const TextField> fields);
-  void ReadAddress(const char* name, IpAddress& address);
-  // The edit's address as it will be sent, written back into the edit.
-  IpAddress TakeAddress(ui::LabeledEdit& edit);
-  void ApplyDhcpRule(ui::CheckBox& box, ui::LabeledEdit& ip, ui::LabeledEdit& netmask, ui::LabeledEdit& gateway);
+  // A network page's address settings: the DHCP box and the edits of the
+  // registers <prefix>IPADDRESS, <prefix>NETMASK and <prefix>GATEWAY.
+  struct AddressPage {
+    const char* registerPrefix;
+    ui::CheckBox* dhcp;
+    std::array<ui::LabeledEdit*, 3> edits;
+  };
+  AddressPage LanAddresses() const;
+  AddressPage WifiAddresses() const;
+  // Reads the three addresses and shows them; 0.0.0.0 as the address means DHCP.
+  void ShowAddresses(const AddressPage& page);
+  // Takes the three addresses as they will be sent, written back into the
+  // edits, and then writes them to the printer.
+  void SaveAddresses(const AddressPage& page);
+  void ApplyDhcpRule(const AddressPage& page);
   void StartReading();
   // Every save ends so: the printer keeps the page, restarts, and the
   // dialog waits for it.
