@@ -9,9 +9,7 @@
 // -open drops the paper list down, or opens the dialog for a new paper or for
 // the selected one, a second after the settings load.
 #include <windows.h>
-#include <shellapi.h>
 
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +17,7 @@
 #include "common/spooler_memory.h"
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
+#include "common/win/program_win.h"
 #include "common/win/unicode.h"
 #include "sim/plugin/core/plugin_model.h"
 #include "tests/support/panel_fakes.h"
@@ -41,14 +40,10 @@ struct Options {
 
 Options ReadOptions() {
   Options options;
-  int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  for (int i = 1; argv != nullptr && i < count; ++i) {
-    std::string arg = win::Narrow(argv[i]);
+  for (const std::string& arg : win::Utf8Arguments()) {
     if (arg.rfind("-open:", 0) == 0) options.open = arg.substr(6);
     if (arg.rfind("-exit-after:", 0) == 0) options.exitAfterMs = static_cast<uint32_t>(std::stoul(arg.substr(12)));
   }
-  LocalFree(argv);
   return options;
 }
 
@@ -118,10 +113,6 @@ void Run() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  try {
-    Run();
-  } catch (const std::exception& e) {
-    MessageBoxW(nullptr, pravik::win::Widen(e.what()).c_str(), L"edit_paper_demo", MB_OK | MB_ICONERROR);
-  }
+  pravik::win::RunGuarded("edit_paper_demo", Run);
   return 0;
 }

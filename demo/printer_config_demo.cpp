@@ -9,7 +9,6 @@
 // it on exit. -page:N shows the Nth visible page (from 0) once the printer has
 // been read, -click:BUTTON then presses the button of that name.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <exception>
 #include <memory>
@@ -19,6 +18,7 @@
 
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
+#include "common/win/program_win.h"
 #include "common/win/unicode.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
@@ -88,11 +88,10 @@ struct Options {
 
 Options ReadOptions() {
   Options options;
-  int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  const std::vector<std::string> args = win::Utf8Arguments();
   bool sim = false;
-  for (int i = 1; argv != nullptr && i < count; ++i) {
-    const std::wstring arg = argv[i];
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::wstring arg = win::Widen(args[i]);
     if (sim) {
       options.simArgs += L"\"" + arg + L"\" ";
     } else if (arg == L"--") {
@@ -105,7 +104,6 @@ Options ReadOptions() {
       options.exitAfterMs = static_cast<uint32_t>(_wtoi(arg.c_str() + 12));
     }
   }
-  LocalFree(argv);
   return options;
 }
 

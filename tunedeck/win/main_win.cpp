@@ -1,14 +1,13 @@
 // The settings panel's entry: language, command line, run-or-stop, forms.
 #include <windows.h>
-#include <shellapi.h>
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
+#include "common/win/program_win.h"
 #include "common/win/spooler_win.h"
 #include "common/win/unicode.h"
 #include "tunedeck/app_transport.h"
@@ -27,21 +26,11 @@
 namespace pravik::tunedeck {
 namespace {
 
-std::vector<std::string> AnsiArguments() {
-  std::vector<std::string> args;
-  int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (argv == nullptr) return args;
-  for (int i = 0; i < count; ++i) args.push_back(pravik::win::WideToAnsi(argv[i]));
-  LocalFree(argv);
-  return args;
-}
-
 void Run() {
   StartupParams params;
   params.UseEnglish = pravik::win::DecideLanguage();
   pravik::win::SystemAnsiCodec codec;
-  ParseCommandLine(AnsiArguments(), codec, params);
+  ParseCommandLine(pravik::win::AnsiArguments(), codec, params);
   // Without the plug-in's dialog window there is nobody to talk to.
   if (!ShouldRun(params)) return;
 
@@ -79,12 +68,8 @@ void Run() {
 }  // namespace pravik::tunedeck
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  try {
-    pravik::tunedeck::Run();
-  } catch (const std::exception& e) {
-    // What escapes start-up ends the program, after the standard error box.
-    MessageBoxW(nullptr, pravik::win::Widen(e.what()).c_str(), L"tunedeck", MB_OK | MB_ICONERROR);
-  }
+  // What escapes start-up ends the program, after the standard error box.
+  pravik::win::RunGuarded("tunedeck", pravik::tunedeck::Run);
   // The panel's exit code is 0 in every case.
   return 0;
 }

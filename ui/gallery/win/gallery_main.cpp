@@ -1,14 +1,14 @@
 // The form library's gallery: one form with every control kind, in the
 // language the suite's rule picks. "-exit-after:<ms>" closes it by itself.
 #include <windows.h>
-#include <shellapi.h>
 
-#include <exception>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "common/win/caption_console_win.h"
 #include "common/win/language_win.h"
+#include "common/win/program_win.h"
 #include "ui/caption_engine.h"
 #include "ui/gallery/gallery_form.h"
 #include "ui/win/win_platform.h"
@@ -16,15 +16,11 @@
 namespace {
 
 uint32_t ExitAfter() {
-  int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
   uint32_t ms = 0;
-  const std::wstring prefix = L"-exit-after:";
-  for (int i = 1; argv != nullptr && i < count; ++i) {
-    std::wstring arg = argv[i];
-    if (arg.rfind(prefix, 0) == 0) ms = static_cast<uint32_t>(_wtoi(arg.c_str() + prefix.size()));
+  const std::string prefix = "-exit-after:";
+  for (const std::string& arg : pravik::win::Utf8Arguments()) {
+    if (arg.rfind(prefix, 0) == 0) ms = static_cast<uint32_t>(std::atoi(arg.c_str() + prefix.size()));
   }
-  LocalFree(argv);
   return ms;
 }
 

@@ -1,0 +1,39 @@
+#include "common/win/program_win.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <exception>
+
+#include "common/win/unicode.h"
+
+namespace pravik::win {
+namespace {
+
+std::vector<std::string> Arguments(std::string (*convert)(std::wstring_view)) {
+  std::vector<std::string> args;
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (argv == nullptr) return args;
+  for (int i = 0; i < count; ++i) args.push_back(convert(argv[i]));
+  LocalFree(argv);
+  return args;
+}
+
+}  // namespace
+
+std::vector<std::string> AnsiArguments() { return Arguments(WideToAnsi); }
+std::vector<std::string> Utf8Arguments() { return Arguments(Narrow); }
+
+bool RunGuarded(const char* title, const std::function<void()>& program) {
+  try {
+    program();
+    return true;
+  } catch (const std::exception& e) {
+    MessageBoxW(nullptr, Widen(e.what()).c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR);
+    return false;
+  }
+}
+
+}  // namespace pravik::win

@@ -1,0 +1,19 @@
+// What every program of the suite does at its edges: reads its command line,
+// and catches what would otherwise leave it unannounced.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pravik::win {
+
+// The program's arguments, argument 0 included, split as the C runtime
+// splits them and converted to the ANSI code page, or to UTF-8.
+std::vector<std::string> AnsiArguments();
+std::vector<std::string> Utf8Arguments();
+
+// Runs `program`. An exception that leaves it ends it after an error box
+// with the exception's text, titled `title`; then the result is false.
+bool RunGuarded(const char* title, const std::function<void()>& program);
+
+}  // namespace pravik::win
