@@ -4,7 +4,7 @@
 // whose spooler keeps no forms. For screenshots and for trying it out; the
 // panel itself knows nothing of it.
 //
-//   edit_paper_demo [-open:list|new|edit] [-exit-after:MS]
+//   edit_paper_demo [-open:list|new|edit] [-exit-after:MS] [-ready-file:PATH]
 //
 // -open drops the paper list down, or opens the dialog for a new paper or for
 // the selected one, a second after the settings load.
@@ -26,6 +26,7 @@
 #include "tunedeck/main_form.h"
 #include "tunedeck/paper/edit_paper.h"
 #include "ui/caption_engine.h"
+#include "ui/win/ready_signal.h"
 #include "ui/win/win_platform.h"
 
 namespace {
@@ -36,6 +37,7 @@ using namespace pravik::tunedeck;
 struct Options {
   std::string open;
   uint32_t exitAfterMs = 0;
+  std::string readyFile;
 };
 
 Options ReadOptions() {
@@ -43,6 +45,7 @@ Options ReadOptions() {
   for (const std::string& arg : win::Utf8Arguments()) {
     if (arg.rfind("-open:", 0) == 0) options.open = arg.substr(6);
     if (arg.rfind("-exit-after:", 0) == 0) options.exitAfterMs = static_cast<uint32_t>(std::stoul(arg.substr(12)));
+    if (arg.rfind("-ready-file:", 0) == 0) options.readyFile = arg.substr(12);
   }
   return options;
 }
@@ -94,6 +97,8 @@ void Run() {
   act->SetInterval(1000);
   act->OnTimer = [&](ui::Component&) {
     act->SetEnabled(false);
+    // Armed first: the dialog opens modally.
+    ui::win::SignalReadyAfter(mainForm, 500, options.readyFile, [&] { app.Terminate(); });
     if (options.open == "list") {
       SendMessageW(reinterpret_cast<HWND>(mainForm->ComboBoxPaperNames->GetPeer()->Handle()), CB_SHOWDROPDOWN, TRUE, 0);
     } else if (options.open == "new") {

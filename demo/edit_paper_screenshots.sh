@@ -6,16 +6,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(. "$root/scripts/wine-env.sh" && pravik_win_bin "$PRAVIK_WINE_ARCH")
 . "$root/scripts/xvfb.sh"
 pravik_xvfb_start
-trap pravik_xvfb_stop EXIT
+work=$(mktemp -d)
+trap 'pravik_xvfb_stop; rm -rf "$work"' EXIT
+ready=$work/ready
 out="$root/build/screenshots"
 mkdir -p "$out"
 for locale in zh_CN en_US; do
   for open in list new edit; do
     shot="$out/edit_paper-$locale-$open.png"
+    rm -f "$ready"
+    # The demo ends itself after the shot; -exit-after bounds a demo that hangs.
     PRAVIK_WINE_X11=1 PRAVIK_LOCALE="$locale.UTF-8" "$root/scripts/wine-run" \
-      "$bin/edit_paper_demo.exe" -open:$open -exit-after:7000 &
+      "$bin/edit_paper_demo.exe" -open:$open -exit-after:60000 "-ready-file:Z:${ready//\//\\}" &
     pid=$!
-    sleep 5
+    pravik_wait_ready "$ready"
     import -window root "$shot"
     # The top of the main window with the list, or the dialog in the middle.
     if [ "$open" = list ]; then

@@ -3,7 +3,7 @@
 // For screenshots and for trying the dialog under Wine; the panel itself
 // knows nothing of it.
 //
-//   printer_config_demo [-page:N] [-click:BUTTON] [-exit-after:MS] [-- printer_sim arguments...]
+//   printer_config_demo [-page:N] [-click:BUTTON] [-exit-after:MS] [-ready-file:PATH] [-- printer_sim arguments...]
 //
 // It starts printer_sim.exe from its own folder on a pipe of its own and ends
 // it on exit. -page:N shows the Nth visible page (from 0) once the printer has
@@ -24,6 +24,7 @@
 #include "tunedeck/device/printer_config.h"
 #include "tunedeck/usb/win/usb_port_win.h"
 #include "ui/caption_engine.h"
+#include "ui/win/ready_signal.h"
 #include "ui/win/win_platform.h"
 
 namespace {
@@ -83,6 +84,7 @@ struct Options {
   int page = -1;
   std::string click;
   uint32_t exitAfterMs = 0;
+  std::string readyFile;
   std::wstring simArgs;
 };
 
@@ -102,6 +104,8 @@ Options ReadOptions() {
       options.click = win::Narrow(arg.substr(7));
     } else if (arg.rfind(L"-exit-after:", 0) == 0) {
       options.exitAfterMs = static_cast<uint32_t>(_wtoi(arg.c_str() + 12));
+    } else if (arg.rfind(L"-ready-file:", 0) == 0) {
+      options.readyFile = args[i].substr(12);
     }
   }
   return options;
@@ -124,18 +128,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     app.SetMainFormOnTaskBar(true);
     auto* form = app.CreateForm<tunedeck::TfrmPrinterConfig>(params, port, codec, captions);
     form->SetPosition(ui::FormPosition::ScreenCenter);
-    if (options.page >= 0 || !options.click.empty()) {
-      // Once the read has unlocked the dialog, and its pages have shown.
-      auto* pick = ui::Add<ui::Timer>(form, "TimerPickPage");
-      pick->SetInterval(100);
-      pick->OnTimer = [form, pick, page = options.page, click = options.click](ui::Component&) {
-        if (!form->ButtonPowerReset->Enabled()) return;
-        pick->SetEnabled(false);
-        std::vector<ui::TabSheet*> tabs = form->PageControlPrint->VisibleTabs();
-        if (page >= 0 && page < static_cast<int>(tabs.size())) form->PageControlPrint->SetActivePage(tabs[page]);
-        if (auto* button = dynamic_cast<ui::Control*>(form->FindComponent(click))) button->UserClick();
-      };
-    }
+    // Once the read has unlocked the dialog: the page, the click, and the
+    // ready file (armed first, since a click may open a modal box).
+    auto* pick = ui::Add<ui::Timer>(form, "TimerPickPage");
+    pick->SetInterval(100);
+    pick->OnTimer = [form, pick, options](ui::Component&) {
+      if (!form->ButtonPowerReset->Enabled()) return;
+      pick->SetEnabled(false);
+      std::vector<ui::TabSheet*> tabs = form->PageControlPrint->VisibleTabs();
+      if (options.page >= 0 && options.page < static_cast<int>(tabs.size())) {
+        form->PageControlPrint->SetActivePage(tabs[options.page]);
+      }
+      ui::win::SignalReadyAfter(form, 500, options.readyFile, [form] { form->Close(); });
+      if (auto* button = dynamic_cast<ui::Control*>(form->FindComponent(options.click))) button->UserClick();
+    };
     if (options.exitAfterMs != 0) {
       auto* timer = ui::Add<ui::Timer>(form, "TimerExit");
       timer->SetInterval(options.exitAfterMs);

@@ -10,10 +10,13 @@ bin=$(. "$root/scripts/wine-env.sh" && pravik_win_bin "$PRAVIK_WINE_ARCH")
 shot() {
   local file=$1 locale=$2
   shift 2
+  local ready=$work/ready
+  rm -f "$ready"
+  # The demo ends itself after the shot; -exit-after bounds a demo that hangs.
   PRAVIK_WINE_X11=1 PRAVIK_LOCALE="$locale.UTF-8" "$root/scripts/wine-run" \
-    "$bin/printer_config_demo.exe" -exit-after:6000 "$@" &
+    "$bin/printer_config_demo.exe" -exit-after:60000 "-ready-file:Z:${ready//\//\\}" "$@" &
   local pid=$!
-  sleep 4.5
+  pravik_wait_ready "$ready"
   import -window root "$file"
   # Only the dialog: the screen around it is black.
   convert "$file" -trim +repage "$file"
@@ -22,7 +25,8 @@ shot() {
 }
 . "$root/scripts/xvfb.sh"
 pravik_xvfb_start
-trap pravik_xvfb_stop EXIT
+work=$(mktemp -d)
+trap 'pravik_xvfb_stop; rm -rf "$work"' EXIT
 out="$root/build/screenshots"
 mkdir -p "$out"
 pages=(print bluetooth lan wifi firmware)

@@ -21,3 +21,17 @@ pravik_xvfb_stop() {
   if [ -n "$_pravik_xvfb_pid" ]; then kill "$_pravik_xvfb_pid" 2>/dev/null; wait "$_pravik_xvfb_pid" 2>/dev/null; fi
   _pravik_xvfb_pid=
 }
+
+# pravik_wait_ready FILE [SECONDS]: waits until a demo's ready file appears
+# (default 60 s); fails, saying so, when it does not.
+pravik_wait_ready() {
+  local file=$1 tenths=$((${2:-60} * 10))
+  while [ ! -e "$file" ]; do
+    tenths=$((tenths - 1))
+    if [ $tenths -le 0 ]; then
+      echo "no ready signal at $file" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}

@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "common/win/scoped.h"
 #include "common/win/unicode.h"
 
 namespace pravik::win {
@@ -34,6 +35,18 @@ bool RunGuarded(const char* title, const std::function<void()>& program) {
     MessageBoxW(nullptr, Widen(e.what()).c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR);
     return false;
   }
+}
+
+void SignalReady(const std::string& utf8Path) {
+  const std::wstring path = Widen(utf8Path);
+  const std::wstring part = path + L".part";
+  {
+    ScopedFile file(
+        CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (!file || !WriteFile(file.get(), "ready\n", 6, &written, nullptr)) return;
+  }
+  MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 }  // namespace pravik::win

@@ -16,4 +16,8 @@ std::vector<std::string> Utf8Arguments();
 // with the exception's text, titled `title`; then the result is false.
 bool RunGuarded(const char* title, const std::function<void()>& program);
 
+// Tells a script that drives a demo that the window it waits for is up: the
+// file at utf8Path appears, whole, at once (written beside it, then renamed).
+void SignalReady(const std::string& utf8Path);
+
 }  // namespace pravik::win

@@ -1,5 +1,6 @@
 // The form library's gallery: one form with every control kind, in the
-// language the suite's rule picks. "-exit-after:<ms>" closes it by itself.
+// language the suite's rule picks. "-exit-after:<ms>" closes it by itself;
+// "-ready-file:<path>" appears once it is up.
 #include <windows.h>
 
 #include <cstdlib>
@@ -11,17 +12,23 @@
 #include "common/win/program_win.h"
 #include "ui/caption_engine.h"
 #include "ui/gallery/gallery_form.h"
+#include "ui/win/ready_signal.h"
 #include "ui/win/win_platform.h"
 
 namespace {
 
-uint32_t ExitAfter() {
-  uint32_t ms = 0;
-  const std::string prefix = "-exit-after:";
+struct Options {
+  uint32_t exitAfterMs = 0;
+  std::string readyFile;
+};
+
+Options ReadOptions() {
+  Options options;
   for (const std::string& arg : pravik::win::Utf8Arguments()) {
-    if (arg.rfind(prefix, 0) == 0) ms = static_cast<uint32_t>(std::atoi(arg.c_str() + prefix.size()));
+    if (arg.rfind("-exit-after:", 0) == 0) options.exitAfterMs = static_cast<uint32_t>(std::atoi(arg.c_str() + 12));
+    if (arg.rfind("-ready-file:", 0) == 0) options.readyFile = arg.substr(12);
   }
-  return ms;
+  return options;
 }
 
 }  // namespace
@@ -36,11 +43,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     app.Initialize();
     app.SetMainFormOnTaskBar(true);
     auto* form = app.CreateForm<gallery::TfrmGallery>(captions);
-    if (uint32_t ms = ExitAfter()) {
+    const Options options = ReadOptions();
+    if (options.exitAfterMs != 0) {
       auto* timer = ui::Add<ui::Timer>(form, "TimerExit");
-      timer->SetInterval(ms);
+      timer->SetInterval(options.exitAfterMs);
       timer->OnTimer = [form](ui::Component&) { form->Close(); };
     }
+    ui::win::SignalReadyAfter(form, 500, options.readyFile, [form] { form->Close(); });
     app.Run();
   } catch (const std::exception& e) {
     app.HandleException(e);
