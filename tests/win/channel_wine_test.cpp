@@ -46,7 +46,9 @@ TEST(ChannelUnderWine, AwkwardPeers) {
   } const cases[] = {
       {L"--no-reply", "", true},
       {L"--marker0", "", true},
-      {L"--late 30", "DITHER", false},
+      // After the request has returned, as soon as the simulator's own loop
+      // runs: far inside the panel's 100 ms wait, whatever the load.
+      {L"--late 1", "DITHER", false},
       {L"--late 400", "", true},
   };
   for (const Case& c : cases) {

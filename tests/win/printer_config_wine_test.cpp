@@ -69,10 +69,15 @@ class PrinterConfigWine : public ::testing::Test {
         captions(CaptionTable(), false, console, MissLines::FormNarrowComponentsWide) {
     device.behaviour.restartDelayMs = 300;
     serving = std::thread([this] { server.Serve(); });
-    for (int i = 0; i < 200 && !WaitNamedPipeW(pravik::win::Widen(path).c_str(), 0); ++i) Sleep(25);
+    // The bound only matters when the server never comes.
+    for (int i = 0; i < 1200 && !pipeReady; ++i) {
+      pipeReady = WaitNamedPipeW(pravik::win::Widen(path).c_str(), 0);
+      if (!pipeReady) Sleep(25);
+    }
     app.CreateForm<ui::Form>();
     form = app.CreateForm<TfrmPrinterConfig>(params, port, codec, captions);
   }
+  void SetUp() override { ASSERT_TRUE(pipeReady); }
   ~PrinterConfigWine() override {
     server.Stop();
     serving.join();
@@ -95,6 +100,7 @@ class PrinterConfigWine : public ::testing::Test {
   sim::PrinterDevice device;
   sim::win::PipePrinterServer server;
   std::thread serving;
+  bool pipeReady = false;
   PipePort port;
   pravik::win::SystemAnsiCodec codec;
   NullConsole console;

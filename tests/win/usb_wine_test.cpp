@@ -69,9 +69,10 @@ size_t OwnHandleCount() {
       std::count_if(table->entries, table->entries + table->count, [&](const Entry& e) { return e.process == self; }));
 }
 
-// A pipe exists once its server has created it; waiting on it needs it to exist.
+// A pipe exists once its server has created it; waiting on it needs it to
+// exist. The bound only matters when the server never comes.
 bool WaitForPipe(const std::string& path) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 1200; ++i) {
     if (WaitNamedPipeW(pravik::win::Widen(path).c_str(), 0)) return true;
     Sleep(25);
   }
@@ -99,7 +100,7 @@ class ServedPrinter {
         device_(std::move(table)),
         server_(device_, pravik::win::Widen(path_)) {
     thread_ = std::thread([this] { server_.Serve(); });
-    WaitForPipe(path_);
+    ready_ = WaitForPipe(path_);
   }
   ~ServedPrinter() {
     server_.Stop();
@@ -107,6 +108,7 @@ class ServedPrinter {
   }
 
   const std::string& path() const { return path_; }
+  bool ready() const { return ready_; }
   template <typename F>
   auto WithDevice(F f) {
     return server_.WithDevice([&](sim::PrinterDevice& d, uint64_t) { return f(d); });
@@ -117,6 +119,7 @@ class ServedPrinter {
   sim::PrinterDevice device_;
   sim::win::PipePrinterServer server_;
   std::thread thread_;
+  bool ready_ = false;
 };
 
 // printer_sim.exe serving a pipe, ended when the test is done with it.
@@ -131,7 +134,7 @@ class PrinterSimProcess {
                         &process_)) {
       return;
     }
-    WaitForPipe(path());
+    started_ = WaitForPipe(path());
   }
   ~PrinterSimProcess() {
     if (!process_.hProcess) return;
@@ -143,12 +146,14 @@ class PrinterSimProcess {
   PrinterSimProcess(const PrinterSimProcess&) = delete;
   PrinterSimProcess& operator=(const PrinterSimProcess&) = delete;
 
-  bool started() const { return process_.hProcess != nullptr; }
+  // Running, and serving its pipe.
+  bool started() const { return started_; }
   std::string path() const { return "\\\\.\\pipe\\" + pipe_; }
 
  private:
   std::string pipe_;
   PROCESS_INFORMATION process_{};
+  bool started_ = false;
 };
 
 std::string ReadFileText(const std::wstring& path) {
@@ -164,6 +169,8 @@ std::string ReadFileText(const std::wstring& path) {
 
 class UsbOverPipe : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_TRUE(printer.ready()); }
+
   ServedPrinter printer;
   PipePort port{printer.path()};
   pravik::win::SystemAnsiCodec codec;
@@ -257,9 +264,10 @@ TEST_F(UsbOverPipe, GoneWhileRestartingThenBack) {
 
 TEST(UsbOverPipeProgram, EveryHandleIsClosed) {
   // Out of process, so that only the channel's own handles are counted.
-  // Replies come in parts too far apart: every read reply ends short with
-  // a read still in flight, to be cancelled.
-  PrinterSimProcess slow(L"--chunk 3 --gap 600");
+  // Replies come in parts far too far apart (seconds against the half-second
+  // wait): every read reply ends short with a read still in flight, to be
+  // cancelled.
+  PrinterSimProcess slow(L"--chunk 3 --gap 3000");
   PrinterSimProcess mute(L"--mute");
   ASSERT_TRUE(slow.started() && mute.started());
   pravik::win::SystemAnsiCodec codec;

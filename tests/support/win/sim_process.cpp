@@ -1,6 +1,7 @@
 #include "tests/support/win/sim_process.h"
 
 #include "tunedeck/win/channel_win.h"
+#include "tunedeck/win/window_handle.h"
 #include "ui/win/win_platform.h"
 
 #include <cstdio>
@@ -38,13 +39,14 @@ PluginSimProcess::PluginSimProcess(const std::wstring& extraArgs) : dir_(UniqueT
   STARTUPINFOW si{};
   si.cb = sizeof si;
   if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process_)) return;
-  // The simulator writes its handles once its windows exist.
-  for (int i = 0; i < 200 && dialog_ == nullptr; ++i) {
+  // The simulator writes its handles once its windows exist; the bound only
+  // matters when it never does.
+  for (int i = 0; i < 1200 && dialog_ == nullptr; ++i) {
     if (FILE* f = _wfopen(hwndFile_.c_str(), L"rb")) {
       unsigned dialog = 0, host = 0;
       if (fscanf(f, "%x %x", &dialog, &host) == 2) {
-        dialog_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(dialog));
-        host_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(host));
+        dialog_ = tunedeck::win::ToHwnd(dialog);
+        host_ = tunedeck::win::ToHwnd(host);
       }
       fclose(f);
     }
