@@ -3,21 +3,14 @@
 # and in English: build/screenshots/edit_paper-<locale>-<list|new|edit>.png.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(. "$root/scripts/wine-env.sh" && pravik_win_bin "$PRAVIK_WINE_ARCH")
-. "$root/scripts/xvfb.sh"
-pravik_xvfb_start
-work=$(mktemp -d)
-trap 'pravik_xvfb_stop; rm -rf "$work"' EXIT
-ready=$work/ready
-out="$root/build/screenshots"
-mkdir -p "$out"
+. "$root/scripts/screenshot-env.sh"
 for locale in zh_CN en_US; do
   for open in list new edit; do
     shot="$out/edit_paper-$locale-$open.png"
     rm -f "$ready"
     # The demo ends itself after the shot; -exit-after bounds a demo that hangs.
     PRAVIK_WINE_X11=1 PRAVIK_LOCALE="$locale.UTF-8" "$root/scripts/wine-run" \
-      "$bin/edit_paper_demo.exe" -open:$open -exit-after:60000 "-ready-file:Z:${ready//\//\\}" &
+      "$bin/edit_paper_demo.exe" -open:$open -exit-after:60000 "$ready_arg" &
     pid=$!
     pravik_wait_ready "$ready"
     import -window root "$shot"

@@ -6,15 +6,14 @@
 # simulator (e.g. --model basic).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(. "$root/scripts/wine-env.sh" && pravik_win_bin "$PRAVIK_WINE_ARCH")
+. "$root/scripts/screenshot-env.sh"
 shot() {
   local file=$1 locale=$2
   shift 2
-  local ready=$work/ready
   rm -f "$ready"
   # The demo ends itself after the shot; -exit-after bounds a demo that hangs.
   PRAVIK_WINE_X11=1 PRAVIK_LOCALE="$locale.UTF-8" "$root/scripts/wine-run" \
-    "$bin/printer_config_demo.exe" -exit-after:60000 "-ready-file:Z:${ready//\//\\}" "$@" &
+    "$bin/printer_config_demo.exe" -exit-after:60000 "$ready_arg" "$@" &
   local pid=$!
   pravik_wait_ready "$ready"
   import -window root "$file"
@@ -23,12 +22,6 @@ shot() {
   wait "$pid" || true
   echo "$file"
 }
-. "$root/scripts/xvfb.sh"
-pravik_xvfb_start
-work=$(mktemp -d)
-trap 'pravik_xvfb_stop; rm -rf "$work"' EXIT
-out="$root/build/screenshots"
-mkdir -p "$out"
 pages=(print bluetooth lan wifi firmware)
 too_long=$(printf 'x%.0s' $(seq 1 96))
 for locale in zh_CN en_US; do

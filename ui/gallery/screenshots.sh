@@ -3,19 +3,12 @@
 # build/screenshots/gallery-zh_CN.png and gallery-en_US.png.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
-bin=$(. "$root/scripts/wine-env.sh" && pravik_win_bin "$PRAVIK_WINE_ARCH")
-. "$root/scripts/xvfb.sh"
-pravik_xvfb_start
-work=$(mktemp -d)
-trap 'pravik_xvfb_stop; rm -rf "$work"' EXIT
-ready=$work/ready
-out="$root/build/screenshots"
-mkdir -p "$out"
+. "$root/scripts/screenshot-env.sh"
 for locale in zh_CN en_US; do
   rm -f "$ready"
   # The gallery ends itself after the shot; -exit-after bounds one that hangs.
   PRAVIK_WINE_X11=1 PRAVIK_LOCALE="$locale.UTF-8" "$root/scripts/wine-run" "$bin/gallery.exe" \
-    -exit-after:60000 "-ready-file:Z:${ready//\//\\}" &
+    -exit-after:60000 "$ready_arg" &
   pid=$!
   pravik_wait_ready "$ready"
   import -window root "$out/gallery-$locale.png"
