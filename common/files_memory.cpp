@@ -1,0 +1,51 @@
+#include "common/files_memory.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+
+namespace pravik {
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*") return true;  // as on Windows: names without a dot too
+  if (pattern.empty()) return name.empty();
+  if (pattern.front() == '*') {
+    for (size_t skip = 0; skip <= name.size(); ++skip) {
+      if (WildcardMatch(pattern.substr(1), name.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (name.empty()) return false;
+  const bool same = pattern.front() == '?' || AsciiLower(pattern.substr(0, 1)) == AsciiLower(name.substr(0, 1));
+  return same && WildcardMatch(pattern.substr(1), name.substr(1));
+}
+
+void MemoryFiles::Add(std::string path, std::string content) {
+  files_.emplace_back(std::move(path), std::move(content));
+}
+
+std::vector<FolderEntry> MemoryFiles::List(std::string_view pattern) {
+  const size_t slash = pattern.rfind('\\');
+  const std::string folder = AsciiLower(pattern.substr(0, slash + 1));
+  const std::string_view namePattern = pattern.substr(slash + 1);
+  std::vector<FolderEntry> entries;
+  for (const auto& [path, content] : files_) {
+    if (path.size() <= folder.size() || AsciiLower(path.substr(0, folder.size())) != folder) continue;
+    std::string rest = path.substr(folder.size());
+    const size_t below = rest.find('\\');
+    FolderEntry entry{below == std::string::npos ? rest : rest.substr(0, below), below != std::string::npos};
+    if (!WildcardMatch(namePattern, entry.name)) continue;
+    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+  }
+  return entries;
+}
+
+std::optional<std::string> MemoryFiles::ReadAll(std::string_view path) {
+  reads_.emplace_back(path);
+  for (const auto& [p, content] : files_) {
+    if (AsciiLower(p) == AsciiLower(path)) return content;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pravik

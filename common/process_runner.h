@@ -1,0 +1,90 @@
+// Running the Windows tools and keeping the print spooler running, behind
+// ports: Windows implements them in common/win/process_runner_win.h, tests of
+// their callers use RecordingRunner and FakeServices
+// (common/process_runner_recording.h). Every call blocks until it returns.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/tool_commands.h"
+
+namespace pravik {
+
+// Exit codes with a meaning of their own.
+constexpr int kRunFailed = -1;     // not started, or its exit code not readable
+constexpr int kStillActive = 259;  // STILL_ACTIVE: the time limit ran out first
+
+// What one captured run keeps: the output as one zero-terminated ANSI string
+// in a 65,536-byte buffer, read in chunks of at most 4,095 bytes.
+constexpr size_t kCaptureBufferBytes = 65536;
+constexpr size_t kCaptureChunkBytes = 4095;
+
+// The output of a captured run as it accumulates. A zero byte ends what is
+// kept of its chunk; output beyond what the buffer holds is read (so the tool
+// never blocks on a full pipe) and dropped.
+class CapturedOutput {
+ public:
+  void Append(const char* chunk, size_t bytes);
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// ShellExecuteEx's show states and mask flags, as far as the suite uses them.
+constexpr int kShowHidden = 0;                  // SW_HIDE
+constexpr int kShowNormal = 1;                  // SW_SHOWNORMAL
+constexpr uint32_t kMaskNoCloseProcess = 0x40;  // SEE_MASK_NOCLOSEPROCESS: wait for the program
+
+struct ElevatedRun {
+  ShellCommand command;
+  int show = kShowNormal;
+  uint32_t mask = kMaskNoCloseProcess;
+  std::optional<uint32_t> waitMs;  // none: wait as long as it runs
+};
+
+class ProcessRunner {
+ public:
+  virtual ~ProcessRunner() = default;
+
+  // A refused command (nothing) is not run: -1, or false.
+  // Runs hidden and waits, at most timeLimitMs when given.
+  int RunHidden(const Command& command, std::optional<uint32_t> timeLimitMs = std::nullopt) {
+    return command ? Hidden(*command, timeLimitMs) : kRunFailed;
+  }
+  // Runs hidden with standard output and error captured into `output`.
+  int RunCaptured(const Command& command, std::string& output) {
+    output.clear();
+    return command ? Captured(*command, output) : kRunFailed;
+  }
+  // Whether the shell started the program with the elevation verb.
+  bool RunElevated(const std::optional<ShellCommand>& command, int show = kShowNormal,
+                   uint32_t mask = kMaskNoCloseProcess, std::optional<uint32_t> waitMs = std::nullopt) {
+    return command && Elevated({*command, show, mask, waitMs});
+  }
+  // Runs one command line through a temporary batch file in the native
+  // system folder, for at most 5 s.
+  int RunThroughBatch(const Command& command) { return command ? ThroughBatch(*command) : kRunFailed; }
+  // "x64" or "x32".
+  virtual std::string ToolArchitecture() = 0;
+
+ protected:
+  virtual int Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs) = 0;
+  virtual int Captured(const std::string& command, std::string& output) = 0;
+  virtual bool Elevated(const ElevatedRun& run) = 0;
+  virtual int ThroughBatch(const std::string& command) = 0;
+};
+
+class ServiceControl {
+ public:
+  virtual ~ServiceControl() = default;
+  virtual bool IsServiceRunning(std::string_view name) = 0;
+  // Asks a stopped service to start; true when it runs or the request was
+  // accepted. Does not wait for it to reach the running state.
+  virtual bool EnsureServiceRunning(std::string_view name) = 0;
+};
+
+}  // namespace pravik

@@ -1,0 +1,67 @@
+#include "common/process_runner_recording.h"
+
+namespace pravik {
+
+void RecordingRunner::Script(std::string text, ScriptedResult result) {
+  scripts_.emplace_back(std::move(text), std::move(result));
+}
+
+const ScriptedResult& RecordingRunner::ResultFor(const std::string& command) const {
+  static const ScriptedResult kDefault;
+  for (auto it = scripts_.rbegin(); it != scripts_.rend(); ++it) {
+    if (command.find(it->first) != std::string::npos) return it->second;
+  }
+  return kDefault;
+}
+
+std::vector<std::string> RecordingRunner::Commands() const {
+  std::vector<std::string> commands;
+  for (const RecordedRun& run : runs_) commands.push_back(run.command);
+  return commands;
+}
+
+int RecordingRunner::Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs) {
+  runs_.push_back({RunMode::kHidden, command, timeLimitMs, {}});
+  return ResultFor(command).exitCode;
+}
+
+int RecordingRunner::Captured(const std::string& command, std::string& output) {
+  runs_.push_back({RunMode::kCaptured, command, std::nullopt, {}});
+  const ScriptedResult& result = ResultFor(command);
+  CapturedOutput captured;
+  captured.Append(result.output.data(), result.output.size());
+  output = captured.Text();
+  return result.exitCode;
+}
+
+bool RecordingRunner::Elevated(const ElevatedRun& run) {
+  std::string command = run.command.file + " " + run.command.parameters;
+  runs_.push_back({RunMode::kElevated, command, run.waitMs, run.command.folder});
+  return ResultFor(command).shellStarts;
+}
+
+int RecordingRunner::ThroughBatch(const std::string& command) {
+  runs_.push_back({RunMode::kThroughBatch, command, std::nullopt, {}});
+  return ResultFor(command).exitCode;
+}
+
+void FakeServices::Add(std::string name, bool running, bool startAccepted) {
+  services_[std::move(name)] = {running, startAccepted};
+}
+
+bool FakeServices::IsServiceRunning(std::string_view name) {
+  auto it = services_.find(name);
+  return it != services_.end() && it->second.running;
+}
+
+bool FakeServices::EnsureServiceRunning(std::string_view name) {
+  auto it = services_.find(name);
+  if (it == services_.end()) return false;
+  if (it->second.running) return true;
+  ++startRequests_;
+  // An accepted start: the service runs from then on.
+  it->second.running = it->second.startAccepted;
+  return it->second.startAccepted;
+}
+
+}  // namespace pravik

@@ -1,0 +1,130 @@
+#include "common/tool_commands.h"
+
+#include <cstdint>
+
+namespace pravik {
+namespace {
+
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "\"" + s.
+std::string InQuotes(std::string_view v) {
+  std::string quoted(1, '"');
+  quoted += v;
+  quoted += '"';
+  return quoted;
+}
+
+bool HasQuote(std::string_view v) { return v.find('"') != std::string_view::npos; }
+
+// "value" for a value that stays one argument inside double quotes.
+std::optional<std::string> Quoted(std::string_view v) {
+  if (HasQuote(v) || v.ends_with('\\')) return std::nullopt;
+  return InQuotes(v);
+}
+
+// A value that stays one argument without quotes.
+std::optional<std::string> Bare(std::string_view v) {
+  if (v.empty() || HasQuote(v) || v.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
+  return std::string(v);
+}
+
+std::string Program(std::string_view folder, std::string_view file) { return InQuotes(std::string(folder) += file); }
+
+std::string PackageTool(const ToolFolders& f, std::string_view tool) {
+  return Program(f.program, std::string(tool) + "_" + f.arch + ".exe");
+}
+
+std::string PrintUi(const ToolFolders& f) { return Program(f.system, "rundll32.exe") + " printui.dll"; }
+
+Command PrintUiOnOne(const ToolFolders& f, std::string_view switches, std::string_view value) {
+  std::optional<std::string> quoted = Quoted(value);
+  if (!quoted) return std::nullopt;
+  return PrintUi(f) + std::string(switches) + *quoted;
+}
+
+}  // namespace
+
+std::string ToolArchitectureFor(uint16_t processorArchitecture) {
+  constexpr uint16_t kAmd64 = 9;
+  constexpr uint16_t kIa64 = 6;
+  return processorArchitecture == kAmd64 || processorArchitecture == kIa64 ? "x64" : "x32";
+}
+
+Command TestPageCommand(const ToolFolders& f, std::string_view printer) {
+  return PrintUiOnOne(f, ",PrintUIEntry /k /n ", printer);
+}
+
+Command PreferencesCommand(const ToolFolders& f, std::string_view printer) {
+  return PrintUiOnOne(f, ",PrintUIEntry /e /n ", printer);
+}
+
+Command AddTcpPortCommand(const ToolFolders& f, std::string_view address) {
+  std::optional<std::string> a = Bare(address);
+  if (!a) return std::nullopt;
+  return Program(f.system, "cscript.exe") + " prnport.vbs -a -r IP_" + *a + " -h " + *a + " -n 9100 -o raw";
+}
+
+Command AddQueueCommand(const ToolFolders& f, std::string_view queue, std::string_view port, std::string_view model) {
+  std::optional<std::string> q = Quoted(queue), p = Quoted(port), m = Quoted(model);
+  if (!q || !p || !m) return std::nullopt;
+  return PrintUi(f) + " PrintUIEntry /q /if /b " + *q + " /r " + *p + " /m " + *m;
+}
+
+Command DeletePrinterCommand(const ToolFolders& f, std::string_view printer) {
+  return PrintUiOnOne(f, " PrintUIEntry /q /dl /n ", printer);
+}
+
+Command DeleteDriverCommand(const ToolFolders& f, std::string_view driver) {
+  return PrintUiOnOne(f, " PrintUIEntry /q /dd /m ", driver);
+}
+
+Command DevconDriverPackagesCommand(const ToolFolders& f) { return PackageTool(f, "devcon") + " dp_enum"; }
+
+Command DevconStatusCommand(const ToolFolders& f, std::string_view familyKey) {
+  std::optional<std::string> key = Bare(familyKey);
+  if (!key) return std::nullopt;
+  return PackageTool(f, "devcon") + " status USBPRINT\\" + *key + "*";
+}
+
+Command DevconRescanCommand(const ToolFolders& f) { return PackageTool(f, "devcon") + " rescan"; }
+
+Command DevconRestartUsbPrintersCommand(const ToolFolders& f) {
+  return PackageTool(f, "devcon") + " restart *class_07*";
+}
+
+Command DpinstCommand(const ToolFolders& f) {
+  std::optional<std::string> driverFolder = Quoted(f.program + "driver");
+  if (!driverFolder) return std::nullopt;
+  return PackageTool(f, "dpinst") + " /SW /LM /F /SA /PATH " + *driverFolder;
+}
+
+std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::string_view fileName) {
+  if (fileName.empty() || HasQuote(fileName)) return std::nullopt;
+  std::string name(fileName);
+  if (name.find_first_of(" \t") != std::string::npos) {
+    std::optional<std::string> quoted = Quoted(name);
+    if (!quoted) return std::nullopt;
+    name = *quoted;
+  }
+  return ShellCommand{f.system + "certutil.exe", "-addstore root " + name, f.program};
+}
+
+Command StoreLanguageCommand(const ToolFolders& f, std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  for (char c : value) {
+    const bool allowed =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!allowed) return std::nullopt;
+  }
+  return Program(f.nativeSystem, "reg.exe") +
+         " add \"HKLM\\SOFTWARE\\Selmar\\Printer\" /v drv_language /t REG_SZ /d \"" + std::string(value) + "\" /f";
+}
+
+Command ControlPrintersCommand(const ToolFolders& f) { return Program(f.system, "control.exe") + " printers"; }
+
+std::string BatchFileText(std::string_view nativeSystemFolder, std::string_view command) {
+  std::string_view folder = nativeSystemFolder;
+  if (folder.size() > 3 && folder.ends_with('\\')) folder.remove_suffix(1);  // keep "C:\" whole
+  return "cd /d \"" + std::string(folder) + "\"\r\n" + std::string(command) + "\r\nexit /b %errorlevel%\r\n";
+}
+
+}  // namespace pravik

@@ -1,0 +1,80 @@
+// The command line of every Windows tool the suite runs, built in one place.
+//
+// A value placed in a command must reach the tool as exactly one argument, so
+// a builder refuses (returns nothing, and nothing is run) a value that could
+// end its quoting or split: a double quote anywhere, or a backslash at the
+// end of a quoted value (it would escape the closing quote); an unquoted value
+// also may not be empty or hold a blank.
+//
+// The system's own tools (rundll32, cscript, certutil, reg, control) are
+// named by their full path in the system folder: process creation looks in the
+// program's own folder first, and an installer is often run elevated from a
+// download folder, where a planted rundll32.exe would run with its rights.
+// The package's tools (devcon, dpinst) are the ones in the program folder.
+// Every program path is quoted, as a folder may hold blanks.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pravik {
+
+// A command line to run, or nothing when a value was refused.
+using Command = std::optional<std::string>;
+
+// Where the tools are. Folders end with a backslash.
+struct ToolFolders {
+  std::string system;        // the system folder as this program sees it
+  std::string nativeSystem;  // the system folder of the machine's own processor
+  std::string program;       // the folder of the running program file
+  std::string arch;          // "x64" or "x32" (ToolArchitecture), in the package tools' names
+};
+
+// The package tools' architecture from the native processor architecture
+// (SYSTEM_INFO): AMD64 (9) and IA64 (6) give x64, every other one x32.
+std::string ToolArchitectureFor(uint16_t processorArchitecture);
+
+// Printing preferences and the test page, through printui.
+Command TestPageCommand(const ToolFolders& f, std::string_view printer);
+Command PreferencesCommand(const ToolFolders& f, std::string_view printer);
+// The raw TCP port "IP_<address>" on port 9100, through prnport.vbs (which
+// cscript looks for in the working folder).
+Command AddTcpPortCommand(const ToolFolders& f, std::string_view address);
+// A printer queue for a model on a port, quietly.
+Command AddQueueCommand(const ToolFolders& f, std::string_view queue, std::string_view port, std::string_view model);
+Command DeletePrinterCommand(const ToolFolders& f, std::string_view printer);
+Command DeleteDriverCommand(const ToolFolders& f, std::string_view driver);
+
+// devcon: the driver store's third-party packages; the devices whose
+// instance ID matches USBPRINT\<family>* (the caller upper-cases the key);
+// a Plug and Play rescan; a restart of every USB printer.
+Command DevconDriverPackagesCommand(const ToolFolders& f);
+Command DevconStatusCommand(const ToolFolders& f, std::string_view familyKey);
+Command DevconRescanCommand(const ToolFolders& f);
+Command DevconRestartUsbPrintersCommand(const ToolFolders& f);
+// dpinst: the package's "driver" folder installed silently, unsigned and
+// older-over-newer accepted, no entry in the list of installed programs.
+Command DpinstCommand(const ToolFolders& f);
+
+// certutil, started through the shell's elevation verb in the program folder.
+struct ShellCommand {
+  std::string file;
+  std::string parameters;
+  std::string folder;
+  bool operator==(const ShellCommand&) const = default;
+};
+// The file name goes in double quotes when it holds a blank.
+std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::string_view fileName);
+
+// The suite's language setting in the native registry view, through reg.
+// Only letters, digits, hyphens and underscores are passed.
+Command StoreLanguageCommand(const ToolFolders& f, std::string_view value);
+
+Command ControlPrintersCommand(const ToolFolders& f);
+
+// The three lines of the batch file that runs one command with the native
+// system folder as its working folder, so that a 32-bit program reaches the
+// 64-bit tools and registry. CR LF line ends.
+std::string BatchFileText(std::string_view nativeSystemFolder, std::string_view command);
+
+}  // namespace pravik

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "common/process_runner.h"
+#include "common/process_runner_recording.h"
+
+namespace pravik {
+namespace {
+
+TEST(CapturedOutput, AZeroByteEndsWhatIsKeptOfItsChunk) {
+  CapturedOutput out;
+  out.Append("ab\0cd", 5);
+  out.Append("ef", 2);
+  out.Append("\0gh", 3);
+  out.Append("", 0);
+  EXPECT_EQ(out.Text(), "abef");
+}
+
+TEST(CapturedOutput, KeepsAtMostTheBufferLessItsTerminator) {
+  CapturedOutput out;
+  const std::string chunk(kCaptureChunkBytes, 'x');
+  for (int i = 0; i < 50; ++i) out.Append(chunk.data(), chunk.size());
+  EXPECT_EQ(out.Text(), std::string(kCaptureBufferBytes - 1, 'x'));
+  out.Append("more", 4);
+  EXPECT_EQ(out.Text().size(), kCaptureBufferBytes - 1);
+}
+
+TEST(CapturedOutput, TheLastChunkIsCutAtTheLimit) {
+  CapturedOutput out;
+  const std::string start(kCaptureBufferBytes - 3, 'a');
+  out.Append(start.data(), start.size());
+  out.Append("bcde", 4);
+  EXPECT_EQ(out.Text(), start + "bc");
+}
+
+TEST(RecordingRunner, RefusedCommandsAreNotRunAndFail) {
+  RecordingRunner runner;
+  std::string output = "stale";
+  EXPECT_EQ(runner.RunHidden(std::nullopt), kRunFailed);
+  EXPECT_EQ(runner.RunCaptured(std::nullopt, output), kRunFailed);
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(runner.RunThroughBatch(std::nullopt), kRunFailed);
+  EXPECT_FALSE(runner.RunElevated(std::nullopt));
+  EXPECT_TRUE(runner.Runs().empty());
+}
+
+TEST(RecordingRunner, RecordsEachRunAndGivesItsScriptedResult) {
+  RecordingRunner runner;
+  runner.Script("dpinst", {.exitCode = 0x100});
+  runner.Script("dp_enum", {.exitCode = 0, .output = std::string("oem3.inf\r\n\0hidden", 19)});
+  runner.Script("certutil", {.shellStarts = false});
+  std::string output;
+  EXPECT_EQ(runner.RunHidden("dpinst_x64.exe /SW", 5000), 0x100);
+  EXPECT_EQ(runner.RunCaptured("devcon_x64.exe dp_enum", output), 0);
+  EXPECT_EQ(output, "oem3.inf\r\n");
+  EXPECT_FALSE(runner.RunElevated(ShellCommand{"certutil.exe", "-addstore root a.crt", "D:\\pkg\\"}, kShowHidden,
+                                  kMaskNoCloseProcess, 5000));
+  EXPECT_EQ(runner.RunThroughBatch("reg add x"), 0);
+  const std::vector<RecordedRun> expected = {
+      {RunMode::kHidden, "dpinst_x64.exe /SW", 5000, ""},
+      {RunMode::kCaptured, "devcon_x64.exe dp_enum", std::nullopt, ""},
+      {RunMode::kElevated, "certutil.exe -addstore root a.crt", 5000, "D:\\pkg\\"},
+      {RunMode::kThroughBatch, "reg add x", std::nullopt, ""},
+  };
+  EXPECT_EQ(runner.Runs(), expected);
+}
+
+TEST(FakeServices, StartsOnlyAStoppedService) {
+  FakeServices services;
+  services.Add("Spooler", false);
+  services.Add("Stuck", false, false);
+  services.Add("Running", true);
+  EXPECT_FALSE(services.IsServiceRunning("Spooler"));
+  EXPECT_TRUE(services.EnsureServiceRunning("Spooler"));
+  EXPECT_TRUE(services.IsServiceRunning("Spooler"));
+  EXPECT_TRUE(services.EnsureServiceRunning("Running"));
+  EXPECT_FALSE(services.EnsureServiceRunning("Stuck"));
+  EXPECT_FALSE(services.EnsureServiceRunning("Missing"));
+  EXPECT_EQ(services.StartRequests(), 2);
+}
+
+}  // namespace
+}  // namespace pravik

@@ -1,0 +1,101 @@
+#include "common/tool_commands.h"
+
+#include <gtest/gtest.h>
+
+namespace pravik {
+namespace {
+
+const ToolFolders kFolders{.system = "C:\\Windows\\system32\\",
+                           .nativeSystem = "C:\\Windows\\Sysnative\\",
+                           .program = "D:\\My Downloads\\pkg\\",
+                           .arch = "x64"};
+
+TEST(ToolCommands, CommandLinesByteForByte) {
+  struct Case {
+    Command command;
+    const char* expected;
+  } const cases[] = {
+      {TestPageCommand(kFolders, "Pravik LX20"),
+       R"x("C:\Windows\system32\rundll32.exe" printui.dll,PrintUIEntry /k /n "Pravik LX20")x"},
+      {PreferencesCommand(kFolders, "打印机 1"),
+       R"x("C:\Windows\system32\rundll32.exe" printui.dll,PrintUIEntry /e /n "打印机 1")x"},
+      {AddTcpPortCommand(kFolders, "192.0.2.7"),
+       R"x("C:\Windows\system32\cscript.exe" prnport.vbs -a -r IP_192.0.2.7 -h 192.0.2.7 -n 9100 -o raw)x"},
+      {AddQueueCommand(kFolders, "Pravik LX20 (192.0.2.7)", "IP_192.0.2.7", "Pravik LX20"),
+       R"x("C:\Windows\system32\rundll32.exe" printui.dll PrintUIEntry /q /if /b "Pravik LX20 (192.0.2.7)" /r "IP_192.0.2.7" /m "Pravik LX20")x"},
+      {DeletePrinterCommand(kFolders, "Pravik LX20"),
+       R"x("C:\Windows\system32\rundll32.exe" printui.dll PrintUIEntry /q /dl /n "Pravik LX20")x"},
+      {DeleteDriverCommand(kFolders, "Pravik LX20"),
+       R"x("C:\Windows\system32\rundll32.exe" printui.dll PrintUIEntry /q /dd /m "Pravik LX20")x"},
+      {DevconDriverPackagesCommand(kFolders), R"x("D:\My Downloads\pkg\devcon_x64.exe" dp_enum)x"},
+      {DevconStatusCommand(kFolders, "PRAVIK"), R"x("D:\My Downloads\pkg\devcon_x64.exe" status USBPRINT\PRAVIK*)x"},
+      {DevconRescanCommand(kFolders), R"x("D:\My Downloads\pkg\devcon_x64.exe" rescan)x"},
+      {DevconRestartUsbPrintersCommand(kFolders), R"x("D:\My Downloads\pkg\devcon_x64.exe" restart *class_07*)x"},
+      {DpinstCommand(kFolders),
+       R"x("D:\My Downloads\pkg\dpinst_x64.exe" /SW /LM /F /SA /PATH "D:\My Downloads\pkg\driver")x"},
+      {StoreLanguageCommand(kFolders, "English_US"),
+       R"x("C:\Windows\Sysnative\reg.exe" add "HKLM\SOFTWARE\Selmar\Printer" /v drv_language /t REG_SZ /d "English_US" /f)x"},
+      {ControlPrintersCommand(kFolders), R"x("C:\Windows\system32\control.exe" printers)x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.command, c.expected);
+}
+
+TEST(ToolCommands, PackageToolsCarryTheArchitecture) {
+  ToolFolders x32 = kFolders;
+  x32.arch = "x32";
+  EXPECT_EQ(DevconRescanCommand(x32), R"x("D:\My Downloads\pkg\devcon_x32.exe" rescan)x");
+  EXPECT_EQ(DpinstCommand(x32),
+            R"x("D:\My Downloads\pkg\dpinst_x32.exe" /SW /LM /F /SA /PATH "D:\My Downloads\pkg\driver")x");
+}
+
+// Each value that could end its quoting early or split into two arguments.
+TEST(ToolCommands, ValuesThatWouldNotStayOneArgumentAreRefused) {
+  const Command refused[] = {
+      TestPageCommand(kFolders, "a\" /x \"b"),
+      PreferencesCommand(kFolders, "\""),
+      PreferencesCommand(kFolders, "ends in \\"),
+      DeletePrinterCommand(kFolders, "x\""),
+      DeleteDriverCommand(kFolders, "\"Pravik LX20\""),
+      AddQueueCommand(kFolders, "q", "IP_1", "m\""),
+      AddQueueCommand(kFolders, "q\"", "IP_1", "m"),
+      AddQueueCommand(kFolders, "q", "IP_1\\", "m"),
+      AddTcpPortCommand(kFolders, "192.0.2.7 -x"),
+      AddTcpPortCommand(kFolders, ""),
+      AddTcpPortCommand(kFolders, "1\"2"),
+      DevconStatusCommand(kFolders, "PRAVIK\tLX"),
+      DevconStatusCommand(kFolders, ""),
+      StoreLanguageCommand(kFolders, "english\" /f & calc"),
+      StoreLanguageCommand(kFolders, "english%path%"),
+      StoreLanguageCommand(kFolders, "eng lish"),
+      StoreLanguageCommand(kFolders, ""),
+  };
+  for (const Command& c : refused) EXPECT_EQ(c, std::nullopt) << *c;
+  // Blanks inside quotes are fine, and so is a backslash inside a name.
+  EXPECT_NE(DeletePrinterCommand(kFolders, "\\\\server\\Pravik LX20"), std::nullopt);
+  EXPECT_NE(StoreLanguageCommand(kFolders, "Chinese-PRC_2"), std::nullopt);
+}
+
+TEST(ToolCommands, CertificateFileNameIsQuotedOnlyWithABlank) {
+  EXPECT_EQ(TrustCertificateCommand(kFolders, "pravik.crt"),
+            (ShellCommand{"C:\\Windows\\system32\\certutil.exe", "-addstore root pravik.crt", kFolders.program}));
+  EXPECT_EQ(TrustCertificateCommand(kFolders, "pravik root.crt")->parameters, "-addstore root \"pravik root.crt\"");
+  EXPECT_EQ(TrustCertificateCommand(kFolders, "a\"b.crt"), std::nullopt);
+  EXPECT_EQ(TrustCertificateCommand(kFolders, ""), std::nullopt);
+}
+
+TEST(ToolCommands, ToolArchitectureFromTheNativeProcessor) {
+  struct Case {
+    uint16_t processor;
+    const char* arch;
+  } const cases[] = {{9, "x64"}, {6, "x64"}, {0, "x32"}, {5, "x32"}, {12, "x32"}, {0xFFFF, "x32"}};
+  for (const Case& c : cases) EXPECT_EQ(ToolArchitectureFor(c.processor), c.arch) << c.processor;
+}
+
+TEST(ToolCommands, BatchFileChangesToTheNativeSystemFolderAndPassesTheExitCode) {
+  EXPECT_EQ(BatchFileText("C:\\Windows\\Sysnative\\", "reg add x"),
+            "cd /d \"C:\\Windows\\Sysnative\"\r\nreg add x\r\nexit /b %errorlevel%\r\n");
+  EXPECT_EQ(BatchFileText("C:\\", "dir"), "cd /d \"C:\\\"\r\ndir\r\nexit /b %errorlevel%\r\n");
+}
+
+}  // namespace
+}  // namespace pravik
