@@ -6,6 +6,7 @@
 
 #include <setupapi.h>
 #include <winspool.h>
+#include <winsvc.h>
 
 namespace pravik::win {
 
@@ -24,6 +25,11 @@ class Scoped {
   Scoped& operator=(const Scoped&) = delete;
   Scoped& operator=(Scoped&&) = delete;
 
+  // Releases the handle owned so far and owns `handle` instead.
+  void Reset(Handle handle) {
+    if (*this) Traits::Release(handle_);
+    handle_ = handle;
+  }
   Handle get() const { return handle_; }
   explicit operator bool() const { return handle_ != Traits::Invalid(); }
 
@@ -36,7 +42,7 @@ struct FileTraits {
   static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
   static void Release(HANDLE h) { CloseHandle(h); }
 };
-// Events, processes and threads: their makers fail with null.
+// Events, processes, threads and pipe ends: their makers fail with null.
 struct KernelTraits {
   static HANDLE Invalid() { return nullptr; }
   static void Release(HANDLE h) { CloseHandle(h); }
@@ -54,10 +60,21 @@ struct DeviceSetTraits {
   static void Release(HDEVINFO h) { SetupDiDestroyDeviceInfoList(h); }
 };
 
+struct ServiceTraits {
+  static SC_HANDLE Invalid() { return nullptr; }
+  static void Release(SC_HANDLE h) { CloseServiceHandle(h); }
+};
+struct FindTraits {
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Release(HANDLE h) { FindClose(h); }
+};
+
 using ScopedFile = Scoped<FileTraits>;
 using ScopedHandle = Scoped<KernelTraits>;
 using ScopedKey = Scoped<KeyTraits>;
 using ScopedPrinter = Scoped<PrinterTraits>;
 using ScopedDeviceSet = Scoped<DeviceSetTraits>;
+using ScopedService = Scoped<ServiceTraits>;
+using ScopedFind = Scoped<FindTraits>;
 
 }  // namespace pravik::win
