@@ -6,20 +6,6 @@
 
 namespace pravik {
 
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  if (pattern == "*.*") return true;  // as on Windows: names without a dot too
-  if (pattern.empty()) return name.empty();
-  if (pattern.front() == '*') {
-    for (size_t skip = 0; skip <= name.size(); ++skip) {
-      if (WildcardMatch(pattern.substr(1), name.substr(skip))) return true;
-    }
-    return false;
-  }
-  if (name.empty()) return false;
-  const bool same = pattern.front() == '?' || AsciiLower(pattern.substr(0, 1)) == AsciiLower(name.substr(0, 1));
-  return same && WildcardMatch(pattern.substr(1), name.substr(1));
-}
-
 void MemoryFiles::Add(std::string path, std::string content) {
   files_.emplace_back(std::move(path), std::move(content));
 }

@@ -23,7 +23,4 @@ class MemoryFiles final : public FileSystem {
   std::vector<std::string> reads_;
 };
 
-// Whether a name matches a pattern of "*" and "?", without regard to case.
-bool WildcardMatch(std::string_view pattern, std::string_view name);
-
 }  // namespace pravik

@@ -38,6 +38,7 @@ class CapturedOutput {
 constexpr int kShowHidden = 0;                  // SW_HIDE
 constexpr int kShowNormal = 1;                  // SW_SHOWNORMAL
 constexpr uint32_t kMaskNoCloseProcess = 0x40;  // SEE_MASK_NOCLOSEPROCESS: wait for the program
+constexpr uint32_t kMaskNoUi = 0x400;           // SEE_MASK_FLAG_NO_UI: no error box of the shell's own
 
 struct ElevatedRun {
   ShellCommand command;

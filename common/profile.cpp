@@ -75,7 +75,7 @@ Profile Profile::Parse(std::string_view utf8) {
     if (line.front() == '[') {
       size_t close = line.rfind(']');
       if (close != std::string_view::npos) {
-        profile.sections_.push_back({std::string(line.substr(1, close - 1)), {}});
+        profile.sections_.push_back({std::string(TrimRight(TrimLeft(line.substr(1, close - 1)))), {}});
         continue;
       }
     }

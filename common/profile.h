@@ -4,7 +4,7 @@
 //   - lines end at LF; blanks (and CR, and the DOS end-of-file mark) around a
 //     line are ignored, as are empty lines;
 //   - a line starting with "[" and holding a "]" opens a section named by
-//     what lies between the "[" and the last "]", kept as it is;
+//     what lies between the "[" and the last "]", without blanks around it;
 //   - any other line is a key: its name runs to the first "=" with the blanks
 //     before the "=" removed; its value starts after the blanks behind it.
 //     A line without "=" is a key without a value;

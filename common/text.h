@@ -33,6 +33,10 @@ int32_t StrToInt(std::string_view text);
 // ASCII-only lower case; bytes of multi-byte characters pass unchanged.
 std::string AsciiLower(std::string_view text);
 
+// Whether a name matches a pattern of "*" and "?" without regard to (ASCII)
+// case; "*.*" matches every name, as on Windows.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
 // Converts between the suite's UTF-8 text and the system's ANSI code page.
 class AnsiCodec {
  public:

@@ -13,7 +13,7 @@ namespace pravik::win {
 namespace {
 
 static_assert(kShowHidden == SW_HIDE && kShowNormal == SW_SHOWNORMAL);
-static_assert(kMaskNoCloseProcess == SEE_MASK_NOCLOSEPROCESS);
+static_assert(kMaskNoCloseProcess == SEE_MASK_NOCLOSEPROCESS && kMaskNoUi == SEE_MASK_FLAG_NO_UI);
 static_assert(kStillActive == STILL_ACTIVE);
 
 constexpr DWORD kBatchTimeLimitMs = 5000;

@@ -24,10 +24,9 @@ TEST(Profile, KeysKeepTheirQuotesAndLoseTheBlanksAround) {
       "a=1\n");
   EXPECT_EQ(p.KeyNames("Selmar.NTx86"), (Names{"\"Pravik LX20\"", "Pravik LX30", "\"only leading"}));
   EXPECT_EQ(p.KeyNames("selmar.ntX86"), p.KeyNames("Selmar.NTx86"));
-  EXPECT_EQ(p.KeyNames(" Spaced "), Names{"a"});
-  EXPECT_EQ(p.KeyNames("Spaced"), Names{});
+  EXPECT_EQ(p.KeyNames("Spaced"), Names{"a"});
   EXPECT_EQ(p.KeyNames("Missing"), Names{});
-  EXPECT_EQ(p.SectionNames(), (Names{"Selmar.NTx86", " Spaced "}));
+  EXPECT_EQ(p.SectionNames(), (Names{"Selmar.NTx86", "Spaced"}));
 }
 
 TEST(Profile, ValuesLoseOnePairOfEnclosingQuotes) {

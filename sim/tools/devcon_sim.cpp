@@ -1,0 +1,24 @@
+// devcon_x64.exe / devcon_x32.exe stand-in: prints what the driver kit's
+// device tool prints for dp_enum, status, rescan and restart, from
+// devcon_state.txt beside it, and records every call in tools.log.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "common/win/unicode.h"
+#include "sim/tools/core/devcon_model.h"
+#include "sim/tools/win/tool_call_win.h"
+
+int wmain(int argc, wchar_t** argv) {
+  using namespace pravik::sim;
+  const win::ToolCall call = win::RecordCall();
+  std::optional<std::string> stateFile = win::ReadBeside(call, "devcon_state.txt");
+  const DevconState state = ParseDevconState(stateFile ? *stateFile : std::string());
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(pravik::win::Narrow(argv[i]));
+  const DevconRun run = RunDevcon(state, args);
+  win::PrintAnsi(run.output);
+  return run.exitCode;
+}

@@ -1,0 +1,45 @@
+#include "sim/tools/win/tool_call_win.h"
+
+#include <windows.h>
+
+#include "common/win/files_win.h"
+#include "common/win/process_runner_win.h"
+#include "common/win/scoped.h"
+#include "common/win/unicode.h"
+#include "sim/tools/core/devcon_model.h"
+
+namespace pravik::sim::win {
+
+using pravik::win::Narrow;
+using pravik::win::ScopedFile;
+using pravik::win::Widen;
+
+ToolCall RecordCall() {
+  ToolCall call;
+  call.folder = pravik::win::ProgramFolder();
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring file(path, n);
+  call.tool = Narrow(file.substr(file.rfind(L'\\') + 1));
+  call.arguments = std::string(CommandLineArguments(Narrow(GetCommandLineW())));
+  wchar_t current[MAX_PATH];
+  DWORD c = GetCurrentDirectoryW(MAX_PATH, current);
+  const std::string line = ToolLogLine(call.tool, Narrow(std::wstring(current, c)), call.arguments) + "\r\n";
+  ScopedFile log(CreateFileW(Widen(call.folder + "tools.log").c_str(), FILE_APPEND_DATA,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  if (log) WriteFile(log.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  return call;
+}
+
+std::optional<std::string> ReadBeside(const ToolCall& call, const char* name) {
+  return pravik::win::WinFileSystem().ReadAll(call.folder + name);
+}
+
+void PrintAnsi(const std::string& utf8) {
+  const std::string ansi = pravik::win::WideToAnsi(Widen(utf8));
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), ansi.data(), static_cast<DWORD>(ansi.size()), &written, nullptr);
+}
+
+}  // namespace pravik::sim::win

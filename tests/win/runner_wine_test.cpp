@@ -1,0 +1,228 @@
+// The process runner and service control against real processes under Wine:
+// a scripted child, the stand-in tools, cmd and Wine's own Spooler service.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/text.h"
+#include "common/tool_commands.h"
+#include "common/win/files_win.h"
+#include "common/win/process_runner_win.h"
+#include "common/win/unicode.h"
+#include "tests/support/win/scratch_folder.h"
+
+namespace pravik {
+namespace {
+
+using testing::ScratchFolder;
+using win::WinProcessRunner;
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::string Child(const std::string& args) { return Quoted(win::ProgramFolder() + "runner_child.exe") + " " + args; }
+
+std::string Repeated(size_t bytes) {
+  std::string s(bytes, '\0');
+  for (size_t i = 0; i < bytes; ++i) s[i] = static_cast<char>('0' + i % 10);
+  return s;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesW(win::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Waits for a file that a process still running is about to write.
+bool AppearsWithin(const std::string& path, int ms) {
+  for (int waited = 0; waited < ms; waited += 50) {
+    if (Exists(path)) return true;
+    Sleep(50);
+  }
+  return Exists(path);
+}
+
+TEST(RunHidden, ExitCodesAndAMissingProgram) {
+  WinProcessRunner runner;
+  EXPECT_EQ(runner.RunHidden(Child("--exit 7")), 7);
+  EXPECT_EQ(runner.RunHidden(Child("--exit 0x100")), 0x100);
+  EXPECT_EQ(runner.RunHidden(Child("--exit 0xfffffffe")), -2);
+  EXPECT_EQ(runner.RunHidden("\"C:\\no such folder\\none.exe\" x"), kRunFailed);
+  EXPECT_EQ(runner.RunHidden(std::nullopt), kRunFailed);
+}
+
+TEST(RunHidden, ATimeLimitThatRunsOutLeavesTheToolRunning) {
+  ScratchFolder scratch;
+  const std::string marker = scratch.path() + "finished";
+  WinProcessRunner runner;
+  EXPECT_EQ(runner.RunHidden(Child("--sleep 1500 --touch " + Quoted(marker) + " --exit 3"), 200), kStillActive);
+  EXPECT_FALSE(Exists(marker));
+  EXPECT_TRUE(AppearsWithin(marker, 20000)) << "the tool was ended with the limit";
+  EXPECT_EQ(runner.RunHidden(Child("--sleep 10 --exit 4"), 20000), 4);
+}
+
+TEST(RunCaptured, OutputErrorsAndExitCode) {
+  WinProcessRunner runner;
+  std::string output = "stale";
+  EXPECT_EQ(runner.RunCaptured(Child("--text \"one two\" --stderr \" and three\" --exit 5"), output), 5);
+  EXPECT_EQ(output, "one two and three");
+  EXPECT_EQ(runner.RunCaptured(Child("--exit 9"), output), 9);
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(runner.RunCaptured(Child("--text ab\\0cd"), output), 0);
+  EXPECT_EQ(output, "ab");
+  EXPECT_EQ(runner.RunCaptured("\"C:\\no such folder\\none.exe\"", output), kRunFailed);
+  EXPECT_EQ(output, "");
+}
+
+// 200 KB through a pipe of a few kilobytes: the child would block for good
+// if the runner stopped reading at its 64 KiB.
+TEST(RunCaptured, OutputBeyondTheBufferIsReadAndDropped) {
+  WinProcessRunner runner;
+  std::string output;
+  EXPECT_EQ(runner.RunCaptured(Child("--print 204800 --exit 2"), output), 2);
+  EXPECT_EQ(output, Repeated(kCaptureBufferBytes - 1));
+}
+
+TEST(ToolArchitecture, FromTheNativeProcessor) {
+  BOOL wow64 = FALSE;
+  IsWow64Process(GetCurrentProcess(), &wow64);
+  const bool on64 = sizeof(void*) == 8 || wow64;
+  EXPECT_EQ(WinProcessRunner().ToolArchitecture(), on64 ? "x64" : "x32");
+  // Only a 32-bit program on 64-bit Windows has (and needs) Sysnative.
+  if (wow64) {
+    EXPECT_TRUE(win::NativeSystemFolder().ends_with("\\Sysnative\\")) << win::NativeSystemFolder();
+  } else {
+    EXPECT_EQ(win::NativeSystemFolder(), win::SystemFolder());
+  }
+}
+
+// The package's tools in a folder of their own, as a package lays them out.
+class StandInPackage : public ::testing::Test {
+ protected:
+  StandInPackage() {
+    for (const char* tool : {"devcon_x64.exe", "devcon_x32.exe", "dpinst_x64.exe", "dpinst_x32.exe"}) {
+      CopyFileW(win::Widen(win::ProgramFolder() + tool).c_str(), win::Widen(folders.program + tool).c_str(), FALSE);
+    }
+  }
+  std::string Log() { return win::WinFileSystem().ReadAll(folders.program + "tools.log").value_or(""); }
+  std::string WorkingFolder() {
+    wchar_t current[MAX_PATH];
+    return win::Narrow(std::wstring(current, GetCurrentDirectoryW(MAX_PATH, current)));
+  }
+
+  ScratchFolder scratch;
+  ToolFolders folders = [this] {
+    ToolFolders f = win::MachineToolFolders();
+    f.program = scratch.path();
+    return f;
+  }();
+  WinProcessRunner runner;
+};
+
+TEST_F(StandInPackage, DevconListsPackagesAndDevicesFromItsState) {
+  scratch.Write("devcon_state.txt",
+                "package oem3.inf|Selmar|Printers\r\n"
+                "package oem4.inf|Other|Ports\r\n"
+                "device USBPRINT\\PRAVIKLX20\\7&2A&0&USB001|Pravik LX20|Driver is running.\r\n"
+                "device USBPRINT\\OTHER\\7&2B&0&USB002|Other|Driver is running.\r\n");
+  std::string output;
+  EXPECT_EQ(runner.RunCaptured(DevconDriverPackagesCommand(folders), output), 0);
+  EXPECT_EQ(output,
+            "The following 3rd party Driver Packages are on this machine:\r\n"
+            "oem3.inf\r\n    Provider: Selmar\r\n    Class: Printers\r\n"
+            "    Date and version: 12/16/2026 1.0.0.1\r\n    Signer name: (unsigned)\r\n"
+            "oem4.inf\r\n    Provider: Other\r\n    Class: Ports\r\n"
+            "    Date and version: 12/16/2026 1.0.0.1\r\n    Signer name: (unsigned)\r\n");
+  EXPECT_EQ(runner.RunCaptured(DevconStatusCommand(folders, "PRAVIK"), output), 0);
+  EXPECT_EQ(output,
+            "USBPRINT\\PRAVIKLX20\\7&2A&0&USB001\r\n    Name: Pravik LX20\r\n    Driver is running.\r\n"
+            "1 matching device(s) found.\r\n");
+  EXPECT_EQ(runner.RunHidden(DevconRescanCommand(folders)), 0);
+  EXPECT_EQ(runner.RunHidden(DevconRestartUsbPrintersCommand(folders)), 0);
+  const std::string tool = "devcon_" + folders.arch + ".exe\t" + WorkingFolder() + "\t";
+  EXPECT_EQ(Log(), tool + "dp_enum\r\n" + tool + "status USBPRINT\\PRAVIK*\r\n" + tool + "rescan\r\n" + tool +
+                       "restart *class_07*\r\n");
+}
+
+TEST_F(StandInPackage, DpinstEndsWithTheExitCodeATestChose) {
+  struct Case {
+    const char* written;
+    int code;
+  } const cases[] = {{nullptr, 1}, {"0x100", 0x100}, {"2\r\n", 2}, {"0x80000000", static_cast<int>(0x80000000u)}};
+  for (const Case& c : cases) {
+    if (c.written) scratch.Write("dpinst_exit.txt", c.written);
+    EXPECT_EQ(runner.RunHidden(DpinstCommand(folders)), c.code) << (c.written ? c.written : "(none)");
+  }
+  EXPECT_NE(Log().find("dpinst_" + folders.arch + ".exe\t" + WorkingFolder() + "\t/SW /LM /F /SA /PATH \"" +
+                       folders.program + "driver\"\r\n"),
+            std::string::npos);
+}
+
+TEST_F(StandInPackage, CertutilStartedThroughTheShellInTheProgramFolder) {
+  scratch.Write("pravik test.crt", "-----BEGIN CERTIFICATE-----\r\n");
+  CopyFileW(win::Widen(win::ProgramFolder() + "certutil.exe").c_str(),
+            win::Widen(scratch.path() + "certutil.exe").c_str(), FALSE);
+  std::optional<ShellCommand> command = TrustCertificateCommand(folders, "pravik test.crt");
+  ASSERT_TRUE(command);
+  command->file = scratch.path() + "certutil.exe";        // the stand-in, not the system's
+  const uint32_t mask = kMaskNoCloseProcess | kMaskNoUi;  // no error box to hang a headless run
+  EXPECT_TRUE(runner.RunElevated(command, kShowHidden, mask, 20000));
+  const std::string folder = folders.program.substr(0, folders.program.size() - 1);
+  EXPECT_EQ(Log(), "certutil.exe\t" + folder + "\t-addstore root \"pravik test.crt\"\r\n");
+
+  command->file = folders.program + "missing.exe";
+  EXPECT_FALSE(runner.RunElevated(command, kShowHidden, mask, 20000));
+  EXPECT_FALSE(runner.RunElevated(std::nullopt));
+}
+
+TEST(RunThroughBatch, ThreeLinesInTheNativeSystemFolderAndTheFileRemoved) {
+  ScratchFolder scratch;
+  const std::string copy = scratch.path() + "batch copy.txt";
+  const std::string cwd = scratch.path() + "cwd.txt";
+  const std::string command =
+      "type \"%~f0\" > \"" + copy + "\" & cd > \"" + cwd + "\" & \"" + win::SystemFolder() + "cmd.exe\" /c exit 7";
+  WinProcessRunner runner;
+  EXPECT_EQ(runner.RunThroughBatch(command), 7);
+
+  win::WinFileSystem fs;
+  EXPECT_EQ(fs.ReadAll(copy), BatchFileText(win::NativeSystemFolder(), command));
+  std::string folder = fs.ReadAll(cwd).value_or("");
+  EXPECT_EQ(AsciiLower(folder),
+            AsciiLower(win::NativeSystemFolder().substr(0, win::NativeSystemFolder().size() - 1) + "\r\n"));
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  EXPECT_FALSE(Exists(win::Narrow(temp) + "~temp.bat"));
+}
+
+// The language setting through the native reg tool, into the native view.
+TEST(RunThroughBatch, StoresTheLanguageSettingWithReg) {
+  WinProcessRunner runner;
+  EXPECT_EQ(runner.RunThroughBatch(StoreLanguageCommand(win::MachineToolFolders(), "English_US")), 0);
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Selmar\\Printer", 0,
+                          KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY, &key),
+            ERROR_SUCCESS);
+  char value[64] = {};
+  DWORD size = sizeof(value) - 1;
+  EXPECT_EQ(RegQueryValueExA(key, "drv_language", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(value, "English_US");
+  RegDeleteValueA(key, "drv_language");
+  RegCloseKey(key);
+  EXPECT_EQ(runner.RunThroughBatch(StoreLanguageCommand(win::MachineToolFolders(), "x\" /d evil")), kRunFailed);
+}
+
+TEST(Services, TheSpoolerIsStartedAndAMissingServiceIsNot) {
+  win::WinServiceControl services;
+  EXPECT_FALSE(services.IsServiceRunning("NoSuchService"));
+  EXPECT_FALSE(services.EnsureServiceRunning("NoSuchService"));
+  EXPECT_TRUE(services.EnsureServiceRunning("Spooler"));
+  bool running = services.IsServiceRunning("Spooler");
+  for (int waited = 0; !running && waited < 20000; waited += 100) {
+    Sleep(100);
+    running = services.IsServiceRunning("Spooler");
+  }
+  EXPECT_TRUE(running);
+  EXPECT_TRUE(services.EnsureServiceRunning("Spooler"));
+}
+
+}  // namespace
+}  // namespace pravik
