@@ -1,12 +1,12 @@
 # Front door: make test (everything CI runs), make demo, make win, make win64,
-# make native, make bench, make screenshots.
+# make native, make bench, make screenshots, make package.
 SHELL := /bin/bash
 ROOT := $(CURDIR)
 BUILD := $(ROOT)/build
 JOBS ?= $(shell nproc)
 export JOBS
 
-.PHONY: all deps native win win32 win64 win-default test test-native test-win demo bench screenshots clean
+.PHONY: all deps native win win32 win64 win-default test test-native test-win demo bench screenshots package clean
 
 all: native win win64
 
@@ -17,18 +17,28 @@ native: deps
 	@cmake -S . -B $(BUILD)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD)/native -j $(JOBS)
 
+configure-win = cmake -S . -B $(BUILD)/$(1) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/$(2)-w64-mingw32.cmake >/dev/null
+
 # The 32-bit programs, as the suite ships them.
 win: deps
-	@cmake -S . -B $(BUILD)/win -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/i686-w64-mingw32.cmake >/dev/null
+	@$(call configure-win,win,i686)
 	@cmake --build $(BUILD)/win -j $(JOBS)
 win32: win
 
 # The same programs, tools and tests for 64-bit Windows.
 win64: deps
-	@cmake -S . -B $(BUILD)/win64 -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/x86_64-w64-mingw32.cmake >/dev/null
+	@$(call configure-win,win64,x86_64)
 	@cmake --build $(BUILD)/win64 -j $(JOBS)
+
+# The folder a user would unzip, from each Windows build: the programs built
+# so far, the sample driver package and the stand-ins for devcon and dpinst,
+# in build/package (32-bit) and build/package64 (64-bit).
+package: deps
+	@$(call configure-win,win,i686)
+	@cmake --build $(BUILD)/win -j $(JOBS) --target driver_package
+	@$(call configure-win,win64,x86_64)
+	@cmake --build $(BUILD)/win64 -j $(JOBS) --target driver_package
 
 # The build that runs here for the demo, screenshots and benchmarks:
 # PRAVIK_WINE_ARCH's, else the 32-bit one where this machine executes it,
