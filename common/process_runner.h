@@ -66,6 +66,9 @@ class ProcessRunner {
                    uint32_t mask = kMaskNoCloseProcess, std::optional<uint32_t> waitMs = std::nullopt) {
     return command && Elevated({*command, show, mask, waitMs});
   }
+  // Starts a program shown normally, without waiting for it (WinExec's way);
+  // true when it started.
+  bool RunShown(const Command& command) { return command && Shown(*command); }
   // Runs one command line through a temporary batch file in the native
   // system folder, for at most 5 s.
   int RunThroughBatch(const Command& command) { return command ? ThroughBatch(*command) : kRunFailed; }
@@ -77,6 +80,7 @@ class ProcessRunner {
   virtual int Captured(const std::string& command, std::string& output) = 0;
   virtual bool Elevated(const ElevatedRun& run) = 0;
   virtual int ThroughBatch(const std::string& command) = 0;
+  virtual bool Shown(const std::string& command) = 0;
 };
 
 class ServiceControl {

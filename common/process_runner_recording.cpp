@@ -45,6 +45,11 @@ int RecordingRunner::ThroughBatch(const std::string& command) {
   return ResultFor(command).exitCode;
 }
 
+bool RecordingRunner::Shown(const std::string& command) {
+  runs_.push_back({RunMode::kShown, command, std::nullopt, {}});
+  return ResultFor(command).shellStarts;
+}
+
 void FakeServices::Add(std::string name, bool running, bool startAccepted) {
   services_[std::move(name)] = {running, startAccepted};
 }

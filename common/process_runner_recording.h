@@ -11,7 +11,7 @@
 
 namespace pravik {
 
-enum class RunMode { kHidden, kCaptured, kElevated, kThroughBatch };
+enum class RunMode { kHidden, kCaptured, kElevated, kThroughBatch, kShown };
 
 struct RecordedRun {
   RunMode mode;
@@ -44,6 +44,7 @@ class RecordingRunner final : public ProcessRunner {
   int Captured(const std::string& command, std::string& output) override;
   bool Elevated(const ElevatedRun& run) override;
   int ThroughBatch(const std::string& command) override;
+  bool Shown(const std::string& command) override;
 
  private:
   const ScriptedResult& ResultFor(const std::string& command) const;

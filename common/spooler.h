@@ -33,6 +33,18 @@ struct SpoolerForm {
   bool operator==(const SpoolerForm&) const = default;
 };
 
+// PRINTER_INFO_2 attributes that the programs look at.
+constexpr uint32_t kPrinterWorkOffline = 0x400;
+
+// A local printer as the spooler lists it at information level 2.
+struct SpoolerPrinterInfo {
+  std::string name;
+  std::string port;
+  std::string driver;
+  uint32_t attributes = 0;
+  bool operator==(const SpoolerPrinterInfo&) const = default;
+};
+
 // An open printer (or print server) handle; closed by the destructor.
 class SpoolerPrinter {
  public:
@@ -53,6 +65,10 @@ class SpoolerPort {
   virtual std::unique_ptr<SpoolerPrinter> Open(std::string_view printerName) = 0;
   // The local print server: a handle opened with no printer name.
   virtual std::unique_ptr<SpoolerPrinter> OpenServer() = 0;
+  // The local printers in the spooler's order; nullopt when they cannot be had.
+  virtual std::optional<std::vector<SpoolerPrinterInfo>> ListPrinters() = 0;
+  // Makes the printer the user's default printer.
+  virtual bool MakeDefault(std::string_view printerName) = 0;
 };
 
 }  // namespace pravik

@@ -85,6 +85,29 @@ std::unique_ptr<SpoolerPrinter> MemorySpooler::OpenServer() {
   return std::make_unique<MemoryPrinter>(*this);
 }
 
+void MemorySpooler::ListPrinter(SpoolerPrinterInfo info) {
+  printers_.insert(info.name);
+  listed_.push_back(std::move(info));
+}
+
+void MemorySpooler::UnlistPrinter(std::string_view name) {
+  std::erase_if(listed_, [name](const SpoolerPrinterInfo& p) { return p.name == name; });
+  printers_.erase(std::string(name));
+}
+
+std::optional<std::vector<SpoolerPrinterInfo>> MemorySpooler::ListPrinters() {
+  Log(SpoolerOp::kListPrinters, {});
+  if (Refused(SpoolerOp::kListPrinters)) return std::nullopt;
+  return listed_;
+}
+
+bool MemorySpooler::MakeDefault(std::string_view printerName) {
+  Log(SpoolerOp::kMakeDefault, printerName);
+  if (Refused(SpoolerOp::kMakeDefault) || printers_.count(std::string(printerName)) == 0) return false;
+  default_ = printerName;
+  return true;
+}
+
 std::vector<SpoolerForm>::iterator MemorySpooler::Find(std::string_view name) {
   return std::find_if(forms_.begin(), forms_.end(), [name](const SpoolerForm& f) { return f.name == name; });
 }

@@ -14,7 +14,7 @@
 
 namespace pravik {
 
-enum class SpoolerOp { kOpen, kEnum, kGet, kAdd, kSet, kDelete, kClose };
+enum class SpoolerOp { kOpen, kEnum, kGet, kAdd, kSet, kDelete, kClose, kListPrinters, kMakeDefault };
 
 struct SpoolerCall {
   SpoolerOp op;
@@ -25,6 +25,11 @@ struct SpoolerCall {
 class MemorySpooler final : public SpoolerPort {
  public:
   void AddPrinter(std::string name) { printers_.insert(std::move(name)); }
+  // A printer that can be opened and is listed, at the end of the list.
+  void ListPrinter(SpoolerPrinterInfo info);
+  void UnlistPrinter(std::string_view name);
+  const std::vector<SpoolerPrinterInfo>& Listed() const { return listed_; }
+  const std::string& DefaultPrinter() const { return default_; }
   // Puts a form at the end of the table, whatever its flags; no checks.
   void Seed(SpoolerForm form) { forms_.push_back(std::move(form)); }
   void SeedBuiltin(std::string name, int32_t width, int32_t height);
@@ -44,6 +49,8 @@ class MemorySpooler final : public SpoolerPort {
 
   std::unique_ptr<SpoolerPrinter> Open(std::string_view printerName) override;
   std::unique_ptr<SpoolerPrinter> OpenServer() override;
+  std::optional<std::vector<SpoolerPrinterInfo>> ListPrinters() override;
+  bool MakeDefault(std::string_view printerName) override;
 
  private:
   friend class MemoryPrinter;
@@ -54,6 +61,8 @@ class MemorySpooler final : public SpoolerPort {
   static bool Valid(const SpoolerForm& form);
 
   std::set<std::string> printers_;
+  std::vector<SpoolerPrinterInfo> listed_;
+  std::string default_;
   std::vector<SpoolerForm> forms_;
   std::set<SpoolerOp> refused_;
   std::vector<SpoolerCall> calls_;

@@ -32,12 +32,14 @@ std::optional<std::string> Field(std::string_view text, std::string_view name) {
 
 }  // namespace
 
-std::string UsbPattern(std::string_view familyKey) {
+std::string UsbKey(std::string_view familyKey) {
   std::string key(familyKey);
   std::transform(key.begin(), key.end(), key.begin(),
                  [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-  return "USBPRINT\\" + key + "*";
+  return key;
 }
+
+std::string UsbPattern(std::string_view familyKey) { return "USBPRINT\\" + UsbKey(familyKey) + "*"; }
 
 UsbDevices ParseUsbStatus(std::string_view output, std::string_view pattern) {
   std::string key(pattern);

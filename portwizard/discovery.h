@@ -18,7 +18,9 @@ struct UsbDevices {
   bool operator==(const UsbDevices&) const = default;
 };
 
-// The device tool's pattern for one family key: "USBPRINT\KEY*", upper case.
+// A family key as the device tool's pattern holds it: ASCII upper case.
+std::string UsbKey(std::string_view familyKey);
+// The device tool's pattern for one family key: "USBPRINT\KEY*".
 std::string UsbPattern(std::string_view familyKey);
 
 // Reads the tool's "status PATTERN" output: each line holding the pattern

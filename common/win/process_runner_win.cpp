@@ -195,6 +195,12 @@ int WinProcessRunner::ThroughBatch(const std::string& command) {
   return code;
 }
 
+bool WinProcessRunner::Shown(const std::string& command) {
+  std::string line = AnsiCommandLine(command);
+  // Above 31: started.
+  return WinExec(line.c_str(), SW_SHOWNORMAL) > 31;
+}
+
 bool WinServiceControl::IsServiceRunning(std::string_view name) {
   ScopedService manager, service;
   if (!OpenService(name, manager, service)) return false;

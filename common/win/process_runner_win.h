@@ -28,6 +28,7 @@ class WinProcessRunner final : public ProcessRunner {
   int Captured(const std::string& command, std::string& output) override;
   bool Elevated(const ElevatedRun& run) override;
   int ThroughBatch(const std::string& command) override;
+  bool Shown(const std::string& command) override;
 };
 
 class WinServiceControl final : public ServiceControl {

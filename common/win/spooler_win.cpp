@@ -106,4 +106,33 @@ std::unique_ptr<SpoolerPrinter> WinSpooler::Open(std::string_view printerName) {
 
 std::unique_ptr<SpoolerPrinter> WinSpooler::OpenServer() { return OpenHandle(nullptr, codec_); }
 
+std::optional<std::vector<SpoolerPrinterInfo>> WinSpooler::ListPrinters() {
+  DWORD needed = 0;
+  DWORD count = 0;
+  if (EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count)) {
+    return std::vector<SpoolerPrinterInfo>{};
+  }
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
+  // The records, then the strings they point at, in one zero-filled block.
+  std::vector<PRINTER_INFO_2A> buffer(needed / sizeof(PRINTER_INFO_2A) + 1);
+  const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(PRINTER_INFO_2A));
+  if (!EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, reinterpret_cast<BYTE*>(buffer.data()), size, &needed,
+                     &count)) {
+    return std::nullopt;
+  }
+  auto text = [this](const char* ansi) { return ansi ? codec_.FromAnsi(ansi) : std::string(); };
+  std::vector<SpoolerPrinterInfo> printers;
+  printers.reserve(count);
+  for (DWORD i = 0; i < count; ++i) {
+    const PRINTER_INFO_2A& info = buffer[i];
+    printers.push_back({text(info.pPrinterName), text(info.pPortName), text(info.pDriverName), info.Attributes});
+  }
+  return printers;
+}
+
+bool WinSpooler::MakeDefault(std::string_view printerName) {
+  const std::string ansi = codec_.ToAnsi(printerName);
+  return SetDefaultPrinterA(ansi.c_str()) != FALSE;
+}
+
 }  // namespace pravik::win

@@ -23,6 +23,8 @@ class WinSpooler final : public SpoolerPort {
 
   std::unique_ptr<SpoolerPrinter> Open(std::string_view printerName) override;
   std::unique_ptr<SpoolerPrinter> OpenServer() override;
+  std::optional<std::vector<SpoolerPrinterInfo>> ListPrinters() override;
+  bool MakeDefault(std::string_view printerName) override;
 
  private:
   const AnsiCodec& codec_;

@@ -1,0 +1,27 @@
+#include "portwizard/startup.h"
+
+#include <string_view>
+
+#include "common/text.h"
+
+namespace pravik::portwizard {
+
+WizardMode ReadStartupSettings(bool useEnglish, const std::vector<std::string>& ansiArguments, ProcessRunner& runner,
+                               const ToolFolders& folders) {
+  constexpr std::string_view kPrefix = "-language:";
+  WizardMode mode{useEnglish, false};
+  for (const std::string& argument : ansiArguments) {
+    std::string_view text = std::string_view(argument).substr(0, kArgumentLimit);
+    if (text.starts_with('"')) text.remove_prefix(1);
+    if (text.ends_with('"')) text.remove_suffix(1);
+    if (!text.starts_with(kPrefix)) continue;
+    mode.fullMode = true;
+    const std::string_view value = text.substr(kPrefix.size());
+    if (AsciiLower(value).find("english") != std::string::npos) mode.useEnglish = true;
+    // The outcome of the write is not looked at.
+    runner.RunThroughBatch(StoreLanguageCommand(folders, value));
+  }
+  return mode;
+}
+
+}  // namespace pravik::portwizard

@@ -1,0 +1,307 @@
+#include "portwizard/wizard_form.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "common/text.h"
+#include "portwizard/glyph.h"
+#include "ui/layout.h"
+
+namespace pravik::portwizard {
+namespace {
+
+using ui::Add;
+using ui::Handler;
+
+// Tool runs of the installation are awaited at most this long.
+constexpr uint32_t kToolLimitMs = 5000;
+constexpr uint32_t kRescanPauseMs = 2000;
+constexpr uint32_t kNewPrinterLimitMs = 3000;
+constexpr uint32_t kNewPrinterPollMs = 100;
+constexpr uint32_t kBeforeDefaultMs = 1000;
+
+std::string_view TrimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A numeric address or a host name; nothing that could change a command.
+bool AddressCharactersAllowed(std::string_view address) {
+  return std::all_of(address.begin(), address.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == ':';
+  });
+}
+
+ui::CheckBox* TopCheckBox(ui::Component* owner, const char* name, ui::Control* parent, const char* caption) {
+  auto* box = Add<ui::CheckBox>(owner, name, parent);
+  box->SetCaption(caption);
+  box->SetHeight(24);
+  box->SetAlign(ui::Align::Top);
+  return box;
+}
+
+ui::RadioButton* TopRadioButton(ui::Component* owner, const char* name, ui::Control* parent, const char* caption) {
+  auto* button = Add<ui::RadioButton>(owner, name, parent);
+  button->SetCaption(caption);
+  button->SetHeight(24);
+  button->SetAlign(ui::Align::Top);
+  return button;
+}
+
+}  // namespace
+
+TForm1::TForm1(ui::Component* owner, const WizardMode& mode, const DriverCatalogue& catalogue,
+               WizardServices services)
+    : ui::Form(owner), mode_(mode), services_(services), models_(catalogue.models), families_(catalogue.families) {
+  CreateControls();
+  BindEvents();
+  if (!mode_.fullMode) {
+    CheckBoxInstallDriver->SetChecked(false);
+    CheckBoxInstallDriver->SetVisible(false);
+    RadioButtonInstallUSBPrinter->SetChecked(false);
+    RadioButtonInstallUSBPrinter->SetVisible(false);
+    // Its click handler shows the network settings and disables Install.
+    RadioButtonInstallNetworkPrinter->SetChecked(true);
+  }
+  services_.captions.TranslateForm(this);
+  ListView1->SetColumnWidth(1, ListView1->Width() - ListView1->Column(0).Width - 16);
+  ComboBoxDriverNames->SetItems(models_);
+  Timer1Timer(*Timer1);
+}
+
+void TForm1::CreateControls() {
+  SetName("Form1");
+  SetCaption("安装打印机");
+  SetBorderStyle(ui::BorderStyle::Dialog);
+  SetPosition(ui::FormPosition::OwnerFormCenter);
+  SetColor(ui::kBtnFace);
+  SetFont(ui::DesignFont());
+  SetClientSize(486, 388);
+
+  Bevel1 = Add<ui::Bevel>(this, "Bevel1", this);
+  Bevel1->SetShape(ui::BevelShape::BottomLine);
+  Bevel1->SetHeight(8);
+  Bevel1->SetAlign(ui::Align::Bottom);
+
+  Panel1 = ui::PlainPanel(this, "Panel1", this, ui::Align::Bottom, 45);
+  Panel1->SetPadding(ui::Spacing::All(8));
+  ButtonInstall = Add<ui::Button>(this, "ButtonInstall", Panel1);
+  ButtonInstall->SetCaption("安装");
+  ButtonInstall->SetBounds(0, 0, 78, 29);
+  ButtonInstall->SetAlign(ui::Align::Right);
+  ButtonCancel = Add<ui::Button>(this, "ButtonCancel", Panel1);
+  ButtonCancel->SetCaption("取消");
+  ButtonCancel->SetBounds(0, 0, 75, 29);
+  ButtonCancel->SetAlignWithMargins(true);
+  ButtonCancel->SetMargins({0, 0, 12, 0});
+  ButtonCancel->SetAlign(ui::Align::Right);
+
+  Panel2 = ui::PlainPanel(this, "Panel2", this, ui::Align::Client);
+  Panel2->SetPadding(ui::Spacing::All(16));
+  GroupBox1 = Add<ui::GroupBox>(this, "GroupBox1", Panel2);
+  GroupBox1->SetCaption("搜索到的打印机");
+  GroupBox1->SetHeight(153);
+  GroupBox1->SetAlign(ui::Align::Top);
+
+  ImageList1 = Add<ui::ImageList>(this, "ImageList1", this);
+  ImageList1->SetSize(32, 32);
+  ImageList1->Add(PrinterPicture());
+
+  ListView1 = Add<ui::ListView>(this, "ListView1", GroupBox1);
+  ListView1->SetViewStyle(ui::ViewStyle::Report);
+  ListView1->ColumnClick = false;
+  ListView1->ReadOnly = true;
+  ListView1->SetSmallImages(ImageList1);
+  ListView1->SetLargeImages(ImageList1);
+  ListView1->SetAlign(ui::Align::Client);
+  ListView1->AddColumn("Name", 200);
+  ListView1->AddColumn("Port", 200);
+
+  Panel3 = ui::PlainPanel(this, "Panel3", Panel2, ui::Align::Client);
+  Panel3->SetPadding(ui::Spacing::All(16));
+  // Top-aligned controls stack in the order they are made.
+  CheckBoxInstallDriver = TopCheckBox(this, "CheckBoxInstallDriver", Panel3, "安装打印机驱动");
+  CheckBoxInstallDriver->SetChecked(true);
+  CheckBoxInstallDriver->SetEnabled(false);
+  RadioButtonInstallUSBPrinter = TopRadioButton(this, "RadioButtonInstallUSBPrinter", Panel3, "安装USB打印机");
+  RadioButtonInstallUSBPrinter->SetChecked(true);
+  RadioButtonInstallNetworkPrinter =
+      TopRadioButton(this, "RadioButtonInstallNetworkPrinter", Panel3, "安装网络打印机");
+  PanelNetworkSetting = ui::PlainPanel(this, "PanelNetworkSetting", Panel3, ui::Align::Top, 37);
+  PanelNetworkSetting->SetVisible(false);
+  LabeledEditIP = ui::LeftLabeledEdit(this, "LabeledEditIP", PanelNetworkSetting, "IP: ", 48, 6, 121, 25);
+  Label1 = Add<ui::Label>(this, "Label1", PanelNetworkSetting);
+  Label1->SetCaption("型号: ");
+  Label1->SetLeft(192);
+  Label1->SetTop(10);
+  ComboBoxDriverNames = Add<ui::ComboBox>(this, "ComboBoxDriverNames", PanelNetworkSetting);
+  ComboBoxDriverNames->SetStyle(ui::ComboStyle::DropDownList);
+  ComboBoxDriverNames->SetBounds(243, 6, 145, 25);
+
+  Timer1 = Add<ui::Timer>(this, "Timer1");
+  Timer1->SetInterval(2000);
+}
+
+void TForm1::BindEvents() {
+  Timer1->OnTimer = Handler(this, &TForm1::Timer1Timer);
+  LabeledEditIP->OnChange = Handler(this, &TForm1::ComboBoxDriverNamesChange);
+  ComboBoxDriverNames->OnChange = Handler(this, &TForm1::ComboBoxDriverNamesChange);
+  RadioButtonInstallUSBPrinter->OnClick = Handler(this, &TForm1::RadioButtonInstallUSBPrinterClick);
+  RadioButtonInstallNetworkPrinter->OnClick = Handler(this, &TForm1::RadioButtonInstallUSBPrinterClick);
+  ListView1->OnDblClick = Handler(this, &TForm1::ListView1DblClick);
+  ButtonInstall->OnClick = Handler(this, &TForm1::ButtonInstallClick);
+  ButtonCancel->OnClick = Handler(this, &TForm1::ButtonCancelClick);
+}
+
+void TForm1::Timer1Timer(ui::Component&) {
+  if (mode_.fullMode) ScanUsbPrinters();
+  ProbeNetworkPrinters();
+}
+
+void TForm1::ScanUsbPrinters() {
+  UsbDevices found;
+  for (const std::string& family : families_) {
+    const std::string pattern = UsbPattern(family);
+    std::string output;
+    services_.runner.RunCaptured(DevconStatusCommand(services_.folders, UsbKey(family)), output);
+    UsbDevices devices = ParseUsbStatus(services_.codec.FromAnsi(output), pattern);
+    found.ids.insert(found.ids.end(), devices.ids.begin(), devices.ids.end());
+    found.names.insert(found.names.end(), devices.names.begin(), devices.names.end());
+  }
+  usbFound_ = std::move(found);
+  if (rows_.ApplyUsbScan(usbFound_)) ShowRows();
+}
+
+void TForm1::ProbeNetworkPrinters() {
+  const std::optional<std::vector<uint32_t>> addresses = services_.probe.HostAddresses();
+  if (!addresses) return;
+  for (const std::string& destination : ProbeDestinations(*addresses)) services_.probe.SendProbe(destination);
+}
+
+void TForm1::IdUDPServer1UDPRead(std::string_view datagram) {
+  const std::optional<PrinterReply> reply = ParseReply(datagram);
+  if (!reply) return;
+  const std::optional<std::string> model = MatchModel(models_, services_.codec.FromAnsi(reply->deviceName));
+  if (!model) return;
+  if (rows_.AddNetworkPrinter(*model, services_.codec.FromAnsi(reply->address))) ShowRows();
+}
+
+void TForm1::ShowRows() {
+  const ui::ListItem* selected = ListView1->Selected();
+  const std::string selectedKey = selected && selected->SubItems.size() > 1 ? selected->SubItems[1] : std::string();
+  ListView1->Clear();
+  int reselect = -1;
+  for (const PrinterRow& row : rows_.Rows()) {
+    const int index = ListView1->AddItem({row.name, {row.port, row.key}, 0});
+    if (!selectedKey.empty() && row.key == selectedKey) reselect = index;
+  }
+  if (reselect >= 0) ListView1->SetItemIndex(reselect);
+}
+
+void TForm1::ComboBoxDriverNamesChange(ui::Component&) {
+  if (RadioButtonInstallUSBPrinter->Checked()) {
+    ButtonInstall->SetEnabled(true);
+  } else if (RadioButtonInstallNetworkPrinter->Checked()) {
+    ButtonInstall->SetEnabled(!TrimBlanks(LabeledEditIP->Text()).empty() &&
+                              !TrimBlanks(ComboBoxDriverNames->Text()).empty());
+  }
+}
+
+void TForm1::RadioButtonInstallUSBPrinterClick(ui::Component& sender) {
+  PanelNetworkSetting->SetVisible(RadioButtonInstallNetworkPrinter->Checked());
+  ComboBoxDriverNamesChange(sender);
+}
+
+void TForm1::ListView1DblClick(ui::Component& sender) {
+  const ui::ListItem* row = ListView1->Selected();
+  if (row == nullptr || row->SubItems.empty()) return;
+  const std::string& port = row->SubItems[0];
+  if (port.find("USB") != std::string::npos) {
+    RadioButtonInstallUSBPrinter->SetChecked(true);
+  } else if (port.find('.') != std::string::npos) {
+    LabeledEditIP->SetText(port);
+    const std::string name = AsciiLower(row->Caption);
+    const std::vector<std::string>& items = ComboBoxDriverNames->Items();
+    auto it = std::find_if(items.begin(), items.end(), [&](const std::string& m) { return AsciiLower(m) == name; });
+    ComboBoxDriverNames->SetItemIndex(it == items.end() ? -1 : static_cast<int>(it - items.begin()));
+    RadioButtonInstallNetworkPrinter->SetChecked(true);
+    ComboBoxDriverNamesChange(sender);
+  }
+}
+
+void TForm1::ButtonInstallClick(ui::Component&) { InstallSelectedPrinter(); }
+
+void TForm1::ButtonCancelClick(ui::Component&) { Close(); }
+
+void TForm1::InstallSelectedPrinter() {
+  const bool network = RadioButtonInstallNetworkPrinter->Checked();
+  const std::string address(TrimBlanks(LabeledEditIP->Text()));
+  const std::string model = ComboBoxDriverNames->Text();
+  if (network) {
+    if (address.empty() || !AddressCharactersAllowed(LabeledEditIP->Text())) {
+      LabeledEditIP->SetFocus();
+      return;
+    }
+    if (TrimBlanks(model).empty()) {
+      ComboBoxDriverNames->SetFocus();
+      return;
+    }
+  }
+  if (CheckBoxInstallDriver->Checked()) {
+    const ShellCommand packsetup{services_.folders.program + "packsetup.exe", "", services_.folders.program};
+    // Refused elevation or no installer: the wizard ends without installing.
+    if (!services_.runner.RunElevated(packsetup, kShowNormal, kMaskNoCloseProcess)) {
+      Close();
+      return;
+    }
+  }
+  if (RadioButtonInstallUSBPrinter->Checked()) {
+    services_.runner.RunHidden(DevconRescanCommand(services_.folders), kToolLimitMs);
+    services_.clock.Sleep(kRescanPauseMs);
+    services_.runner.RunHidden(DevconRestartUsbPrintersCommand(services_.folders), kToolLimitMs);
+    WaitForNewPrinter(kNewPrinterLimitMs, [this](const SpoolerPrinterInfo& printer) {
+      return std::any_of(usbFound_.ids.begin(), usbFound_.ids.end(),
+                         [&](const std::string& id) { return id.find(printer.port) != std::string::npos; });
+    });
+  } else if (network) {
+    const std::string printerName = model + "-" + LabeledEditIP->Text();
+    AddNetworkPrinter(printerName, model, LabeledEditIP->Text());
+    WaitForNewPrinter(kNewPrinterLimitMs,
+                      [&](const SpoolerPrinterInfo& printer) { return printer.name == printerName; });
+    services_.runner.RunShown(ControlPrintersCommand(services_.folders));
+  }
+  Close();
+}
+
+void TForm1::AddNetworkPrinter(const std::string& printerName, const std::string& model, const std::string& address) {
+  services_.runner.RunHidden(AddTcpPortCommand(services_.folders, address), kToolLimitMs);
+  services_.runner.RunHidden(AddQueueCommand(services_.folders, printerName, "IP_" + address, model), kToolLimitMs);
+}
+
+bool TForm1::OfPackageFamily(std::string_view driverName) const {
+  const std::string family = AsciiLower(FamilyKey(driverName));
+  return std::any_of(families_.begin(), families_.end(),
+                     [&](const std::string& f) { return AsciiLower(f) == family; });
+}
+
+template <typename Accept>
+void TForm1::WaitForNewPrinter(uint32_t limitMs, Accept isNew) {
+  const uint32_t start = services_.clock.TickCount();
+  while (services_.clock.TickCount() - start < limitMs) {
+    const std::optional<std::vector<SpoolerPrinterInfo>> printers = services_.spooler.ListPrinters();
+    if (!printers) return;
+    for (const SpoolerPrinterInfo& printer : *printers) {
+      if ((printer.attributes & kPrinterWorkOffline) != 0 || !OfPackageFamily(printer.driver)) continue;
+      if (!isNew(printer)) continue;
+      services_.clock.Sleep(kBeforeDefaultMs);
+      services_.spooler.MakeDefault(printer.name);
+      services_.runner.RunShown(ControlPrintersCommand(services_.folders));
+      return;
+    }
+    services_.clock.Sleep(kNewPrinterPollMs);
+  }
+}
+
+}  // namespace pravik::portwizard

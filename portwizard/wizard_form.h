@@ -1,0 +1,90 @@
+// The install wizard's window: the printers found by USB and on the
+// network, the choice of how to install, and the installation itself.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/driver_catalogue.h"
+#include "common/process_runner.h"
+#include "common/spooler.h"
+#include "common/text.h"
+#include "common/tool_commands.h"
+#include "portwizard/discovery.h"
+#include "portwizard/network_probe.h"
+#include "portwizard/startup.h"
+#include "ui/caption_engine.h"
+#include "ui/forms.h"
+
+namespace pravik::portwizard {
+
+// What the window uses from its surroundings; all of it outlives the window.
+struct WizardServices {
+  ProcessRunner& runner;
+  const ToolFolders& folders;
+  const AnsiCodec& codec;
+  SpoolerPort& spooler;
+  NetworkProbe& probe;
+  InstallClock& clock;
+  CaptionEngine& captions;
+};
+
+class TForm1 : public ui::Form {
+ public:
+  // Builds the window for the mode, translates it, loads the catalogue's
+  // models and runs the first discovery before the window is shown.
+  TForm1(ui::Component* owner, const WizardMode& mode, const DriverCatalogue& catalogue, WizardServices services);
+
+  // Controls, named as on the form's design.
+  ui::Bevel* Bevel1;
+  ui::Panel *Panel1, *Panel2, *Panel3, *PanelNetworkSetting;
+  ui::Button *ButtonInstall, *ButtonCancel;
+  ui::GroupBox* GroupBox1;
+  ui::ListView* ListView1;
+  ui::CheckBox* CheckBoxInstallDriver;
+  ui::RadioButton *RadioButtonInstallUSBPrinter, *RadioButtonInstallNetworkPrinter;
+  ui::LabeledEdit* LabeledEditIP;
+  ui::Label* Label1;
+  ui::ComboBox* ComboBoxDriverNames;
+  ui::ImageList* ImageList1;
+  ui::Timer* Timer1;
+
+  // Event handlers, bound by the design.
+  void Timer1Timer(ui::Component& sender);
+  // The address box and the model list: keeps the Install button in step.
+  void ComboBoxDriverNamesChange(ui::Component& sender);
+  // Both radio buttons: shows the network settings for the network choice.
+  void RadioButtonInstallUSBPrinterClick(ui::Component& sender);
+  void ListView1DblClick(ui::Component& sender);
+  void ButtonInstallClick(ui::Component& sender);
+  void ButtonCancelClick(ui::Component& sender);
+  // One reply datagram of a printer, handed over by the listener.
+  void IdUDPServer1UDPRead(std::string_view datagram);
+
+  // What the latest USB search found; the installation looks for its ports.
+  const UsbDevices& UsbFound() const { return usbFound_; }
+  const PrinterRows& Rows() const { return rows_; }
+
+ private:
+  void CreateControls();
+  void BindEvents();
+  void ScanUsbPrinters();
+  void ProbeNetworkPrinters();
+  void ShowRows();
+  void InstallSelectedPrinter();
+  void AddNetworkPrinter(const std::string& printerName, const std::string& model, const std::string& address);
+  // Looks for the new printer for up to limitMs; the first one of the
+  // package's families, online, that `isNew` accepts becomes the default.
+  template <typename Accept>
+  void WaitForNewPrinter(uint32_t limitMs, Accept isNew);
+  bool OfPackageFamily(std::string_view driverName) const;
+
+  const WizardMode mode_;
+  WizardServices services_;
+  std::vector<std::string> models_;
+  std::vector<std::string> families_;
+  UsbDevices usbFound_;
+  PrinterRows rows_;
+};
+
+}  // namespace pravik::portwizard

@@ -1,0 +1,320 @@
+// The install wizard's start and window, headless: the two modes, the
+// discovery ticks, the choice and the installation, against a recording
+// runner, the spooler in memory and a probe that only records.
+#include "portwizard/wizard_form.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+#include "common/process_runner_recording.h"
+#include "common/spooler_memory.h"
+#include "portwizard/captions.h"
+#include "portwizard/startup.h"
+#include "tests/support/panel_fakes.h"
+#include "ui/headless.h"
+
+namespace pravik::portwizard {
+namespace {
+
+const ToolFolders kFolders{"C:\\windows\\system32\\", "C:\\windows\\sysnative\\", "C:\\pkg\\", "x64"};
+const DriverCatalogue kCatalogue{{"Pravik LX20", "Pravik LX30", "Other Q1"}, {"Pravik", "Other"}};
+
+std::vector<std::string> BatchCommands(const RecordingRunner& runner) {
+  std::vector<std::string> commands;
+  for (const RecordedRun& run : runner.Runs()) {
+    if (run.mode == RunMode::kThroughBatch) commands.push_back(run.command);
+  }
+  return commands;
+}
+
+TEST(WizardStartup, LanguageArgumentsChooseModeLanguageAndAreStored) {
+  const std::string store = "C:\\windows\\sysnative\\reg.exe\" add \"HKLM\\SOFTWARE\\Selmar\\Printer\" /v drv_language";
+  struct Case {
+    const char* what;
+    bool systemEnglish;
+    std::vector<std::string> args;
+    WizardMode expected;
+    std::vector<std::string> stored;  // the /d values, in order
+  };
+  const Case cases[] = {
+      {"no arguments", false, {"portwizard.exe"}, {false, false}, {}},
+      {"english on a Chinese system", false, {"portwizard.exe", "-language:english"}, {true, true}, {"english"}},
+      {"chinese where English was stored", true, {"p.exe", "-language:chinese"}, {true, true}, {"chinese"}},
+      {"quoted, any case of the value", false, {"p.exe", "\"-language:English_US\""}, {true, true}, {"English_US"}},
+      {"the prefix is case-sensitive", false, {"p.exe", "-Language:english"}, {false, false}, {}},
+      {"two arguments, both stored in turn", false, {"p.exe", "-language:a", "-language:b"}, {false, true}, {"a", "b"}},
+      {"argument 0 counts too", false, {"-language:english"}, {true, true}, {"english"}},
+      {"an unsafe value decides but is not stored", false, {"p.exe", "-language:english\"&calc"}, {true, true}, {}},
+      {"cut at 255 bytes", false, {"p.exe", "-language:" + std::string(245, 'x') + "english"}, {false, true},
+       {std::string(245, 'x')}},
+  };
+  for (const Case& c : cases) {
+    RecordingRunner runner;
+    EXPECT_EQ(ReadStartupSettings(c.systemEnglish, c.args, runner, kFolders), c.expected) << c.what;
+    std::vector<std::string> stored;
+    for (const std::string& command : BatchCommands(runner)) {
+      ASSERT_NE(command.find(store), std::string::npos) << c.what << ": " << command;
+      const size_t at = command.find("/d \"") + 4;
+      stored.push_back(command.substr(at, command.find('"', at) - at));
+    }
+    EXPECT_EQ(stored, c.stored) << c.what;
+  }
+}
+
+class FakeProbe final : public NetworkProbe {
+ public:
+  std::optional<std::vector<uint32_t>> HostAddresses() override { return addresses; }
+  void SendProbe(const std::string& destination) override {
+    if (failSends) throw std::runtime_error("Socket Error # 10051");
+    sent.push_back(destination);
+  }
+  std::optional<std::vector<uint32_t>> addresses = std::vector<uint32_t>{0xC0A80105, 0x0A000007};
+  bool failSends = false;
+  std::vector<std::string> sent;
+};
+
+class FakeClock final : public InstallClock {
+ public:
+  uint32_t TickCount() override { return now; }
+  void Sleep(uint32_t ms) override {
+    sleeps.push_back(ms);
+    now += ms;
+    if (onSleep) onSleep();
+  }
+  uint32_t now = 1000;
+  std::vector<uint32_t> sleeps;
+  std::function<void()> onSleep;
+};
+
+class WizardFormTest : public ::testing::Test {
+ protected:
+  TForm1& Make(bool fullMode, bool english = false) {
+    captions = std::make_unique<CaptionEngine>(CaptionTable(), english, console, MissLines::AllNarrow);
+    form = app.CreateForm<TForm1>(WizardMode{english, fullMode}, kCatalogue,
+                                  WizardServices{runner, kFolders, codec, spooler, probe, clock, *captions});
+    return *form;
+  }
+  void Tick() { form->Timer1Timer(*form->Timer1); }
+  static std::string UsbListing(const std::vector<std::pair<std::string, std::string>>& devices) {
+    std::string out;
+    for (const auto& [id, name] : devices) out += id + "\r\n    Name: " + name + "\r\n    Driver is running.\r\n";
+    return out + std::to_string(devices.size()) + " matching device(s) found.\r\n";
+  }
+  std::vector<std::string> ShownCommands() const {
+    std::vector<std::string> shown;
+    for (const RecordedRun& run : runner.Runs()) {
+      if (run.mode == RunMode::kShown) shown.push_back(run.command);
+    }
+    return shown;
+  }
+
+  ui::Application app;
+  RecordingRunner runner;
+  Utf8AnsiCodec codec;
+  MemorySpooler spooler;
+  FakeProbe probe;
+  FakeClock clock;
+  testing::RecordingConsole console;
+  std::unique_ptr<CaptionEngine> captions;
+  TForm1* form = nullptr;
+};
+
+TEST_F(WizardFormTest, FullModeOffersUsbAndTheDriverAndSearchesBeforeShowing) {
+  runner.Script("status USBPRINT\\PRAVIK*",
+                {.output = UsbListing({{"USBPRINT\\PRAVIKLX20\\7&2A3B&0&USB001", "Pravik LX20"}})});
+  TForm1& f = Make(true);
+  EXPECT_TRUE(f.CheckBoxInstallDriver->Visible() && f.CheckBoxInstallDriver->Checked());
+  EXPECT_FALSE(f.CheckBoxInstallDriver->Enabled());
+  EXPECT_TRUE(f.RadioButtonInstallUSBPrinter->Visible() && f.RadioButtonInstallUSBPrinter->Checked());
+  EXPECT_FALSE(f.PanelNetworkSetting->Visible());
+  EXPECT_TRUE(f.ButtonInstall->Enabled());
+  EXPECT_EQ(f.ComboBoxDriverNames->Items(), kCatalogue.models);
+  // One device tool run per family, upper-cased, then the probe, last address first.
+  EXPECT_EQ(runner.Commands(), (std::vector<std::string>{"\"C:\\pkg\\devcon_x64.exe\" status USBPRINT\\PRAVIK*",
+                                                         "\"C:\\pkg\\devcon_x64.exe\" status USBPRINT\\OTHER*"}));
+  EXPECT_EQ(probe.sent, (std::vector<std::string>{"10.0.0.255", "192.168.1.255"}));
+  ASSERT_EQ(f.ListView1->ItemCount(), 1);
+  EXPECT_EQ(f.ListView1->Item(0),
+            (ui::ListItem{"Pravik LX20", {"USB001", "USBPRINT\\PRAVIKLX20\\7&2A3B&0&USB001"}, 0}));
+  // The Port column takes what the Name column leaves.
+  EXPECT_EQ(f.ListView1->Column(1).Width, f.ListView1->Width() - 200 - 16);
+  EXPECT_GT(f.ListView1->Column(1).Width, 150);
+  EXPECT_EQ(f.Timer1->Interval(), 2000u);
+  EXPECT_TRUE(console.lines.empty());
+}
+
+TEST_F(WizardFormTest, NetworkOnlyModeHidesUsbAndWaitsForAnAddressAndAModel) {
+  TForm1& f = Make(false);
+  EXPECT_FALSE(f.CheckBoxInstallDriver->Visible() || f.CheckBoxInstallDriver->Checked());
+  EXPECT_FALSE(f.RadioButtonInstallUSBPrinter->Visible() || f.RadioButtonInstallUSBPrinter->Checked());
+  EXPECT_TRUE(f.RadioButtonInstallNetworkPrinter->Checked() && f.PanelNetworkSetting->Visible());
+  EXPECT_FALSE(f.ButtonInstall->Enabled());
+  EXPECT_TRUE(runner.Runs().empty());  // no USB search in this mode
+  f.LabeledEditIP->UserSetText("   ");
+  f.ComboBoxDriverNames->UserSelect(0);
+  EXPECT_FALSE(f.ButtonInstall->Enabled());
+  f.LabeledEditIP->UserSetText(" 192.168.1.20 ");
+  EXPECT_TRUE(f.ButtonInstall->Enabled());
+}
+
+TEST_F(WizardFormTest, RepliesAddOneRowPerAddressOfAKnownModel) {
+  TForm1& f = Make(false);
+  f.IdUDPServer1UDPRead("IP:192.168.1.20;DEVICENAME:lx20;");
+  f.IdUDPServer1UDPRead("DEVICENAME:LX30;IP:192.168.1.20");  // listed already
+  f.IdUDPServer1UDPRead("IP:192.168.1.21;");                 // no device name
+  f.IdUDPServer1UDPRead("IP:192.168.1.22;DEVICENAME:LX99;");  // no such model
+  f.IdUDPServer1UDPRead("IP:192.168.1.23;DEVICENAME:LX20;");  // same model, another printer
+  ASSERT_EQ(f.ListView1->ItemCount(), 2);
+  EXPECT_EQ(f.ListView1->Item(0), (ui::ListItem{"Pravik LX20", {"192.168.1.20", "192.168.1.20"}, 0}));
+  EXPECT_EQ(f.ListView1->Item(1).SubItems[0], "192.168.1.23");
+  // Double-clicking a network row fills in the choice.
+  f.ListView1->UserSelect(1);
+  f.ListView1->UserDblClick();
+  EXPECT_EQ(f.LabeledEditIP->Text(), "192.168.1.23");
+  EXPECT_EQ(f.ComboBoxDriverNames->Text(), "Pravik LX20");
+  EXPECT_TRUE(f.ButtonInstall->Enabled());
+}
+
+TEST_F(WizardFormTest, UsbRowsFollowEachScanAndTheSearchSurvivesAFailingTool) {
+  const std::string lx20 = "USBPRINT\\PRAVIKLX20\\7&1&0&USB001", lx30 = "USBPRINT\\PRAVIKLX30\\7&2&0&USB002";
+  runner.Script("status USBPRINT\\PRAVIK*", {.output = UsbListing({{lx20, "Pravik LX20"}, {lx30, "Pravik LX30"}})});
+  TForm1& f = Make(true);
+  f.IdUDPServer1UDPRead("IP:10.0.0.9;DEVICENAME:Q1");
+  ASSERT_EQ(f.ListView1->ItemCount(), 3);
+  f.ListView1->UserSelect(2);  // the network row stays selected across scans
+  runner.Script("status USBPRINT\\PRAVIK*", {.output = UsbListing({{lx30, "Pravik LX30"}})});
+  Tick();
+  ASSERT_EQ(f.ListView1->ItemCount(), 2);
+  EXPECT_EQ(f.ListView1->Item(0).SubItems[1], lx30);
+  EXPECT_EQ(f.ListView1->Selected()->SubItems[1], "10.0.0.9");
+  runner.Script("status USBPRINT\\PRAVIK*", {.exitCode = -1, .output = ""});
+  Tick();
+  ASSERT_EQ(f.ListView1->ItemCount(), 1);
+  EXPECT_EQ(f.ListView1->Item(0).Caption, "Other Q1");
+  // A double-click on a USB row switches to the USB choice.
+  runner.Script("status USBPRINT\\PRAVIK*", {.output = UsbListing({{lx20, "Pravik LX20"}})});
+  Tick();
+  f.RadioButtonInstallNetworkPrinter->UserClick();
+  EXPECT_TRUE(f.PanelNetworkSetting->Visible());
+  EXPECT_FALSE(f.ButtonInstall->Enabled());
+  f.ListView1->UserSelect(1);
+  f.ListView1->UserDblClick();
+  EXPECT_TRUE(f.RadioButtonInstallUSBPrinter->Checked());
+  EXPECT_FALSE(f.PanelNetworkSetting->Visible());
+  EXPECT_TRUE(f.ButtonInstall->Enabled());
+}
+
+TEST_F(WizardFormTest, NoAddressesNoProbeAndAFailedSendIsAnError) {
+  probe.addresses.reset();
+  Make(false);
+  EXPECT_TRUE(probe.sent.empty());
+  probe.addresses = std::vector<uint32_t>{0x7F000001};
+  probe.failSends = true;
+  EXPECT_THROW(Tick(), std::runtime_error);
+}
+
+TEST_F(WizardFormTest, NetworkInstallMakesPortAndQueueThenTheDefaultPrinter) {
+  TForm1& f = Make(false);
+  f.Show();
+  f.LabeledEditIP->UserSetText("192.168.1.20");
+  f.ComboBoxDriverNames->UserSelect(0);
+  runner.Script("/if /b", {});
+  // The queue appears after a while, online and of the package.
+  int polls = 0;
+  clock.onSleep = [&] {
+    if (++polls == 3) spooler.ListPrinter({"Pravik LX20-192.168.1.20", "IP_192.168.1.20", "Pravik LX20", 0});
+  };
+  const size_t before = runner.Runs().size();
+  f.ButtonInstall->UserClick();
+  std::vector<std::string> commands = runner.Commands();
+  commands.erase(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(before));
+  EXPECT_EQ(commands,
+            (std::vector<std::string>{
+                "\"C:\\windows\\system32\\cscript.exe\" prnport.vbs -a -r IP_192.168.1.20 -h 192.168.1.20 -n 9100 -o raw",
+                "\"C:\\windows\\system32\\rundll32.exe\" printui.dll PrintUIEntry /q /if /b \"Pravik LX20-192.168.1.20\" "
+                "/r \"IP_192.168.1.20\" /m \"Pravik LX20\"",
+                "\"C:\\windows\\system32\\control.exe\" printers", "\"C:\\windows\\system32\\control.exe\" printers"}));
+  EXPECT_EQ(runner.Runs()[before].timeLimitMs, 5000u);
+  EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20-192.168.1.20");
+  EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100, 100, 100, 1000}));
+  EXPECT_FALSE(f.Visible());  // the wizard ends after one installation
+}
+
+TEST_F(WizardFormTest, UnsafeOrMissingChoicesMoveTheFocusAndRunNothing) {
+  TForm1& f = Make(false);
+  f.Show();
+  const size_t before = runner.Runs().size();
+  for (const char* address : {"", "   ", "10.0.0.1\" & calc", "10.0.0.1 x", "a;b"}) {
+    f.LabeledEditIP->SetText(address);
+    f.ComboBoxDriverNames->SetItemIndex(0);
+    f.ButtonInstallClick(*f.ButtonInstall);
+    EXPECT_TRUE(f.LabeledEditIP->Focused()) << address;
+  }
+  f.LabeledEditIP->SetText("printer-7.local");
+  f.ComboBoxDriverNames->SetItemIndex(-1);
+  f.ButtonInstallClick(*f.ButtonInstall);
+  EXPECT_TRUE(f.ComboBoxDriverNames->Focused());
+  EXPECT_EQ(runner.Runs().size(), before);
+  EXPECT_TRUE(f.Visible());
+}
+
+TEST_F(WizardFormTest, UsbInstallRunsTheDriverSetupThenLooksForTheNewPrinter) {
+  const std::string lx20 = "USBPRINT\\PRAVIKLX20\\7&1&0&USB001";
+  runner.Script("status USBPRINT\\PRAVIK*", {.output = UsbListing({{lx20, "Pravik LX20"}})});
+  TForm1& f = Make(true);
+  f.Show();
+  // Offline, or of another family, or on another port: never the default.
+  spooler.ListPrinter({"Old LX20", "USB001", "Pravik LX20", kPrinterWorkOffline});
+  spooler.ListPrinter({"Foreign", "USB001", "Acme 100", 0});
+  spooler.ListPrinter({"Elsewhere", "USB009", "Pravik LX30", 0});
+  spooler.ListPrinter({"Pravik LX20", "USB001", "pravik LX20", 0});
+  const size_t before = runner.Runs().size();
+  f.ButtonInstall->UserClick();
+  std::vector<RecordedRun> runs(runner.Runs().begin() + static_cast<std::ptrdiff_t>(before), runner.Runs().end());
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0], (RecordedRun{RunMode::kElevated, "C:\\pkg\\packsetup.exe ", std::nullopt, "C:\\pkg\\"}));
+  EXPECT_EQ(runs[1].command, "\"C:\\pkg\\devcon_x64.exe\" rescan");
+  EXPECT_EQ(runs[2].command, "\"C:\\pkg\\devcon_x64.exe\" restart *class_07*");
+  EXPECT_EQ(runs[3], (RecordedRun{RunMode::kShown, "\"C:\\windows\\system32\\control.exe\" printers", std::nullopt, {}}));
+  EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{2000, 1000}));
+  EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20");
+  EXPECT_FALSE(f.Visible());
+}
+
+TEST_F(WizardFormTest, RefusedElevationEndsTheWizardWithoutInstalling) {
+  runner.Script("packsetup.exe", {.shellStarts = false});
+  TForm1& f = Make(true);
+  f.Show();
+  const size_t before = runner.Runs().size();
+  f.ButtonInstall->UserClick();
+  EXPECT_EQ(runner.Runs().size(), before + 1);
+  EXPECT_FALSE(f.Visible());
+}
+
+TEST_F(WizardFormTest, NotSeenInTimeNoDefaultAndForUsbNoDevicesAndPrinters) {
+  TForm1& f = Make(true);
+  f.Show();
+  f.ButtonInstall->UserClick();
+  EXPECT_EQ(spooler.DefaultPrinter(), "");
+  EXPECT_TRUE(ShownCommands().empty());
+  // 2,000 ms pause, then polls every 100 ms for 3,000 ms.
+  EXPECT_EQ(clock.sleeps.size(), 1u + 30u);
+}
+
+TEST_F(WizardFormTest, EnglishCaptionsAndCancelCloses) {
+  TForm1& f = Make(true, true);
+  EXPECT_EQ(f.Caption(), "InstallPrinter");
+  EXPECT_EQ(f.GroupBox1->Caption(), "Printer Finded");
+  EXPECT_EQ(f.Label1->Caption(), "Model: ");
+  EXPECT_EQ(f.ButtonCancel->Caption(), "Cancel");
+  EXPECT_TRUE(console.lines.empty());
+  f.Show();
+  f.ButtonCancel->UserClick();
+  EXPECT_FALSE(f.Visible());
+}
+
+}  // namespace
+}  // namespace pravik::portwizard
