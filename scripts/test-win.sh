@@ -30,6 +30,12 @@ status=0
 for arch in "${arches[@]}"; do
   tree=$(dirname "$(pravik_win_bin "$arch")")
   echo "== Windows tests, $arch ($tree)"
-  (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -j "$jobs") || status=1
+  rm -f "$tree/wine-hangs.log"
+  # A test that hangs under Wine is ended at its time limit and run once more.
+  (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -j "$jobs" --repeat after-timeout:2) || status=1
+  if [ -s "$tree/wine-hangs.log" ]; then
+    echo "== Wine runs that lasted long ($arch):"
+    cat "$tree/wine-hangs.log"
+  fi
 done
 exit $status
