@@ -147,7 +147,7 @@ class TfrmMain : public ui::Form, public PreviewHost {
   void ButtonResetDefaultClick(ui::Component& sender);
 
  private:
-  static ui::Bitmap ToUiBitmap(const Bitmap32& picture);
+  static ui::Bitmap ToUiBitmap(Bitmap32 picture);
   void CreateControls();
   void BindEvents();
   void FillVersionLabel();
