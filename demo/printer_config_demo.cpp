@@ -22,7 +22,7 @@
 #include "common/win/unicode.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
-#include "tunedeck/usb/win/usb_port_win.h"
+#include "common/usb/win/usb_port_win.h"
 #include "ui/caption_engine.h"
 #include "ui/win/ready_signal.h"
 #include "ui/win/win_platform.h"
@@ -32,15 +32,15 @@ namespace {
 using namespace pravik;
 
 // The channel's real overlapped I/O, with the pipe standing for the device.
-class PipeUsbPort final : public tunedeck::UsbPrinterPort {
+class PipeUsbPort final : public usb::UsbPrinterPort {
  public:
   PipeUsbPort(std::string printerName, std::string path)
       : printerName_(std::move(printerName)), path_(std::move(path)) {}
   std::string FindUsbDevicePath(std::string_view printerName) override {
     return printerName == printerName_ ? path_ : std::string();
   }
-  std::unique_ptr<tunedeck::OverlappedFile> Open(const std::string& path, tunedeck::IoDirection direction) override {
-    return tunedeck::win::OpenOverlappedFile(path, direction);
+  std::unique_ptr<usb::OverlappedFile> Open(const std::string& path, usb::IoDirection direction) override {
+    return usb::win::OpenOverlappedFile(path, direction);
   }
 
  private:

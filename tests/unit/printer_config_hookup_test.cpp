@@ -10,7 +10,7 @@
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
 #include "tunedeck/main_form.h"
-#include "tunedeck/usb/usb_exchange.h"
+#include "common/usb/usb_exchange.h"
 #include "ui/headless.h"
 
 namespace pravik::tunedeck {
@@ -19,11 +19,11 @@ namespace {
 // The panel's surroundings, with the simulated USB device behind IsUsbPrinter.
 class SimPanelSystem final : public testing::FakePanelSystem {
  public:
-  explicit SimPanelSystem(UsbPrinterPort& port) : port_(port) {}
-  bool IsUsbPrinter(const std::string& printerName) override { return tunedeck::IsUsbPrinter(port_, printerName); }
+  explicit SimPanelSystem(usb::UsbPrinterPort& port) : port_(port) {}
+  bool IsUsbPrinter(const std::string& printerName) override { return usb::IsUsbPrinter(port_, printerName); }
 
  private:
-  UsbPrinterPort& port_;
+  usb::UsbPrinterPort& port_;
 };
 
 class PrinterConfigHookup : public ::testing::Test {

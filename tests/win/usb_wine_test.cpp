@@ -13,13 +13,13 @@
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "sim/printer/win/pipe_server_win.h"
-#include "tunedeck/usb/usb_exchange.h"
-#include "tunedeck/usb/usb_lookup.h"
-#include "tunedeck/usb/usb_prn_cmd.h"
-#include "tunedeck/usb/win/device_set_win.h"
-#include "tunedeck/usb/win/usb_port_win.h"
+#include "common/usb/usb_exchange.h"
+#include "common/usb/usb_lookup.h"
+#include "common/usb/usb_prn_cmd.h"
+#include "common/usb/win/device_set_win.h"
+#include "common/usb/win/usb_port_win.h"
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 namespace {
 
 constexpr const char* kPrinter = "Pravik LX20 Label";
@@ -365,4 +365,4 @@ TEST(UsbLookupOnWine, DeviceSetReadsWorkOnPresentInterfaces) {
 }
 
 }  // namespace
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

@@ -12,8 +12,8 @@
 #include "common/address.h"
 #include "common/text.h"
 #include "tunedeck/startup.h"
-#include "tunedeck/usb/usb_port.h"
-#include "tunedeck/usb/usb_prn_cmd.h"
+#include "common/usb/usb_port.h"
+#include "common/usb/usb_prn_cmd.h"
 #include "ui/caption_engine.h"
 #include "ui/forms.h"
 
@@ -21,7 +21,7 @@ namespace pravik::tunedeck {
 
 class TfrmPrinterConfig : public ui::Form {
  public:
-  TfrmPrinterConfig(ui::Component* owner, const StartupParams& params, UsbPrinterPort& port, const AnsiCodec& codec,
+  TfrmPrinterConfig(ui::Component* owner, const StartupParams& params, usb::UsbPrinterPort& port, const AnsiCodec& codec,
                     CaptionEngine& captions);
 
   // Controls, named as on the form's design.
@@ -111,8 +111,8 @@ class TfrmPrinterConfig : public ui::Form {
   void WaitForRestart();
 
   const StartupParams& params_;
-  UsbPrinterPort& port_;
-  TUsbPrnCmd printer_;
+  usb::UsbPrinterPort& port_;
+  usb::TUsbPrnCmd printer_;
   std::vector<TextField> textFields_;
   // While the dialog shows what the printer holds, edits are not cut to
   // size: a text the printer holds but cannot take back is refused at save.

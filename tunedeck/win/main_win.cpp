@@ -39,7 +39,7 @@ void Run() {
   pravik::win::Win32DebugConsole console;
   CaptionEngine captions(CaptionTable(), params.UseEnglish, console, MissLines::FormNarrowComponentsWide);
   win::PanelSystemWin system(params.PrinterName);
-  win::UsbPrinterPortWin usb;
+  usb::win::UsbPrinterPortWin usb;
   pravik::win::WinSpooler spooler(codec);
   TfrmMain* mainForm = nullptr;
   AppTransport transport([&](uint32_t code, const std::string& ansiPayload) {
