@@ -113,6 +113,7 @@ class TfrmMain : public ui::Form, public PreviewHost {
   // Event handlers, bound by the design.
   void FormShow(ui::Component& sender);
   void FormMouseActivate(ui::Component& sender);
+  // The three horizontal alignment buttons (the design binds them under this name).
   void FormClick(ui::Component& sender);
   void TimerOnShowTimer(ui::Component& sender);
   void TimerPrinterStatusTimer(ui::Component& sender);
