@@ -2,6 +2,7 @@
 // function, when its owner goes out of scope, so every early return closes
 // what it opened.
 #pragma once
+#include <winsock2.h>  // before windows.h, which would bring the old socket header
 #include <windows.h>
 
 #include <setupapi.h>
@@ -54,10 +55,17 @@ struct DeviceSetTraits {
   static void Release(HDEVINFO h) { SetupDiDestroyDeviceInfoList(h); }
 };
 
+// Sockets; closing one needs ws2_32.
+struct SocketTraits {
+  static SOCKET Invalid() { return INVALID_SOCKET; }
+  static void Release(SOCKET s) { closesocket(s); }
+};
+
 using ScopedFile = Scoped<FileTraits>;
 using ScopedHandle = Scoped<KernelTraits>;
 using ScopedKey = Scoped<KeyTraits>;
 using ScopedPrinter = Scoped<PrinterTraits>;
 using ScopedDeviceSet = Scoped<DeviceSetTraits>;
+using ScopedSocket = Scoped<SocketTraits>;
 
 }  // namespace pravik::win
