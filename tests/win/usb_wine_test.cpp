@@ -264,9 +264,9 @@ TEST_F(UsbOverPipe, GoneWhileRestartingThenBack) {
 
 TEST(UsbOverPipeProgram, EveryHandleIsClosed) {
   // Out of process, so that only the channel's own handles are counted.
-  // Replies come in parts too far apart: every read reply ends short with
+  // Replies stop after their first part: every read reply ends short with
   // a read still in flight, to be cancelled.
-  PrinterSimProcess slow(L"--chunk 3 --gap 600");
+  PrinterSimProcess slow(L"--chunk 3 --cut");
   PrinterSimProcess mute(L"--mute");
   ASSERT_TRUE(slow.started() && mute.started());
   pravik::win::SystemAnsiCodec codec;
