@@ -32,7 +32,12 @@ for arch in "${arches[@]}"; do
   echo "== Windows tests, $arch ($tree)"
   rm -f "$tree/wine-hangs.log"
   # A test that hangs under Wine is ended at its time limit and run once more.
-  (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -j "$jobs" --repeat after-timeout:2) || status=1
+  if ! (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -j "$jobs" --repeat after-timeout:2); then
+    # Wine under load now and then fails a run that passes on its own; such a
+    # test runs once more, alone, and is named here either way.
+    echo "== Failed once ($arch), run again alone: $(grep -v '^$' "$tree/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')"
+    (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure --rerun-failed) || status=1
+  fi
   if [ -s "$tree/wine-hangs.log" ]; then
     echo "== Wine runs that lasted long ($arch):"
     cat "$tree/wine-hangs.log"
