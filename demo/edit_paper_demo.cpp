@@ -15,19 +15,13 @@
 #include <string>
 
 #include "common/spooler_memory.h"
-#include "common/win/caption_console_win.h"
-#include "common/win/language_win.h"
 #include "common/win/program_win.h"
-#include "common/win/unicode.h"
 #include "sim/plugin/core/plugin_model.h"
 #include "tests/support/panel_fakes.h"
-#include "tunedeck/app_transport.h"
 #include "tunedeck/captions.h"
-#include "tunedeck/main_form.h"
-#include "tunedeck/paper/edit_paper.h"
-#include "ui/caption_engine.h"
+#include "tunedeck/panel.h"
+#include "ui/win/program_start.h"
 #include "ui/win/ready_signal.h"
-#include "ui/win/win_platform.h"
 
 namespace {
 
@@ -54,17 +48,12 @@ SpoolerForm UserForm(std::string name, int32_t width, int32_t height, int32_t ma
   return {kFormUser, std::move(name), width, height, margin, margin, width - margin, height - margin};
 }
 
-void Run() {
+void Run(ui::win::ProgramStart& start) {
   const Options options = ReadOptions();
   StartupParams params;
-  params.UseEnglish = win::DecideLanguage();
+  params.UseEnglish = start.english;
   params.DialogWindow = 1;  // answered in-process below
-
-  ui::Application app(std::make_unique<ui::win::Win32Platform>());
-  app.Initialize();
-  app.SetMainFormOnTaskBar(true);
-  win::Win32DebugConsole console;
-  CaptionEngine captions(CaptionTable(), params.UseEnglish, console, MissLines::FormNarrowComponentsWide);
+  CaptionEngine& captions = start.Captions(CaptionTable(), MissLines::FormNarrowComponentsWide);
   testing::FakePanelSystem system;
 
   MemorySpooler spooler;
@@ -78,46 +67,45 @@ void Run() {
   plugin.currentPaper = 4;
 
   // The plug-in answers inside the request, as the real one does.
-  TfrmMain* mainForm = nullptr;
   Utf8AnsiCodec codec;
-  AppTransport transport([&](uint32_t code, const std::string& payload) {
-    std::optional<sim::PluginReply> reply = plugin.Answer(code, payload);
-    if (!reply) return;
-    mainForm->CopyDataReceived(reply->marker, reply->bytes.data(), reply->bytes.size());
-  });
-  FeatureChannel channel(transport, codec, params.PrinterName);
-  mainForm = app.CreateForm<TfrmMain>(params, channel, system, captions);
-  ChannelPaperDriver driver(channel);
-  FormPaperView view(*mainForm->ComboBoxPaperNames);
-  PaperController papers(spooler, params.PrinterName, driver, view, codec, params.UseEnglish);
-  auto* dialog = app.CreateForm<TfrmEditPaper>(papers, captions);
-  mainForm->AttachPapers(papers, *dialog);
+  testing::NoUsbPort usb;
+  TfrmMain* mainForm = nullptr;
+  Panel panel(params, {system, usb, spooler, codec, captions},
+              [&](uintptr_t, uint32_t code, const std::string& payload) {
+                std::optional<sim::PluginReply> reply = plugin.Answer(code, payload);
+                if (!reply) return;
+                mainForm->CopyDataReceived(reply->marker, reply->bytes.data(), reply->bytes.size());
+              });
+  start.RunForms([&](ui::Application& app) {
+    panel.CreateForms(app);
+    mainForm = &panel.Main();
 
-  auto* act = ui::Add<ui::Timer>(mainForm, "TimerDemo");
-  act->SetInterval(1000);
-  act->OnTimer = [&](ui::Component&) {
-    act->SetEnabled(false);
-    // Armed first: the dialog opens modally.
-    ui::win::SignalReadyAfter(mainForm, 500, options.readyFile, [&] { app.Terminate(); });
-    if (options.open == "list") {
-      SendMessageW(reinterpret_cast<HWND>(mainForm->ComboBoxPaperNames->GetPeer()->Handle()), CB_SHOWDROPDOWN, TRUE, 0);
-    } else if (options.open == "new") {
-      mainForm->SpeedButtonAddPaper->UserClick();
-    } else if (options.open == "edit") {
-      mainForm->SpeedButtonEditPaper->UserClick();
+    auto* act = ui::Add<ui::Timer>(mainForm, "TimerDemo");
+    act->SetInterval(1000);
+    act->OnTimer = [&](ui::Component&) {
+      act->SetEnabled(false);
+      // Armed first: the dialog opens modally.
+      ui::win::SignalReadyAfter(mainForm, 500, options.readyFile, [&] { app.Terminate(); });
+      if (options.open == "list") {
+        SendMessageW(reinterpret_cast<HWND>(mainForm->ComboBoxPaperNames->GetPeer()->Handle()), CB_SHOWDROPDOWN, TRUE,
+                     0);
+      } else if (options.open == "new") {
+        mainForm->SpeedButtonAddPaper->UserClick();
+      } else if (options.open == "edit") {
+        mainForm->SpeedButtonEditPaper->UserClick();
+      }
+    };
+    if (options.exitAfterMs != 0) {
+      auto* exit = ui::Add<ui::Timer>(mainForm, "TimerExit");
+      exit->SetInterval(options.exitAfterMs);
+      exit->OnTimer = [&](ui::Component&) { app.Terminate(); };
     }
-  };
-  if (options.exitAfterMs != 0) {
-    auto* exit = ui::Add<ui::Timer>(mainForm, "TimerExit");
-    exit->SetInterval(options.exitAfterMs);
-    exit->OnTimer = [&](ui::Component&) { app.Terminate(); };
-  }
-  app.Run();
+  });
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  pravik::win::RunGuarded("edit_paper_demo", Run);
+  pravik::ui::win::RunProgram("edit_paper_demo", Run);
   return 0;
 }

@@ -16,31 +16,28 @@
 #include <string>
 #include <vector>
 
-#include "common/win/caption_console_win.h"
-#include "common/win/language_win.h"
+#include "common/usb/win/usb_port_win.h"
 #include "common/win/program_win.h"
 #include "common/win/unicode.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
-#include "tunedeck/usb/win/usb_port_win.h"
-#include "ui/caption_engine.h"
+#include "ui/win/program_start.h"
 #include "ui/win/ready_signal.h"
-#include "ui/win/win_platform.h"
 
 namespace {
 
 using namespace pravik;
 
 // The channel's real overlapped I/O, with the pipe standing for the device.
-class PipeUsbPort final : public tunedeck::UsbPrinterPort {
+class PipeUsbPort final : public usb::UsbPrinterPort {
  public:
   PipeUsbPort(std::string printerName, std::string path)
       : printerName_(std::move(printerName)), path_(std::move(path)) {}
   std::string FindUsbDevicePath(std::string_view printerName) override {
     return printerName == printerName_ ? path_ : std::string();
   }
-  std::unique_ptr<tunedeck::OverlappedFile> Open(const std::string& path, tunedeck::IoDirection direction) override {
-    return tunedeck::win::OpenOverlappedFile(path, direction);
+  std::unique_ptr<usb::OverlappedFile> Open(const std::string& path, usb::IoDirection direction) override {
+    return usb::win::OpenOverlappedFile(path, direction);
   }
 
  private:
@@ -111,22 +108,15 @@ Options ReadOptions() {
   return options;
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  ui::Application app(std::make_unique<ui::win::Win32Platform>());
-  try {
-    const Options options = ReadOptions();
-    PrinterSim sim(options.simArgs);
-    tunedeck::StartupParams params;
-    params.UseEnglish = win::DecideLanguage();
-    win::SystemAnsiCodec codec;
-    win::Win32DebugConsole console;
-    CaptionEngine captions(tunedeck::CaptionTable(), params.UseEnglish, console, MissLines::FormNarrowComponentsWide);
-    PipeUsbPort port(params.PrinterName, win::Narrow(sim.Path()));
-    app.Initialize();
-    app.SetMainFormOnTaskBar(true);
-    auto* form = app.CreateForm<tunedeck::TfrmPrinterConfig>(params, port, codec, captions);
+void Run(ui::win::ProgramStart& start) {
+  const Options options = ReadOptions();
+  PrinterSim sim(options.simArgs);
+  tunedeck::StartupParams params;
+  params.UseEnglish = start.english;
+  CaptionEngine& captions = start.Captions(tunedeck::CaptionTable(), MissLines::FormNarrowComponentsWide);
+  PipeUsbPort port(params.PrinterName, win::Narrow(sim.Path()));
+  start.RunForms([&](ui::Application& app) {
+    auto* form = app.CreateForm<tunedeck::TfrmPrinterConfig>(params, port, start.codec, captions);
     form->SetPosition(ui::FormPosition::ScreenCenter);
     // Once the read has unlocked the dialog: the page, the click, and the
     // ready file (armed first, since a click may open a modal box).
@@ -147,9 +137,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       timer->SetInterval(options.exitAfterMs);
       timer->OnTimer = [form](ui::Component&) { form->Close(); };
     }
-    app.Run();
-  } catch (const std::exception& e) {
-    app.HandleException(e);
-  }
+  });
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  ui::win::RunProgram("printer_config_demo", Run);
   return 0;
 }

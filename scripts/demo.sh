@@ -2,7 +2,8 @@
 # Starts the settings panel under Wine inside the plug-in simulator. On a
 # display it runs until the host window is closed; without one it runs under
 # a private Xvfb and leaves a screenshot in build/demo/.
-#   DEMO_LOCALE=zh_CN.UTF-8 (default) or en_US.UTF-8;  DEMO_SECONDS for Xvfb runs.
+#   DEMO_LOCALE=zh_CN.UTF-8 (default) or en_US.UTF-8;  DEMO_SECONDS: how long an
+#   Xvfb run lasts; the screenshot is taken once the panel has settled.
 # On a display the panel is embedded into the simulator's host window, as the
 # driver does it. Wine cannot draw a child window whose parent belongs to
 # another process, so an embedded panel stays blank under Wine: the Xvfb run
@@ -32,11 +33,21 @@ fi
 pravik_xvfb_start || { echo "demo: Xvfb did not start" >&2; exit 1; }
 trap pravik_xvfb_stop EXIT
 seconds=${DEMO_SECONDS:-12}
+ready=$out/ready
+rm -f "$ready"
 "$root/scripts/wine-run" "$bin/plugin_sim.exe" --panel "$winbin\\tunedeck.exe" --log "$log" "${embed[@]}" \
-  --run-ms $((seconds * 1000)) &
+  --ready-file "Z:${ready//\//\\}" --run-ms $((seconds * 1000)) &
 sim=$!
-sleep $((seconds - 3))
-shot=$out/tunedeck-${PRAVIK_LOCALE%%.*}.png
-import -window root "$shot" && echo "demo: screenshot $shot"
+# The simulator says when the panel is up, loaded and quiet.
+while [ ! -f "$ready" ] && kill -0 "$sim" 2>/dev/null; do sleep 0.2; done
+status=0
+if [ -f "$ready" ]; then
+  shot=$out/tunedeck-${PRAVIK_LOCALE%%.*}.png
+  import -window root "$shot" && echo "demo: screenshot $shot"
+else
+  echo "demo: the panel did not settle within ${seconds} s; no screenshot" >&2
+  status=1
+fi
 wait $sim
 echo "demo: requests the panel sent: $(wc -l <"$out/requests.log" 2>/dev/null || echo 0) (see $out/requests.log)"
+exit $status

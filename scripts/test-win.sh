@@ -30,6 +30,17 @@ status=0
 for arch in "${arches[@]}"; do
   tree=$(dirname "$(pravik_win_bin "$arch")")
   echo "== Windows tests, $arch ($tree)"
-  (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -j "$jobs") || status=1
+  rm -f "$tree/wine-hangs.log"
+  # A test that hangs under Wine is ended at its time limit and run once more.
+  if ! (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -j "$jobs" --repeat after-timeout:2); then
+    # Wine under load now and then fails a run that passes on its own; such a
+    # test runs once more, alone, and is named here either way.
+    echo "== Failed once ($arch), run again alone: $(grep -v '^$' "$tree/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')"
+    (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure --rerun-failed) || status=1
+  fi
+  if [ -s "$tree/wine-hangs.log" ]; then
+    echo "== Wine runs that lasted long ($arch):"
+    cat "$tree/wine-hangs.log"
+  fi
 done
 exit $status

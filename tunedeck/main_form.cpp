@@ -202,10 +202,10 @@ void TfrmMain::PlacePanelDisplay(const preview::Bounds& frame) {
 
 void TfrmMain::ShowImageDisplay(const Bitmap32& picture) { ImageDisplay->SetPicture(ToUiBitmap(picture)); }
 
-ui::Bitmap TfrmMain::ToUiBitmap(const Bitmap32& picture) {
-  ui::Bitmap b(picture.width, picture.height);
-  for (size_t i = 0; i < picture.pixels.size(); ++i) b.Pixels[i] = 0xFF000000u | picture.pixels[i];
-  return b;
+ui::Bitmap TfrmMain::ToUiBitmap(Bitmap32 picture) {
+  // The preview's pixels carry no alpha; on screen they are opaque.
+  for (uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u;
+  return picture;
 }
 
 }  // namespace pravik::tunedeck

@@ -113,6 +113,7 @@ class TfrmMain : public ui::Form, public PreviewHost {
   // Event handlers, bound by the design.
   void FormShow(ui::Component& sender);
   void FormMouseActivate(ui::Component& sender);
+  // The three horizontal alignment buttons (the design binds them under this name).
   void FormClick(ui::Component& sender);
   void TimerOnShowTimer(ui::Component& sender);
   void TimerPrinterStatusTimer(ui::Component& sender);
@@ -147,7 +148,7 @@ class TfrmMain : public ui::Form, public PreviewHost {
   void ButtonResetDefaultClick(ui::Component& sender);
 
  private:
-  static ui::Bitmap ToUiBitmap(const Bitmap32& picture);
+  static ui::Bitmap ToUiBitmap(Bitmap32 picture);
   void CreateControls();
   void BindEvents();
   void FillVersionLabel();

@@ -6,7 +6,7 @@ namespace pravik::ui {
 
 void Image::SetPicture(Bitmap picture) {
   picture_ = std::move(picture);
-  if (autoSize_) SetBounds(Left(), Top(), picture_.Width, picture_.Height);
+  if (autoSize_) SetBounds(Left(), Top(), picture_.width, picture_.height);
   Changed(Aspect::Contents);
 }
 
@@ -16,22 +16,22 @@ void Image::LoadFromFile(const std::string& path) {
 
 void Image::SetAutoSize(bool on) {
   autoSize_ = on;
-  if (autoSize_ && !picture_.Empty()) SetBounds(Left(), Top(), picture_.Width, picture_.Height);
+  if (autoSize_ && !picture_.Empty()) SetBounds(Left(), Top(), picture_.width, picture_.height);
 }
 
 Rect Image::PictureRect(int clientWidth, int clientHeight) const {
-  int w = picture_.Width, h = picture_.Height;
+  int w = picture_.width, h = picture_.height;
   if (picture_.Empty()) return {};
   if (stretch_) {
     w = clientWidth;
     h = clientHeight;
     if (proportional_) {
       // Fit inside, keeping the aspect ratio.
-      if (static_cast<long long>(picture_.Width) * clientHeight >
-          static_cast<long long>(picture_.Height) * clientWidth) {
-        h = static_cast<int>(static_cast<long long>(picture_.Height) * clientWidth / picture_.Width);
+      if (static_cast<long long>(picture_.width) * clientHeight >
+          static_cast<long long>(picture_.height) * clientWidth) {
+        h = static_cast<int>(static_cast<long long>(picture_.height) * clientWidth / picture_.width);
       } else {
-        w = static_cast<int>(static_cast<long long>(picture_.Width) * clientHeight / picture_.Height);
+        w = static_cast<int>(static_cast<long long>(picture_.width) * clientHeight / picture_.height);
       }
     }
   } else if (proportional_ && (w > clientWidth || h > clientHeight)) {

@@ -1,39 +1,12 @@
-// Pictures: 32-bit bitmaps, the image control that shows one, and image lists.
+// Pictures on screen: the image control that shows one, and image lists.
 #pragma once
-#include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ui/control.h"
+#include "ui/picture.h"
 
 namespace pravik::ui {
-
-// Top-down rows of 0xAARRGGBB pixels (B, G, R, A bytes in memory, as a
-// 32-bit DIB holds them).
-struct Bitmap {
-  int Width = 0;
-  int Height = 0;
-  std::vector<uint32_t> Pixels;
-
-  Bitmap() = default;
-  Bitmap(int width, int height, uint32_t fill = 0)
-      : Width(width), Height(height), Pixels(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
-  bool Empty() const { return Width <= 0 || Height <= 0; }
-  uint32_t& At(int x, int y) {
-    return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
-  }
-  uint32_t At(int x, int y) const {
-    return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
-  }
-};
-
-// A picture file that cannot be decoded. Not caught by the programs: the
-// application shows it in its standard error box.
-class PictureError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Shows a bitmap: at its size, stretched, keeping proportions, centred.
 class Image : public Control {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ui/peer.h"
+#include "ui/picture.h"
 #include "ui/types.h"
 
 namespace pravik::ui {
@@ -16,7 +17,6 @@ namespace pravik::ui {
 class Form;
 class Timer;
 class OpenPictureDialog;
-struct Bitmap;
 
 constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 

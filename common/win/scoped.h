@@ -2,6 +2,7 @@
 // function, when its owner goes out of scope, so every early return closes
 // what it opened.
 #pragma once
+#include <winsock2.h>  // before windows.h, which would bring the old socket header
 #include <windows.h>
 
 #include <setupapi.h>
@@ -68,6 +69,11 @@ struct FindTraits {
   static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
   static void Release(HANDLE h) { FindClose(h); }
 };
+// Sockets; closing one needs ws2_32.
+struct SocketTraits {
+  static SOCKET Invalid() { return INVALID_SOCKET; }
+  static void Release(SOCKET s) { closesocket(s); }
+};
 
 using ScopedFile = Scoped<FileTraits>;
 using ScopedHandle = Scoped<KernelTraits>;
@@ -76,5 +82,6 @@ using ScopedPrinter = Scoped<PrinterTraits>;
 using ScopedDeviceSet = Scoped<DeviceSetTraits>;
 using ScopedService = Scoped<ServiceTraits>;
 using ScopedFind = Scoped<FindTraits>;
+using ScopedSocket = Scoped<SocketTraits>;
 
 }  // namespace pravik::win

@@ -1,7 +1,7 @@
 // plugin_sim: plays the printer driver's UI plug-in for the settings panel.
 //
 //   plugin_sim [--panel EXE] [--printer NAME] [--image-ver N] [--oemui-ver N]
-//              [--log FILE] [--hwnd-file FILE] [--report FILE] [--close-when-shown]
+//              [--log FILE] [--hwnd-file FILE] [--report FILE] [--ready-file FILE] [--close-when-shown]
 //              [--run-ms MS] [--no-reply] [--marker0] [--no-ack] [--late MS]
 //              [--oversize] [--odd-table] [--missing KEYWORD] [--set KEYWORD=OPTION]
 //              [--paper N] [--panel-args ARGS] [--no-embed] [--click CAPTION]...
@@ -12,6 +12,8 @@
 // dialog window themselves. With --panel the exit code is the panel's;
 // --report names a file that receives the panel's visible windows (class,
 // caption, screen rectangle, tab-separated) once they appear, or "no window" if none did;
+// --ready-file appears, whole, once the panel is shown, has loaded its
+// settings and has sent nothing for half a second: what a screenshot waits for;
 // --click then clicks the panel's buttons of that caption, before any close.
 #include <windows.h>
 
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/program_win.h"
 #include "common/win/unicode.h"
 #include "sim/plugin/core/plugin_model.h"
 
@@ -40,7 +43,7 @@ struct Options {
   std::string printer = "Pravik LX20 Label";
   int imageVersion = 3;
   int pluginVersion = 2;
-  std::wstring logFile, hwndFile, reportFile;
+  std::wstring logFile, hwndFile, reportFile, readyFile;
   bool closeWhenShown = false;
   std::vector<std::wstring> clicks;  // captions of panel buttons to click once shown
   bool embed = true;                 // pass the host window with -hparent:
@@ -54,6 +57,8 @@ HWND g_host = nullptr;
 FILE* g_log = nullptr;
 DWORD g_panelPid = 0;
 bool g_reported = false;
+bool g_readySignalled = false;
+DWORD g_lastRequestTick = 0;
 bool g_enumerated = false;  // the panel asked for the feature list: its load is ending
 struct PendingReply {
   HWND to;
@@ -77,6 +82,7 @@ void OnRequest(HWND panel, const COPYDATASTRUCT* data) {
   }
   uint32_t code = static_cast<uint32_t>(data->dwData);
   if (code == 1) g_enumerated = true;
+  g_lastRequestTick = GetTickCount();
   if (g_log) {
     std::string line = pravik::sim::FormatLogLine(code, payload);
     fwrite(line.data(), 1, line.size(), g_log);
@@ -115,8 +121,17 @@ BOOL CALLBACK CollectPanelWindow(HWND hwnd, LPARAM lParam) {
   return TRUE;
 }
 
+// The panel has settled: shown, its settings loaded, and quiet.
+void SignalReadyWhenSettled() {
+  if (g_readySignalled || !g_reported || !g_enumerated || g_options.readyFile.empty()) return;
+  if (GetTickCount() - g_lastRequestTick < 500) return;
+  g_readySignalled = true;
+  pravik::win::SignalReady(pravik::win::Narrow(g_options.readyFile));
+}
+
 // Reports the panel's visible windows once they appear, embedded or not.
 void WatchPanel() {
+  SignalReadyWhenSettled();
   if (g_reported || g_panelPid == 0) return;
   FoundWindows found;
   EnumWindows(CollectPanelWindow, reinterpret_cast<LPARAM>(&found));
@@ -199,6 +214,7 @@ bool ParseOptions(int argc, wchar_t** argv) {
     else if (a == L"--log") g_options.logFile = next();
     else if (a == L"--hwnd-file") g_options.hwndFile = next();
     else if (a == L"--report") g_options.reportFile = next();
+    else if (a == L"--ready-file") g_options.readyFile = next();
     else if (a == L"--close-when-shown") g_options.closeWhenShown = true;
     else if (a == L"--no-embed") g_options.embed = false;
     else if (a == L"--click") g_options.clicks.push_back(next());

@@ -2,12 +2,13 @@
 // frames on a named pipe until it is ended.
 //
 //   printer_sim --pipe NAME [--model full|basic] [--set REGISTER=VALUE]...
-//               [--latency MS] [--chunk BYTES --gap MS] [--restart-delay MS]
+//               [--latency MS] [--chunk BYTES [--gap MS | --cut]] [--restart-delay MS]
 //               [--stale HEX] [--mute] [--log FILE]
 //
 // --set spells the value for the register's kind: a decimal integer, the
 // text, or dotted bytes (192.0.2.7). --chunk sends every reply in pieces of
-// that many bytes, --gap MS apart. --stale leaves bytes waiting for the next
+// that many bytes, --gap MS apart; with --cut only the first piece is ever
+// sent. --stale leaves bytes waiting for the next
 // exchange, e.g. "20 04 00 63 00 00 00". --log appends one line per frame
 // received, passwords by their length only.
 #include <windows.h>
@@ -52,6 +53,10 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring value = hasValue ? argv[i + 1] : L"";
     if (arg == L"--mute") {
       behaviour.mute = true;
+      continue;
+    }
+    if (arg == L"--cut") {
+      behaviour.firstPartOnly = true;
       continue;
     }
     if (!hasValue) return Usage((L"missing value for " + arg).c_str());

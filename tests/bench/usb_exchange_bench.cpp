@@ -14,7 +14,7 @@ void BM_UsbDialogRead(benchmark::State& state) {
   pravik::sim::PrinterDevice device;
   pravik::testing::SimUsbPort port(device, "Pravik LX20 Label");
   pravik::Utf8AnsiCodec codec;
-  pravik::tunedeck::TUsbPrnCmd cmd(port, codec, "Pravik LX20 Label");
+  pravik::usb::TUsbPrnCmd cmd(port, codec, "Pravik LX20 Label");
   for (auto _ : state) {
     if (pravik::testing::DialogRead(cmd) != kDialogReadExchanges) state.SkipWithError("an exchange failed");
     device.ClearReceived();

@@ -6,9 +6,17 @@
 #include <vector>
 
 #include "common/caption_console.h"
+#include "common/usb/usb_port.h"
 #include "tunedeck/main_form.h"
 
 namespace pravik::testing {
+
+// A machine without USB printers.
+class NoUsbPort final : public usb::UsbPrinterPort {
+ public:
+  std::string FindUsbDevicePath(std::string_view) override { return {}; }
+  std::unique_ptr<usb::OverlappedFile> Open(const std::string&, usb::IoDirection) override { return nullptr; }
+};
 
 class FakePanelSystem : public tunedeck::PanelSystem {
  public:

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string>
 
-#include "tunedeck/usb/usb_prn_cmd.h"
+#include "common/usb/usb_prn_cmd.h"
 
 namespace pravik::testing {
 
 constexpr int kDialogReadExchanges = 25;
 
 // Returns how many of the exchanges succeeded.
-inline int DialogRead(tunedeck::TUsbPrnCmd& cmd) {
+inline int DialogRead(usb::TUsbPrnCmd& cmd) {
   int32_t value = 0;
   std::string text;
   uint8_t address[4];

@@ -5,10 +5,10 @@
 namespace pravik::testing {
 namespace {
 
-using tunedeck::IoDirection;
-using tunedeck::IoState;
+using usb::IoDirection;
+using usb::IoState;
 
-class SimFile final : public tunedeck::OverlappedFile {
+class SimFile final : public usb::OverlappedFile {
  public:
   SimFile(SimUsbPort& port, IoDirection direction)
       : port_(port), name_(direction == IoDirection::kRead ? "read" : "write") {
@@ -105,7 +105,7 @@ std::string SimUsbPort::FindUsbDevicePath(std::string_view printerName) {
   return printerName == printerName_ && device_.Present(now) ? kDevicePath : "";
 }
 
-std::unique_ptr<tunedeck::OverlappedFile> SimUsbPort::Open(const std::string& path, IoDirection direction) {
+std::unique_ptr<usb::OverlappedFile> SimUsbPort::Open(const std::string& path, IoDirection direction) {
   if (path != kDevicePath || !device_.Present(now)) return nullptr;
   if (direction == IoDirection::kRead ? faults.openReadFails : faults.openWriteFails) return nullptr;
   return std::make_unique<SimFile>(*this, direction);

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "sim/printer/core/printer_device.h"
-#include "tunedeck/usb/usb_port.h"
+#include "common/usb/usb_port.h"
 
 namespace pravik::testing {
 
 // The printer the native USB tests talk to.
 inline constexpr const char* kSimPrinterName = "Pravik LX20 Label";
 
-class SimUsbPort final : public tunedeck::UsbPrinterPort {
+class SimUsbPort final : public usb::UsbPrinterPort {
  public:
   static constexpr const char* kDevicePath = "\\\\?\\usb#vid_ffff&pid_0001#sim0#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
 
@@ -36,7 +36,7 @@ class SimUsbPort final : public tunedeck::UsbPrinterPort {
       : device_(device), printerName_(std::move(printerName)) {}
 
   std::string FindUsbDevicePath(std::string_view printerName) override;
-  std::unique_ptr<tunedeck::OverlappedFile> Open(const std::string& path, tunedeck::IoDirection direction) override;
+  std::unique_ptr<usb::OverlappedFile> Open(const std::string& path, usb::IoDirection direction) override;
 
   sim::PrinterDevice& device() { return device_; }
 

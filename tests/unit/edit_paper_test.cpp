@@ -8,9 +8,9 @@
 #include "common/spooler_memory.h"
 #include "sim/plugin/core/plugin_model.h"
 #include "tests/support/panel_fakes.h"
-#include "tunedeck/app_transport.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/main_form.h"
+#include "tunedeck/panel.h"
 #include "ui/headless.h"
 
 namespace pravik::tunedeck {
@@ -60,10 +60,7 @@ SpoolerForm UserForm(std::string name, int32_t width, int32_t height) {
 
 class PaperFormsTest : public ::testing::TestWithParam<Texts> {
  protected:
-  PaperFormsTest()
-      : t(GetParam()),
-        transport([this](uint32_t code, const std::string& payload) { Answer(code, payload); }),
-        captions(CaptionTable(), t.english, console, MissLines::FormNarrowComponentsWide) {
+  PaperFormsTest() : t(GetParam()), captions(CaptionTable(), t.english, console, MissLines::FormNarrowComponentsWide) {
     params.DialogWindow = 0x1234;
     params.PrinterName = "Pravik LX20";
     params.UseEnglish = t.english;
@@ -81,13 +78,11 @@ class PaperFormsTest : public ::testing::TestWithParam<Texts> {
   // The forms made as the panel's start makes them.
   TfrmMain& Main() {
     if (main == nullptr) {
-      channel.emplace(transport, codec, params.PrinterName);
-      main = app.CreateForm<TfrmMain>(params, *channel, system, captions);
-      view.emplace(*main->ComboBoxPaperNames);
-      driver.emplace(*channel);
-      papers.emplace(spooler, params.PrinterName, *driver, *view, codec, params.UseEnglish);
-      dialog = app.CreateForm<TfrmEditPaper>(*papers, captions);
-      main->AttachPapers(*papers, *dialog);
+      panel.emplace(params, PanelServices{system, usb, spooler, codec, captions},
+                    [this](uintptr_t, uint32_t code, const std::string& payload) { Answer(code, payload); });
+      panel->CreateForms(app);
+      main = &panel->Main();
+      dialog = &panel->EditPaper();
     }
     return *main;
   }
@@ -155,16 +150,13 @@ class PaperFormsTest : public ::testing::TestWithParam<Texts> {
   sim::PluginModel plugin;
   std::vector<Request> log;
   Utf8AnsiCodec codec;
-  AppTransport transport;
   StartupParams params;
   MemorySpooler spooler;
   testing::FakePanelSystem system;
   testing::RecordingConsole console;
   CaptionEngine captions;
-  std::optional<FeatureChannel> channel;
-  std::optional<FormPaperView> view;
-  std::optional<ChannelPaperDriver> driver;
-  std::optional<PaperController> papers;
+  testing::NoUsbPort usb;
+  std::optional<Panel> panel;
   TfrmMain* main = nullptr;
   TfrmEditPaper* dialog = nullptr;
   Seen seen;

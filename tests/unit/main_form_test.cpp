@@ -161,9 +161,9 @@ TEST_F(MainFormTest, TrimAndPaperTypeLeaveThePreviewAlone) {
   ui::Bitmap before = f.ImageDisplay->Picture();
   f.TrackBarTrimTop->UserSetPosition(7);
   f.RadioButtonPageMarkNone->UserClick();
-  EXPECT_EQ(f.ImageDisplay->Picture().Pixels, before.Pixels);
+  EXPECT_EQ(f.ImageDisplay->Picture().pixels, before.pixels);
   f.CheckBoxEffectReverse->UserClick();
-  EXPECT_NE(f.ImageDisplay->Picture().Pixels, before.Pixels);
+  EXPECT_NE(f.ImageDisplay->Picture().pixels, before.pixels);
 }
 
 TEST_F(MainFormTest, DualColourPanelFollowsTheOptionEvenWhenUnsupported) {

@@ -150,7 +150,7 @@ TEST_F(PaperControllerTest, PickingAnItemMakesItTheDriversPaper) {
 TEST_F(PaperControllerTest, NewPaperIsStoredSelectedAndShownAgain) {
   papers.RefreshPaperList();
   const PaperSizeTexts typed{"40", "30", "1.5", "2.0", "0.5", "0.0"};
-  EXPECT_TRUE(papers.Button1Click(NewPaper("Label", typed)));
+  EXPECT_TRUE(papers.StorePaper(NewPaper("Label", typed)));
 
   ASSERT_NE(Find("Label"), nullptr);
   EXPECT_EQ(*Find("Label"), (SpoolerForm{.flags = kFormUser,
@@ -179,7 +179,7 @@ TEST_F(PaperControllerTest, EditedPaperIsReplacedAndTheSelectionFollowsTheDriver
   PaperDialogFields dialog;
   papers.PrepareEditPaper(dialog, "40x30");
   dialog.size.width = "12.3456";
-  EXPECT_TRUE(papers.Button1Click(dialog));
+  EXPECT_TRUE(papers.StorePaper(dialog));
 
   EXPECT_EQ(spooler.Forms()[2].name, "40x30");
   EXPECT_EQ(spooler.Forms()[2].width, 12345);
@@ -211,7 +211,7 @@ TEST_F(PaperControllerTest, NoToTheOverwriteQuestionChangesNothing) {
   papers.RefreshPaperList();
   const auto before = Snapshot();
   view.answers = {ModalResult::No};
-  EXPECT_FALSE(papers.Button1Click(NewPaper("58x40", {"10", "10", "0", "0", "0", "0"})));
+  EXPECT_FALSE(papers.StorePaper(NewPaper("58x40", {"10", "10", "0", "0", "0", "0"})));
   EXPECT_EQ(view.boxes, std::vector<Box>{kOverwriteQuestion});
   EXPECT_EQ(spooler.Forms(), before);
   EXPECT_EQ(Ops(), (std::vector<SpoolerOp>{SpoolerOp::kOpen, SpoolerOp::kGet, SpoolerOp::kClose}));
@@ -221,7 +221,7 @@ TEST_F(PaperControllerTest, NoToTheOverwriteQuestionChangesNothing) {
 TEST_F(PaperControllerTest, YesReplacesTheFormInItsPlace) {
   papers.RefreshPaperList();
   view.answers = {ModalResult::Yes};
-  EXPECT_TRUE(papers.Button1Click(NewPaper("58x40", {"58", "60", "1", "1", "1", "1"})));
+  EXPECT_TRUE(papers.StorePaper(NewPaper("58x40", {"58", "60", "1", "1", "1", "1"})));
   EXPECT_EQ(view.boxes, std::vector<Box>{kOverwriteQuestion});
   EXPECT_EQ(spooler.Forms()[4], (SpoolerForm{.name = "58x40",
                                              .width = 58000,
@@ -254,7 +254,7 @@ TEST_F(PaperControllerTest, FailedOverwriteKeepsTheOldForm) {
     view.boxes.clear();
     view.answers = {ModalResult::Yes};
     spooler.Refuse(c.refused, c.refuse);
-    EXPECT_FALSE(papers.Button1Click(NewPaper("58x40", c.size))) << c.what;
+    EXPECT_FALSE(papers.StorePaper(NewPaper("58x40", c.size))) << c.what;
     spooler.Refuse(c.refused, false);
     EXPECT_EQ(spooler.Forms(), before) << c.what;
     EXPECT_EQ(view.boxes.back(), kCreateFailed) << c.what;
@@ -287,7 +287,7 @@ TEST_F(PaperControllerTest, RefusalsWhileSaving) {
     PaperDialogFields dialog =
         c.newPaper ? NewPaper("Label", {"40", "30", "0", "0", "0", "0"})
                    : PaperDialogFields{.name = "80x50", .nameEnabled = false, .size = {"81", "50", "0", "0", "0", "0"}};
-    EXPECT_EQ(papers.Button1Click(dialog), c.closes) << c.what;
+    EXPECT_EQ(papers.StorePaper(dialog), c.closes) << c.what;
     spooler.Refuse(c.refused, false);
     EXPECT_EQ(view.boxes, c.boxes) << c.what;
     if (!c.closes) {
@@ -308,7 +308,7 @@ TEST_F(PaperControllerTest, TextsThatAreNoNumbersStopTheSaveBeforeTheFormsAreTou
       PaperDialogFields dialog{.name = "58x40", .nameEnabled = newPaper, .size = {"58", "40", "0", "0", "0", "0"}};
       dialog.size.*field = "1,5mm";
       try {
-        papers.Button1Click(dialog);
+        papers.StorePaper(dialog);
         ADD_FAILURE() << "saved with a text that is no number";
       } catch (const ConvertError& e) {
         EXPECT_EQ(std::string(e.what()), "'1,5mm' is not a valid floating point value");
@@ -341,7 +341,7 @@ TEST_F(PaperControllerTest, NamesTheSpoolerCannotHoldAreRefusedWithAMessage) {
   for (const Case& c : cases) {
     const auto before = Snapshot();
     view.boxes.clear();
-    const bool stored = c.controller.Button1Click(NewPaper(c.name, {"40", "30", "0", "0", "0", "0"}));
+    const bool stored = c.controller.StorePaper(NewPaper(c.name, {"40", "30", "0", "0", "0", "0"}));
     if (c.message) {
       EXPECT_FALSE(stored) << c.name.size();
       EXPECT_EQ(view.boxes, (std::vector<Box>{{c.message, "错误", mb::kOk | mb::kIconError, BoxOwner::kNone}}));
@@ -422,7 +422,7 @@ TEST_F(PaperControllerTest, APrinterThatCannotBeOpenedGivesNothingToDo) {
   EXPECT_EQ(dialog.caption, "新建纸张") << "the new-paper dialog still opens";
   dialog.size = {"40", "30", "0", "0", "0", "0"};
   const auto before = Snapshot();
-  EXPECT_FALSE(missing.Button1Click(dialog));
+  EXPECT_FALSE(missing.StorePaper(dialog));
   EXPECT_TRUE(view.boxes.empty());
   EXPECT_EQ(spooler.Forms(), before);
   EXPECT_TRUE(driver.selected.empty());
@@ -472,9 +472,9 @@ TEST_F(PaperControllerTest, EnglishTexts) {
 
   view.answers = {ModalResult::Yes};
   spooler.Refuse(SpoolerOp::kSet);
-  EXPECT_FALSE(english.Button1Click(NewPaper("40x30", {"40", "30", "0", "0", "0", "0"})));
-  EXPECT_FALSE(english.Button1Click(dialog));
-  EXPECT_FALSE(english.Button1Click(NewPaper(std::string(300, 'n'), {"40", "30", "0", "0", "0", "0"})));
+  EXPECT_FALSE(english.StorePaper(NewPaper("40x30", {"40", "30", "0", "0", "0", "0"})));
+  EXPECT_FALSE(english.StorePaper(dialog));
+  EXPECT_FALSE(english.StorePaper(NewPaper(std::string(300, 'n'), {"40", "30", "0", "0", "0", "0"})));
   view.answers = {ModalResult::Cancel};
   english.SpeedButtonDeletePaperClick();
 

@@ -3,14 +3,15 @@
 // simulator: the button follows the USB device and opens the dialog modally.
 #include <gtest/gtest.h>
 
+#include "common/spooler_memory.h"
+#include "common/usb/usb_exchange.h"
 #include "sim/printer/core/printer_device.h"
 #include "tests/support/panel_fakes.h"
 #include "tests/support/usb_sim_port.h"
-#include "tunedeck/app_transport.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
 #include "tunedeck/main_form.h"
-#include "tunedeck/usb/usb_exchange.h"
+#include "tunedeck/panel.h"
 #include "ui/headless.h"
 
 namespace pravik::tunedeck {
@@ -19,20 +20,20 @@ namespace {
 // The panel's surroundings, with the simulated USB device behind IsUsbPrinter.
 class SimPanelSystem final : public testing::FakePanelSystem {
  public:
-  explicit SimPanelSystem(UsbPrinterPort& port) : port_(port) {}
-  bool IsUsbPrinter(const std::string& printerName) override { return tunedeck::IsUsbPrinter(port_, printerName); }
+  explicit SimPanelSystem(usb::UsbPrinterPort& port) : port_(port) {}
+  bool IsUsbPrinter(const std::string& printerName) override { return usb::IsUsbPrinter(port_, printerName); }
 
  private:
-  UsbPrinterPort& port_;
+  usb::UsbPrinterPort& port_;
 };
 
 class PrinterConfigHookup : public ::testing::Test {
  protected:
   PrinterConfigHookup() {
     device.behaviour.restartDelayMs = 2500;
-    mainForm = app.CreateForm<TfrmMain>(params, channel, system, captions);
-    dialog = app.CreateForm<TfrmPrinterConfig>(params, port, codec, captions);
-    mainForm->ShowPrinterConfig = [this] { dialog->ShowModal(); };
+    panel.CreateForms(app);
+    mainForm = &panel.Main();
+    dialog = &panel.PrinterConfig();
   }
 
   void Advance(uint32_t ms) {
@@ -48,11 +49,12 @@ class PrinterConfigHookup : public ::testing::Test {
   sim::PrinterDevice device;
   testing::SimUsbPort port{device, params.PrinterName};
   Utf8AnsiCodec codec;
-  AppTransport transport{[](uint32_t, const std::string&) {}};  // the plug-in is not asked here
-  FeatureChannel channel{transport, codec, params.PrinterName};
   SimPanelSystem system{port};
+  MemorySpooler spooler;
   testing::RecordingConsole console;
   CaptionEngine captions{CaptionTable(), false, console, MissLines::FormNarrowComponentsWide};
+  // The plug-in is not asked here.
+  Panel panel{params, {system, port, spooler, codec, captions}, [](uintptr_t, uint32_t, const std::string&) {}};
   TfrmMain* mainForm = nullptr;
   TfrmPrinterConfig* dialog = nullptr;
 };

@@ -11,7 +11,7 @@
 #include "sim/printer/core/printer_device.h"
 #include "tests/support/usb_sim_port.h"
 #include "tunedeck/captions.h"
-#include "tunedeck/usb/usb_frame.h"
+#include "common/usb/usb_frame.h"
 #include "ui/headless.h"
 
 namespace pravik::tunedeck {
@@ -562,13 +562,13 @@ TEST_F(PrinterConfigTest, TypingStopsAtWhatTheRegisterTakesInTheAnsiCodePage) {
   TwoByteCodec twoByte;
   codec = &twoByte;
   TfrmPrinterConfig& f = Ready();
-  EXPECT_EQ(MaxTextBytes("BLUETOOTH_NAME"), 102u);
-  EXPECT_EQ(MaxTextBytes("BLUETOOTH_PASSWORD_LE"), 95u);
+  EXPECT_EQ(usb::MaxTextBytes("BLUETOOTH_NAME"), 102u);
+  EXPECT_EQ(usb::MaxTextBytes("BLUETOOTH_PASSWORD_LE"), 95u);
   for (const TextCase& c : kTextEdits) {
     SCOPED_TRACE(c.name);
     ui::LabeledEdit& edit = *(f.*c.edit);
     OnPageOf(edit);
-    const size_t limit = MaxTextBytes(c.name);
+    const size_t limit = usb::MaxTextBytes(c.name);
     const std::string fits(limit, 'x');
     edit.UserSetText(fits);
     EXPECT_EQ(edit.Text(), fits);
@@ -590,7 +590,7 @@ TEST_F(PrinterConfigTest, TypingStopsAtWhatTheRegisterTakesInTheAnsiCodePage) {
 TEST_F(PrinterConfigTest, ATextThePrinterCannotTakeBackRefusesTheSave) {
   for (const TextCase& c : kTextEdits) {
     SCOPED_TRACE(c.name);
-    const std::string held(MaxTextBytes(c.name) + 1, 'k');
+    const std::string held(usb::MaxTextBytes(c.name) + 1, 'k');
     device.Registers() = sim::FullModel();
     SetRegister(c.name, sim::Register::Text(held));
     Platform().boxes.clear();
@@ -605,7 +605,7 @@ TEST_F(PrinterConfigTest, ATextThePrinterCannotTakeBackRefusesTheSave) {
     const std::string& text = Platform().boxes[0].text;
     const std::string& label = (f.*c.edit)->EditLabel().Caption();  // "蓝牙名称: "
     EXPECT_NE(text.find("“" + label.substr(0, label.size() - 2) + "”"), std::string::npos) << text;
-    EXPECT_NE(text.find(std::to_string(MaxTextBytes(c.name)) + " 个字节"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(usb::MaxTextBytes(c.name)) + " 个字节"), std::string::npos) << text;
     EXPECT_EQ(text.find(held), std::string::npos);
     EXPECT_EQ(Platform().boxes[0].caption, "打印机设置");
     EXPECT_TRUE((f.*c.edit)->Focused());

@@ -1,4 +1,4 @@
-#include "tunedeck/usb/usb_exchange.h"
+#include "common/usb/usb_exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "tests/support/usb_sim_port.h"
-#include "tunedeck/usb/usb_frame.h"
+#include "common/usb/usb_frame.h"
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 namespace {
 
 using testing::Hex;
@@ -175,4 +175,4 @@ TEST_F(UsbExchangeTest, ThePrinterIsGoneWhileItRestarts) {
 }
 
 }  // namespace
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

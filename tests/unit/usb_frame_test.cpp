@@ -1,10 +1,10 @@
-#include "tunedeck/usb/usb_frame.h"
+#include "common/usb/usb_frame.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/usb_sim_port.h"
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 namespace {
 
 using testing::Hex;
@@ -70,4 +70,4 @@ TEST(RequestFrame, MaxTextBytes) {
 }
 
 }  // namespace
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

@@ -1,8 +1,8 @@
-#include "tunedeck/usb/usb_lookup.h"
+#include "common/usb/usb_lookup.h"
 
 #include <gtest/gtest.h>
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 namespace {
 
 TEST(UsbLookup, PnPDataKeyPath) {
@@ -50,4 +50,4 @@ TEST(UsbLookup, OnlyTheFirstCompatibleIdCounts) {
 }
 
 }  // namespace
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

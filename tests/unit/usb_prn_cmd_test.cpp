@@ -1,4 +1,4 @@
-#include "tunedeck/usb/usb_prn_cmd.h"
+#include "common/usb/usb_prn_cmd.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "tests/support/usb_sim_port.h"
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 namespace {
 
 using testing::Hex;
@@ -250,4 +250,4 @@ TEST_F(UsbPrnCmdTest, NoDeviceBehindThePrinter) {
 }
 
 }  // namespace
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

@@ -148,7 +148,7 @@ TEST(PaperNamesInTheCodePage, LengthAndCharactersFollowTheSystemCodePage) {
   for (const Case& c : cases) {
     view.messages.clear();
     const bool stored =
-        papers.Button1Click({.name = c.name, .nameEnabled = true, .size = {"40", "30", "0", "0", "0", "0"}});
+        papers.StorePaper({.name = c.name, .nameEnabled = true, .size = {"40", "30", "0", "0", "0", "0"}});
     EXPECT_EQ(stored, c.refusal == nullptr) << c.name;
     EXPECT_EQ(view.messages, c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{}) << c.name;
   }

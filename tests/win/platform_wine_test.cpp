@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "common/win/language_win.h"
+#include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "tunedeck/win/driver_version_win.h"
 #include "tunedeck/win/window_handle.h"
@@ -95,6 +96,50 @@ TEST(WindowHandle, ThirtyTwoBitsBackToTheSameWindow) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(tunedeck::win::ToHwnd(HandleToULong(window)), window);
   DestroyWindow(window);
+}
+
+// Every owner closes its handle once, when it goes: afterwards the handle is
+// no longer one. (A socket is made and closed here; nothing is sent.)
+TEST(HandleOwners, CloseWhatTheyHoldWhenTheyGo) {
+  HANDLE raw = nullptr;
+  {
+    win::ScopedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(event);
+    raw = event.get();
+    DWORD flags = 0;
+    EXPECT_TRUE(GetHandleInformation(raw, &flags));
+  }
+  DWORD flags = 0;
+  EXPECT_FALSE(GetHandleInformation(raw, &flags));
+
+  HKEY key = nullptr;
+  {
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &opened), ERROR_SUCCESS);
+    win::ScopedKey owner(opened);
+    key = owner.get();
+    EXPECT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr),
+              ERROR_SUCCESS);
+  }
+  EXPECT_NE(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+
+  WSADATA wsa;
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+  SOCKET socketHandle = INVALID_SOCKET;
+  {
+    win::ScopedSocket owner(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+    ASSERT_TRUE(owner);
+    socketHandle = owner.get();
+  }
+  EXPECT_EQ(closesocket(socketHandle), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+  WSACleanup();
+  // An owner of nothing releases nothing.
+  win::ScopedSocket none;
+  EXPECT_FALSE(none);
 }
 
 }  // namespace

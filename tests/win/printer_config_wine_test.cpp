@@ -19,8 +19,8 @@
 #include "sim/printer/win/pipe_server_win.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
-#include "tunedeck/usb/usb_frame.h"
-#include "tunedeck/usb/win/usb_port_win.h"
+#include "common/usb/usb_frame.h"
+#include "common/usb/win/usb_port_win.h"
 #include "ui/win/win_platform.h"
 
 namespace pravik::tunedeck {
@@ -31,14 +31,14 @@ std::string UniquePipeName() {
   return "\\\\.\\pipe\\pravik-config-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
 }
 
-class PipePort final : public UsbPrinterPort {
+class PipePort final : public usb::UsbPrinterPort {
  public:
   PipePort(std::string printerName, std::string path) : printerName_(std::move(printerName)), path_(std::move(path)) {}
   std::string FindUsbDevicePath(std::string_view printerName) override {
     return printerName == printerName_ ? path_ : std::string();
   }
-  std::unique_ptr<OverlappedFile> Open(const std::string& path, IoDirection direction) override {
-    return win::OpenOverlappedFile(path, direction);
+  std::unique_ptr<usb::OverlappedFile> Open(const std::string& path, usb::IoDirection direction) override {
+    return usb::win::OpenOverlappedFile(path, direction);
   }
 
  private:
@@ -138,7 +138,7 @@ TEST_F(PrinterConfigWine, TypingStopsAtTheFrameAndTheSaveComesBack) {
 
   const std::string kept = WindowText(form->LabeledEditBluetoothBlePassword);
   const std::string all = pravik::win::Narrow(typed);
-  const size_t limit = MaxTextBytes("BLUETOOTH_PASSWORD_LE");
+  const size_t limit = usb::MaxTextBytes("BLUETOOTH_PASSWORD_LE");
   EXPECT_EQ(kept, form->LabeledEditBluetoothBlePassword->Text());
   EXPECT_TRUE(all.starts_with(kept));
   EXPECT_LE(codec.ToAnsi(kept).size(), limit);

@@ -13,13 +13,13 @@
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "sim/printer/win/pipe_server_win.h"
-#include "tunedeck/usb/usb_exchange.h"
-#include "tunedeck/usb/usb_lookup.h"
-#include "tunedeck/usb/usb_prn_cmd.h"
-#include "tunedeck/usb/win/device_set_win.h"
-#include "tunedeck/usb/win/usb_port_win.h"
+#include "common/usb/usb_exchange.h"
+#include "common/usb/usb_lookup.h"
+#include "common/usb/usb_prn_cmd.h"
+#include "common/usb/win/device_set_win.h"
+#include "common/usb/win/usb_port_win.h"
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 namespace {
 
 constexpr const char* kPrinter = "Pravik LX20 Label";
@@ -264,9 +264,9 @@ TEST_F(UsbOverPipe, GoneWhileRestartingThenBack) {
 
 TEST(UsbOverPipeProgram, EveryHandleIsClosed) {
   // Out of process, so that only the channel's own handles are counted.
-  // Replies come in parts too far apart: every read reply ends short with
+  // Replies stop after their first part: every read reply ends short with
   // a read still in flight, to be cancelled.
-  PrinterSimProcess slow(L"--chunk 3 --gap 600");
+  PrinterSimProcess slow(L"--chunk 3 --cut");
   PrinterSimProcess mute(L"--mute");
   ASSERT_TRUE(slow.started() && mute.started());
   pravik::win::SystemAnsiCodec codec;
@@ -365,4 +365,4 @@ TEST(UsbLookupOnWine, DeviceSetReadsWorkOnPresentInterfaces) {
 }
 
 }  // namespace
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

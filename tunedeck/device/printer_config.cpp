@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "tunedeck/usb/usb_exchange.h"
-#include "tunedeck/usb/usb_frame.h"
+#include "common/usb/usb_exchange.h"
+#include "common/usb/usb_frame.h"
 
 namespace pravik::tunedeck {
 
@@ -25,7 +25,7 @@ std::string FieldTitle(std::string_view label) {
 
 }  // namespace
 
-TfrmPrinterConfig::TfrmPrinterConfig(ui::Component* owner, const StartupParams& params, UsbPrinterPort& port,
+TfrmPrinterConfig::TfrmPrinterConfig(ui::Component* owner, const StartupParams& params, usb::UsbPrinterPort& port,
                                      const AnsiCodec& codec, CaptionEngine& captions)
     : ui::Form(owner), params_(params), port_(port), printer_(port, codec, params.PrinterName) {
   CreateControls();
@@ -227,7 +227,7 @@ bool TfrmPrinterConfig::TextsFit(std::span<const TextField> fields) {
   for (const TextField& field : fields) {
     if (printer_.TextFits(field.name, field.edit->Text())) continue;
     const std::string title = FieldTitle(field.edit->EditLabel().Caption());
-    const int limit = static_cast<int>(MaxTextBytes(field.name));
+    const int limit = static_cast<int>(usb::MaxTextBytes(field.name));
     char message[512];
     if (params_.UseEnglish) {
       std::snprintf(message, sizeof message,
@@ -312,7 +312,7 @@ void TfrmPrinterConfig::ButtonCloseClick(ui::Component&) { Close(); }
 
 void TfrmPrinterConfig::TimerReconnectTimer(ui::Component&) {
   TimerReconnect->SetInterval(kReconnectPollMs);
-  if (!IsUsbPrinter(port_, params_.PrinterName)) return;
+  if (!usb::IsUsbPrinter(port_, params_.PrinterName)) return;
   TimerReconnect->SetEnabled(false);
   StartReading();
 }

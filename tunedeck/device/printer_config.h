@@ -11,9 +11,9 @@
 
 #include "common/address.h"
 #include "common/text.h"
+#include "common/usb/usb_port.h"
+#include "common/usb/usb_prn_cmd.h"
 #include "tunedeck/startup.h"
-#include "tunedeck/usb/usb_port.h"
-#include "tunedeck/usb/usb_prn_cmd.h"
 #include "ui/caption_engine.h"
 #include "ui/forms.h"
 
@@ -21,8 +21,8 @@ namespace pravik::tunedeck {
 
 class TfrmPrinterConfig : public ui::Form {
  public:
-  TfrmPrinterConfig(ui::Component* owner, const StartupParams& params, UsbPrinterPort& port, const AnsiCodec& codec,
-                    CaptionEngine& captions);
+  TfrmPrinterConfig(ui::Component* owner, const StartupParams& params, usb::UsbPrinterPort& port,
+                    const AnsiCodec& codec, CaptionEngine& captions);
 
   // Controls, named as on the form's design.
   ui::Panel* PanelButtons;
@@ -56,11 +56,11 @@ class TfrmPrinterConfig : public ui::Form {
   void TrackBarDarknessChange(ui::Component& sender);
   void CheckBoxLanIpDhcpClick(ui::Component& sender);
   void CheckBoxWifiIpDhcpClick(ui::Component& sender);
-  void Button2Click(ui::Component& sender);
+  void Button2Click(ui::Component& sender);  // saves the print settings page
   void ButtonBtConfigSaveClick(ui::Component& sender);
-  void Button1Click(ui::Component& sender);
+  void Button1Click(ui::Component& sender);  // saves the wired network page
   void ButtonSaveWifiConfigClick(ui::Component& sender);
-  void Button3Click(ui::Component& sender);
+  void Button3Click(ui::Component& sender);  // empties the Wi-Fi name and password
   void ButtonPowerResetClick(ui::Component& sender);
   void ButtonPrintSelftestClick(ui::Component& sender);
   void ButtonRegRestoreDefaultClick(ui::Component& sender);
@@ -111,8 +111,8 @@ class TfrmPrinterConfig : public ui::Form {
   void WaitForRestart();
 
   const StartupParams& params_;
-  UsbPrinterPort& port_;
-  TUsbPrnCmd printer_;
+  usb::UsbPrinterPort& port_;
+  usb::TUsbPrnCmd printer_;
   std::vector<TextField> textFields_;
   // While the dialog shows what the printer holds, edits are not cut to
   // size: a text the printer holds but cannot take back is refused at save.

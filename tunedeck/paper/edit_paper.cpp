@@ -112,7 +112,7 @@ void TfrmEditPaper::LabeledEditWidthClick(ui::Component& sender) {
 void TfrmEditPaper::Button1Click(ui::Component&) {
   // A size that is not a number throws before the spooler is touched; the
   // dialog stays open behind the standard error box.
-  if (papers_.Button1Click(Fields())) SetModalResult(ui::ModalResult::Ok);
+  if (papers_.StorePaper(Fields())) SetModalResult(ui::ModalResult::Ok);
 }
 
 void TfrmEditPaper::Button2Click(ui::Component&) { Close(); }

@@ -27,8 +27,8 @@ class TfrmEditPaper : public ui::Form {
   // Event handlers, bound by the design.
   void FormShow(ui::Component& sender);
   void LabeledEditWidthClick(ui::Component& sender);
-  void Button1Click(ui::Component& sender);
-  void Button2Click(ui::Component& sender);
+  void Button1Click(ui::Component& sender);  // OK: stores the paper
+  void Button2Click(ui::Component& sender);  // Cancel: closes the dialog
   // Esc answers the dialog as Cancel does.
   void FormKeyDown(ui::Form& sender, uint16_t& key);
 

@@ -96,7 +96,7 @@ void PaperController::PrepareNewPaper(PaperDialogFields& dialog) {
   dialog.size.marginBottom = FromThirdCharacter(driver_.GetFeatureOption("MarginBottomDefaultMm"));
 }
 
-bool PaperController::Button1Click(const PaperDialogFields& dialog) {
+bool PaperController::StorePaper(const PaperDialogFields& dialog) {
   return dialog.nameEnabled ? SaveNewPaper(dialog) : SaveExistingPaper(dialog);
 }
 

@@ -84,7 +84,7 @@ class PaperController {
   // OK of the dialog: true when the paper was stored and the dialog closes.
   // A size text that is not a number throws ConvertError before the
   // spooler's forms are looked at.
-  bool Button1Click(const PaperDialogFields& dialog);
+  bool StorePaper(const PaperDialogFields& dialog);
 
  private:
   bool SaveNewPaper(const PaperDialogFields& dialog);

@@ -1,18 +1,13 @@
 // Loading a picture file for the preview.
 #pragma once
-#include <stdexcept>
 #include <string>
 
 #include "tunedeck/preview/bitmap.h"
+#include "ui/picture.h"
 
 namespace pravik::tunedeck {
 
-// A picture file that cannot be read. The panel does not catch it: the form
-// library shows it in its standard error box.
-class PictureError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using ui::PictureError;
 
 class PictureLoader {
  public:

@@ -8,8 +8,7 @@
 
 namespace pravik::tunedeck {
 
-// Pictures above this many pixels are refused rather than allocated.
-constexpr long long kMaxPicturePixels = 1LL << 25;
+using ui::kMaxPicturePixels;
 
 bool LooksLikePnm(std::string_view bytes);
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/win/unicode.h"
-#include "tunedeck/usb/usb_exchange.h"
+#include "common/usb/usb_exchange.h"
 #include "tunedeck/win/driver_version_win.h"
 #include "tunedeck/win/embed_win.h"
 #include "tunedeck/win/window_handle.h"
@@ -39,6 +39,6 @@ void PanelSystemWin::RunCommand(const std::string& commandLine) {
   WinExec(ansi.c_str(), SW_SHOWNORMAL);
 }
 
-bool PanelSystemWin::IsUsbPrinter(const std::string& printerName) { return tunedeck::IsUsbPrinter(usb_, printerName); }
+bool PanelSystemWin::IsUsbPrinter(const std::string& printerName) { return usb::IsUsbPrinter(usb_, printerName); }
 
 }  // namespace pravik::tunedeck::win

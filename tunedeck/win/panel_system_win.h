@@ -1,7 +1,7 @@
 #pragma once
 #include "tunedeck/main_form.h"
 #include "tunedeck/preview/win/gdiplus_loader.h"
-#include "tunedeck/usb/win/usb_port_win.h"
+#include "common/usb/win/usb_port_win.h"
 
 namespace pravik::tunedeck::win {
 
@@ -19,7 +19,7 @@ class PanelSystemWin final : public PanelSystem {
 
  private:
   std::string printerName_;
-  UsbPrinterPortWin usb_;
+  usb::win::UsbPrinterPortWin usb_;
   GdiplusPictureLoader gdiplus_;
   PictureFileLoader pictures_{&gdiplus_};
 };

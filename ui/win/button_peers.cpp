@@ -127,7 +127,7 @@ bool SpeedButtonPeer::OnDrawItem(DRAWITEMSTRUCT& item) {
   RECT textBox{0, 0, 0, 0};
   if (!text.empty()) DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textBox, DT_CALCRECT | DT_CENTER);
   const Bitmap& glyph = button_.Glyph();
-  int glyphW = glyph.Empty() ? 0 : S(glyph.Width), glyphH = glyph.Empty() ? 0 : S(glyph.Height);
+  int glyphW = glyph.Empty() ? 0 : S(glyph.width), glyphH = glyph.Empty() ? 0 : S(glyph.height);
   int gap = glyph.Empty() || text.empty() ? 0 : S(4);
   int textW = textBox.right, textH = textBox.bottom;
   int width = r.right - r.left, height = r.bottom - r.top;
@@ -150,7 +150,7 @@ bool SpeedButtonPeer::OnDrawItem(DRAWITEMSTRUCT& item) {
     Selection picture(source.Get(), dib.Get());
     // A disabled button shows its glyph faded.
     BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(enabled ? 255 : 96), AC_SRC_ALPHA};
-    AlphaBlend(dc, glyphAt.left, glyphAt.top, glyphW, glyphH, source.Get(), 0, 0, glyph.Width, glyph.Height, blend);
+    AlphaBlend(dc, glyphAt.left, glyphAt.top, glyphW, glyphH, source.Get(), 0, 0, glyph.width, glyph.height, blend);
   }
   if (!text.empty()) {
     SetBkMode(dc, TRANSPARENT);

@@ -65,15 +65,15 @@ BITMAPINFO TopDownInfo(int width, int height) {
 }  // namespace
 
 GdiObject<HBITMAP> MakeDib(const Bitmap& bitmap, bool premultiply) {
-  BITMAPINFO info = TopDownInfo(bitmap.Width, bitmap.Height);
+  BITMAPINFO info = TopDownInfo(bitmap.width, bitmap.height);
   void* bits = nullptr;
   GdiObject<HBITMAP> dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (dib.Get() == nullptr) return dib;
   bool anyAlpha = false;
-  for (uint32_t p : bitmap.Pixels) anyAlpha = anyAlpha || (p >> 24) != 0;
+  for (uint32_t p : bitmap.pixels) anyAlpha = anyAlpha || (p >> 24) != 0;
   auto* out = static_cast<uint32_t*>(bits);
-  for (size_t i = 0; i < bitmap.Pixels.size(); ++i) {
-    uint32_t p = bitmap.Pixels[i];
+  for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
+    uint32_t p = bitmap.pixels[i];
     if (!anyAlpha) p |= 0xFF000000u;
     if (premultiply) {
       uint32_t a = p >> 24;
@@ -87,11 +87,11 @@ GdiObject<HBITMAP> MakeDib(const Bitmap& bitmap, bool premultiply) {
 
 void DrawBitmap(HDC dc, const Bitmap& bitmap, const RECT& to) {
   if (bitmap.Empty()) return;
-  BITMAPINFO info = TopDownInfo(bitmap.Width, bitmap.Height);
+  BITMAPINFO info = TopDownInfo(bitmap.width, bitmap.height);
   int oldMode = SetStretchBltMode(dc, HALFTONE);
   SetBrushOrgEx(dc, 0, 0, nullptr);
-  StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, bitmap.Width, bitmap.Height,
-                bitmap.Pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, bitmap.width, bitmap.height,
+                bitmap.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
   SetStretchBltMode(dc, oldMode);
 }
 

@@ -1,9 +1,7 @@
 #include "ui/win/win_platform.h"
 
-#include <objidl.h>  // before gdiplus.h: PROPID, left out by WIN32_LEAN_AND_MEAN
 #include <commctrl.h>
 #include <commdlg.h>
-#include <gdiplus.h>
 
 #include <algorithm>
 #include <string>
@@ -17,6 +15,7 @@
 #include "ui/timer.h"
 #include "ui/win/form_peer.h"
 #include "ui/win/gdi_canvas.h"
+#include "ui/win/gdiplus_picture.h"
 #include "ui/win/peer_factory.h"
 
 namespace pravik::ui::win {
@@ -28,18 +27,6 @@ constexpr UINT kRunPosted = WM_APP + 1;
 HWND HandleOf(const Form* form) {
   return form != nullptr && form->GetPeer() != nullptr ? reinterpret_cast<HWND>(form->GetPeer()->Handle()) : nullptr;
 }
-
-class GdiplusBitmap {
- public:
-  ~GdiplusBitmap() {
-    if (bitmap_ != nullptr) Gdiplus::DllExports::GdipDisposeImage(bitmap_);
-  }
-  Gdiplus::GpBitmap** Out() { return &bitmap_; }
-  Gdiplus::GpBitmap* Get() const { return bitmap_; }
-
- private:
-  Gdiplus::GpBitmap* bitmap_ = nullptr;
-};
 
 struct ModalSet {
   HWND self;
@@ -73,7 +60,6 @@ Win32Platform::Win32Platform() : factory_(std::make_unique<WinPeerFactory>()) {
 
 Win32Platform::~Win32Platform() {
   DestroyWindow(utility_);
-  if (gdiplus_ != 0) Gdiplus::GdiplusShutdown(gdiplus_);
 }
 
 LRESULT CALLBACK Win32Platform::UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -222,32 +208,8 @@ bool Win32Platform::ExecuteOpenDialog(OpenPictureDialog& dialog) {
 }
 
 Bitmap Win32Platform::LoadPicture(const std::string& path) {
-  if (gdiplus_ == 0) {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr) != Gdiplus::Ok) gdiplus_ = 0;
-  }
-  GdiplusBitmap bitmap;
-  std::wstring wide = pravik::win::Widen(path);
-  if (gdiplus_ == 0 || Gdiplus::DllExports::GdipCreateBitmapFromFile(wide.c_str(), bitmap.Out()) != Gdiplus::Ok) {
-    throw PictureError("Cannot load the picture file " + path);
-  }
-  UINT width = 0, height = 0;
-  Gdiplus::DllExports::GdipGetImageWidth(bitmap.Get(), &width);
-  Gdiplus::DllExports::GdipGetImageHeight(bitmap.Get(), &height);
-  Bitmap out(static_cast<int>(width), static_cast<int>(height));
-  Gdiplus::GpRect all{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
-  Gdiplus::BitmapData data{};
-  if (Gdiplus::DllExports::GdipBitmapLockBits(bitmap.Get(), &all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB,
-                                              &data) != Gdiplus::Ok) {
-    throw PictureError("Cannot load the picture file " + path);
-  }
-  for (UINT y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) +
-                                                        static_cast<ptrdiff_t>(y) * data.Stride);
-    std::copy(row, row + width, out.Pixels.begin() + static_cast<ptrdiff_t>(y) * width);
-  }
-  Gdiplus::DllExports::GdipBitmapUnlockBits(bitmap.Get(), &data);
-  return out;
+  if (!pictures_) pictures_ = std::make_unique<GdiplusPictureReader>();
+  return pictures_->Read(path);
 }
 
 std::string Win32Platform::Title() {

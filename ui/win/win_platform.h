@@ -15,6 +15,8 @@
 
 namespace pravik::ui::win {
 
+class GdiplusPictureReader;
+
 class Win32Platform final : public Platform {
  public:
   Win32Platform();
@@ -51,7 +53,8 @@ class Win32Platform final : public Platform {
   std::mutex mutex_;
   std::deque<std::function<void()>> work_;
   bool quitPosted_ = false;
-  ULONG_PTR gdiplus_ = 0;
+  // Started at the first picture a form loads.
+  std::unique_ptr<GdiplusPictureReader> pictures_;
 };
 
 }  // namespace pravik::ui::win

@@ -75,7 +75,8 @@ void PrinterDevice::HostWrite(std::span<const uint8_t> bytes, uint64_t now) {
     if (behaviour.mute || reply.empty()) continue;
     const uint64_t at = now + behaviour.latencyMs;
     const size_t part = behaviour.partSize == 0 ? reply.size() : behaviour.partSize;
-    for (size_t i = 0; i < reply.size(); i += part) {
+    const size_t end = behaviour.firstPartOnly ? std::min(part, reply.size()) : reply.size();
+    for (size_t i = 0; i < end; i += part) {
       Queue(reply.substr(i, part), at + i / part * behaviour.partGapMs);
     }
   }

@@ -40,9 +40,10 @@ struct ReceivedFrame {
 };
 
 struct PrinterBehaviour {
-  uint32_t latencyMs = 0;  // from request to reply
-  size_t partSize = 0;     // replies come in parts of this many bytes (0: whole)
-  uint32_t partGapMs = 0;  // between the parts
+  uint32_t latencyMs = 0;      // from request to reply
+  size_t partSize = 0;         // replies come in parts of this many bytes (0: whole)
+  uint32_t partGapMs = 0;      // between the parts
+  bool firstPartOnly = false;  // the rest of every reply never comes
   uint32_t restartDelayMs = 3000;
   bool mute = false;  // records requests, answers none
 };

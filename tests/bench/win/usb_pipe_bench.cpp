@@ -13,8 +13,8 @@
 #include "common/win/unicode.h"
 #include "sim/printer/win/pipe_server_win.h"
 #include "tests/support/usb_dialog_read.h"
-#include "tunedeck/usb/usb_lookup.h"
-#include "tunedeck/usb/win/usb_port_win.h"
+#include "common/usb/usb_lookup.h"
+#include "common/usb/win/usb_port_win.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ using namespace pravik;
 
 constexpr const char* kPrinter = "Pravik LX20 Label";
 
-class PipePort final : public tunedeck::UsbPrinterPort {
+class PipePort final : public usb::UsbPrinterPort {
  public:
   explicit PipePort(std::string path) : path_(std::move(path)) {}
   std::string FindUsbDevicePath(std::string_view) override { return path_; }
-  std::unique_ptr<tunedeck::OverlappedFile> Open(const std::string& path, tunedeck::IoDirection direction) override {
-    return tunedeck::win::OpenOverlappedFile(path, direction);
+  std::unique_ptr<usb::OverlappedFile> Open(const std::string& path, usb::IoDirection direction) override {
+    return usb::win::OpenOverlappedFile(path, direction);
   }
 
  private:
@@ -69,7 +69,7 @@ int main() {
 
   PipePort port(path);
   win::SystemAnsiCodec codec;
-  tunedeck::TUsbPrnCmd cmd(port, codec, kPrinter);
+  usb::TUsbPrnCmd cmd(port, codec, kPrinter);
   int failures = 0;
   constexpr int kRounds = 10;
   Report("full dialog read (25 exchanges)", kRounds,
@@ -83,22 +83,22 @@ int main() {
   Report(
       "  of which opening and closing both ends", 100,
       [&] {
-        auto writer = tunedeck::win::OpenOverlappedFile(path, tunedeck::IoDirection::kWrite);
-        auto reader = tunedeck::win::OpenOverlappedFile(path, tunedeck::IoDirection::kRead);
+        auto writer = usb::win::OpenOverlappedFile(path, usb::IoDirection::kWrite);
+        auto reader = usb::win::OpenOverlappedFile(path, usb::IoDirection::kRead);
         failures += writer && reader ? 0 : 1;
       },
       5);
 
   // A Plug and Play printer entry makes the lookup go through SetupAPI too.
   const std::string pnp = "Pravik bench " + std::to_string(GetCurrentProcessId());
-  const std::wstring key = win::Widen(tunedeck::PnPDataKeyPath(pnp));
+  const std::wstring key = win::Widen(usb::PnPDataKeyPath(pnp));
   HKEY raw = nullptr;
   if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &raw, nullptr) ==
       ERROR_SUCCESS) {
     const BYTE container[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     RegSetValueExW(raw, L"DeviceContainerId", 0, REG_BINARY, container, sizeof container);
     RegCloseKey(raw);
-    Report("device lookup (no USB devices here)", 100, [&] { tunedeck::win::FindUsbDevicePath(pnp); });
+    Report("device lookup (no USB devices here)", 100, [&] { usb::win::FindUsbDevicePath(pnp); });
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.substr(0, key.rfind(L'\\')).c_str());
   }
 

@@ -4,16 +4,12 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "common/win/caption_console_win.h"
-#include "common/win/language_win.h"
 #include "common/win/program_win.h"
-#include "ui/caption_engine.h"
 #include "ui/gallery/gallery_form.h"
+#include "ui/win/program_start.h"
 #include "ui/win/ready_signal.h"
-#include "ui/win/win_platform.h"
 
 namespace {
 
@@ -31,28 +27,24 @@ Options ReadOptions() {
   return options;
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+void Run(pravik::ui::win::ProgramStart& start) {
   using namespace pravik;
-  ui::Application app(std::make_unique<ui::win::Win32Platform>());
-  try {
-    bool english = win::DecideLanguage();
-    win::Win32DebugConsole console;
-    CaptionEngine captions(gallery::GalleryCaptions(), english, console, MissLines::FormNarrowComponentsWide);
-    app.Initialize();
-    app.SetMainFormOnTaskBar(true);
+  CaptionEngine& captions = start.Captions(gallery::GalleryCaptions(), MissLines::FormNarrowComponentsWide);
+  const Options options = ReadOptions();
+  start.RunForms([&](ui::Application& app) {
     auto* form = app.CreateForm<gallery::TfrmGallery>(captions);
-    const Options options = ReadOptions();
     if (options.exitAfterMs != 0) {
       auto* timer = ui::Add<ui::Timer>(form, "TimerExit");
       timer->SetInterval(options.exitAfterMs);
       timer->OnTimer = [form](ui::Component&) { form->Close(); };
     }
     ui::win::SignalReadyAfter(form, 500, options.readyFile, [form] { form->Close(); });
-    app.Run();
-  } catch (const std::exception& e) {
-    app.HandleException(e);
-  }
+  });
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  pravik::ui::win::RunProgram("gallery", Run);
   return 0;
 }

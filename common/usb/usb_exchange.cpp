@@ -1,10 +1,10 @@
-#include "tunedeck/usb/usb_exchange.h"
+#include "common/usb/usb_exchange.h"
 
 #include <algorithm>
 
-#include "tunedeck/usb/usb_frame.h"
+#include "common/usb/usb_frame.h"
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 namespace {
 
 // Throws away what the device sent before this request. Ends with a read
@@ -75,4 +75,4 @@ size_t Exchange(UsbPrinterPort& port, std::string_view printerName, std::span<co
   return received;
 }
 
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 
 // Under HKEY_LOCAL_MACHINE; its value "DeviceContainerId" holds the
 // container GUID of a printer installed by Plug and Play.
@@ -23,4 +23,4 @@ bool SameContainerId(std::string_view a, std::string_view b);
 // NULs) names a USB printer-class interface, such as "USB\Class_07&SubClass_01".
 bool IsUsbPrinterClass(std::string_view compatibleIds);
 
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "common/text.h"
-#include "tunedeck/usb/usb_frame.h"
-#include "tunedeck/usb/usb_port.h"
+#include "common/usb/usb_frame.h"
+#include "common/usb/usb_port.h"
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 
 class TUsbPrnCmd {
  public:
@@ -53,4 +53,4 @@ class TUsbPrnCmd {
   std::string printerName_;
 };
 
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

@@ -1,11 +1,11 @@
-#include "tunedeck/usb/usb_prn_cmd.h"
+#include "common/usb/usb_prn_cmd.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tunedeck/usb/usb_exchange.h"
+#include "common/usb/usb_exchange.h"
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 namespace {
 
 std::span<const uint8_t> AsBytes(std::string_view text) {
@@ -88,4 +88,4 @@ bool TUsbPrnCmd::TextFits(std::string_view name, std::string_view text) const {
   return WriteFits(name, codec_.ToAnsi(text).size() + 1);
 }
 
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

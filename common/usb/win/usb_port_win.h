@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "tunedeck/usb/usb_port.h"
+#include "common/usb/usb_port.h"
 
-namespace pravik::tunedeck::win {
+namespace pravik::usb::win {
 
 std::string FindUsbDevicePath(std::string_view printerName);
 
@@ -24,4 +24,4 @@ class UsbPrinterPortWin final : public UsbPrinterPort {
   }
 };
 
-}  // namespace pravik::tunedeck::win
+}  // namespace pravik::usb::win

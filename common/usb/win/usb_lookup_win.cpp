@@ -8,15 +8,15 @@
 
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
-#include "tunedeck/usb/usb_lookup.h"
-#include "tunedeck/usb/win/device_set_win.h"
-#include "tunedeck/usb/win/usb_port_win.h"
+#include "common/usb/usb_lookup.h"
+#include "common/usb/win/device_set_win.h"
+#include "common/usb/win/usb_port_win.h"
 
 #ifndef SPDRP_BASE_CONTAINERID
 #define SPDRP_BASE_CONTAINERID 0x24
 #endif
 
-namespace pravik::tunedeck::win {
+namespace pravik::usb::win {
 namespace {
 
 using pravik::win::ScopedDeviceSet;
@@ -76,4 +76,4 @@ std::string FindUsbDevicePath(std::string_view printerName) {
   return {};
 }
 
-}  // namespace pravik::tunedeck::win
+}  // namespace pravik::usb::win

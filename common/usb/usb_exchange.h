@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "tunedeck/usb/usb_port.h"
+#include "common/usb/usb_port.h"
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 
 constexpr uint32_t kDrainWaitMs = 5;
 constexpr uint32_t kIoWaitMs = 500;
@@ -25,4 +25,4 @@ bool IsUsbPrinter(UsbPrinterPort& port, std::string_view printerName);
 size_t Exchange(UsbPrinterPort& port, std::string_view printerName, std::span<const uint8_t> request,
                 std::span<uint8_t> reply);
 
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

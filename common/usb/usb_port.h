@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 
 enum class IoState { kPending, kDone, kFailed };
 enum class IoDirection { kRead, kWrite };
@@ -43,4 +43,4 @@ class UsbPrinterPort {
   virtual std::unique_ptr<OverlappedFile> Open(const std::string& path, IoDirection direction) = 0;
 };
 
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

@@ -1,10 +1,10 @@
-#include "tunedeck/usb/win/device_set_win.h"
+#include "common/usb/win/device_set_win.h"
 
 #include <vector>
 
 #include "common/win/unicode.h"
 
-namespace pravik::tunedeck::win {
+namespace pravik::usb::win {
 
 using pravik::win::Narrow;
 
@@ -47,4 +47,4 @@ std::string InterfacePath(HDEVINFO set, SP_DEVINFO_DATA& device, const GUID& int
   return Narrow(detail->DevicePath);
 }
 
-}  // namespace pravik::tunedeck::win
+}  // namespace pravik::usb::win

@@ -1,6 +1,6 @@
-#include "tunedeck/usb/usb_frame.h"
+#include "common/usb/usb_frame.h"
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 namespace {
 
 constexpr size_t kReadOverhead = 7;    // header, direction, kind, NUL
@@ -54,4 +54,4 @@ size_t MaxTextBytes(std::string_view name) {
   return overhead > kRequestCapacity ? 0 : kRequestCapacity - overhead;
 }
 
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

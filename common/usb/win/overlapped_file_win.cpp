@@ -4,9 +4,9 @@
 
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
-#include "tunedeck/usb/win/usb_port_win.h"
+#include "common/usb/win/usb_port_win.h"
 
-namespace pravik::tunedeck::win {
+namespace pravik::usb::win {
 namespace {
 
 using pravik::win::ScopedFile;
@@ -82,4 +82,4 @@ std::unique_ptr<OverlappedFile> OpenOverlappedFile(const std::string& path, IoDi
   return std::make_unique<WinOverlappedFile>(std::move(file), std::move(event));
 }
 
-}  // namespace pravik::tunedeck::win
+}  // namespace pravik::usb::win

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 
 enum class ValueKind : uint8_t {
   kInteger = 0x00,
@@ -52,4 +52,4 @@ bool WriteFits(std::string_view name, size_t valueBytes);
 // register `name` can carry (0 also for a name too long for any write).
 size_t MaxTextBytes(std::string_view name);
 
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace pravik::tunedeck::win {
+namespace pravik::usb::win {
 
 std::optional<std::string> InstanceId(HDEVINFO set, SP_DEVINFO_DATA& device);
 
@@ -19,4 +19,4 @@ std::optional<std::string> StringProperty(HDEVINFO set, SP_DEVINFO_DATA& device,
 // it has none or its detail cannot be had.
 std::string InterfacePath(HDEVINFO set, SP_DEVINFO_DATA& device, const GUID& interfaceClass);
 
-}  // namespace pravik::tunedeck::win
+}  // namespace pravik::usb::win

@@ -1,10 +1,10 @@
-#include "tunedeck/usb/usb_lookup.h"
+#include "common/usb/usb_lookup.h"
 
 #include <cstdio>
 
 #include "common/text.h"
 
-namespace pravik::tunedeck {
+namespace pravik::usb {
 
 std::string PnPDataKeyPath(std::string_view printerName) {
   return "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\" + std::string(printerName) + "\\PnPData";
@@ -26,4 +26,4 @@ bool IsUsbPrinterClass(std::string_view compatibleIds) {
   return first.find("usb") != std::string::npos && first.find("class_07") != std::string::npos;
 }
 
-}  // namespace pravik::tunedeck
+}  // namespace pravik::usb
