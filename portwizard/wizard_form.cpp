@@ -52,8 +52,7 @@ ui::RadioButton* TopRadioButton(ui::Component* owner, const char* name, ui::Cont
 
 }  // namespace
 
-TForm1::TForm1(ui::Component* owner, const WizardMode& mode, const DriverCatalogue& catalogue,
-               WizardServices services)
+TForm1::TForm1(ui::Component* owner, const WizardMode& mode, const DriverCatalogue& catalogue, WizardServices services)
     : ui::Form(owner), mode_(mode), services_(services), models_(catalogue.models), families_(catalogue.families) {
   CreateControls();
   BindEvents();
@@ -105,7 +104,7 @@ void TForm1::CreateControls() {
   GroupBox1->SetHeight(153);
   GroupBox1->SetAlign(ui::Align::Top);
 
-  ImageList1 = Add<ui::ImageList>(this, "ImageList1", this);
+  ImageList1 = Add<ui::ImageList>(this, "ImageList1");
   ImageList1->SetSize(32, 32);
   ImageList1->Add(PrinterPicture());
 
@@ -127,8 +126,7 @@ void TForm1::CreateControls() {
   CheckBoxInstallDriver->SetEnabled(false);
   RadioButtonInstallUSBPrinter = TopRadioButton(this, "RadioButtonInstallUSBPrinter", Panel3, "安装USB打印机");
   RadioButtonInstallUSBPrinter->SetChecked(true);
-  RadioButtonInstallNetworkPrinter =
-      TopRadioButton(this, "RadioButtonInstallNetworkPrinter", Panel3, "安装网络打印机");
+  RadioButtonInstallNetworkPrinter = TopRadioButton(this, "RadioButtonInstallNetworkPrinter", Panel3, "安装网络打印机");
   PanelNetworkSetting = ui::PlainPanel(this, "PanelNetworkSetting", Panel3, ui::Align::Top, 37);
   PanelNetworkSetting->SetVisible(false);
   LabeledEditIP = ui::LeftLabeledEdit(this, "LabeledEditIP", PanelNetworkSetting, "IP: ", 48, 6, 121, 25);
@@ -282,8 +280,7 @@ void TForm1::AddNetworkPrinter(const std::string& printerName, const std::string
 
 bool TForm1::OfPackageFamily(std::string_view driverName) const {
   const std::string family = AsciiLower(FamilyKey(driverName));
-  return std::any_of(families_.begin(), families_.end(),
-                     [&](const std::string& f) { return AsciiLower(f) == family; });
+  return std::any_of(families_.begin(), families_.end(), [&](const std::string& f) { return AsciiLower(f) == family; });
 }
 
 template <typename Accept>

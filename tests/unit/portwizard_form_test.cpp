@@ -48,7 +48,10 @@ TEST(WizardStartup, LanguageArgumentsChooseModeLanguageAndAreStored) {
       {"two arguments, both stored in turn", false, {"p.exe", "-language:a", "-language:b"}, {false, true}, {"a", "b"}},
       {"argument 0 counts too", false, {"-language:english"}, {true, true}, {"english"}},
       {"an unsafe value decides but is not stored", false, {"p.exe", "-language:english\"&calc"}, {true, true}, {}},
-      {"cut at 255 bytes", false, {"p.exe", "-language:" + std::string(245, 'x') + "english"}, {false, true},
+      {"cut at 255 bytes",
+       false,
+       {"p.exe", "-language:" + std::string(245, 'x') + "english"},
+       {false, true},
        {std::string(245, 'x')}},
   };
   for (const Case& c : cases) {
@@ -153,6 +156,7 @@ TEST_F(WizardFormTest, NetworkOnlyModeHidesUsbAndWaitsForAnAddressAndAModel) {
   EXPECT_TRUE(f.RadioButtonInstallNetworkPrinter->Checked() && f.PanelNetworkSetting->Visible());
   EXPECT_FALSE(f.ButtonInstall->Enabled());
   EXPECT_TRUE(runner.Runs().empty());  // no USB search in this mode
+  f.Show();
   f.LabeledEditIP->UserSetText("   ");
   f.ComboBoxDriverNames->UserSelect(0);
   EXPECT_FALSE(f.ButtonInstall->Enabled());
@@ -162,9 +166,10 @@ TEST_F(WizardFormTest, NetworkOnlyModeHidesUsbAndWaitsForAnAddressAndAModel) {
 
 TEST_F(WizardFormTest, RepliesAddOneRowPerAddressOfAKnownModel) {
   TForm1& f = Make(false);
+  f.Show();
   f.IdUDPServer1UDPRead("IP:192.168.1.20;DEVICENAME:lx20;");
-  f.IdUDPServer1UDPRead("DEVICENAME:LX30;IP:192.168.1.20");  // listed already
-  f.IdUDPServer1UDPRead("IP:192.168.1.21;");                 // no device name
+  f.IdUDPServer1UDPRead("DEVICENAME:LX30;IP:192.168.1.20");   // listed already
+  f.IdUDPServer1UDPRead("IP:192.168.1.21;");                  // no device name
   f.IdUDPServer1UDPRead("IP:192.168.1.22;DEVICENAME:LX99;");  // no such model
   f.IdUDPServer1UDPRead("IP:192.168.1.23;DEVICENAME:LX20;");  // same model, another printer
   ASSERT_EQ(f.ListView1->ItemCount(), 2);
@@ -182,6 +187,7 @@ TEST_F(WizardFormTest, UsbRowsFollowEachScanAndTheSearchSurvivesAFailingTool) {
   const std::string lx20 = "USBPRINT\\PRAVIKLX20\\7&1&0&USB001", lx30 = "USBPRINT\\PRAVIKLX30\\7&2&0&USB002";
   runner.Script("status USBPRINT\\PRAVIK*", {.output = UsbListing({{lx20, "Pravik LX20"}, {lx30, "Pravik LX30"}})});
   TForm1& f = Make(true);
+  f.Show();
   f.IdUDPServer1UDPRead("IP:10.0.0.9;DEVICENAME:Q1");
   ASSERT_EQ(f.ListView1->ItemCount(), 3);
   f.ListView1->UserSelect(2);  // the network row stays selected across scans
@@ -231,16 +237,17 @@ TEST_F(WizardFormTest, NetworkInstallMakesPortAndQueueThenTheDefaultPrinter) {
   f.ButtonInstall->UserClick();
   std::vector<std::string> commands = runner.Commands();
   commands.erase(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(before));
-  EXPECT_EQ(commands,
-            (std::vector<std::string>{
-                "\"C:\\windows\\system32\\cscript.exe\" prnport.vbs -a -r IP_192.168.1.20 -h 192.168.1.20 -n 9100 -o raw",
-                "\"C:\\windows\\system32\\rundll32.exe\" printui.dll PrintUIEntry /q /if /b \"Pravik LX20-192.168.1.20\" "
-                "/r \"IP_192.168.1.20\" /m \"Pravik LX20\"",
-                "\"C:\\windows\\system32\\control.exe\" printers", "\"C:\\windows\\system32\\control.exe\" printers"}));
+  EXPECT_EQ(
+      commands,
+      (std::vector<std::string>{
+          "\"C:\\windows\\system32\\cscript.exe\" prnport.vbs -a -r IP_192.168.1.20 -h 192.168.1.20 -n 9100 -o raw",
+          "\"C:\\windows\\system32\\rundll32.exe\" printui.dll PrintUIEntry /q /if /b \"Pravik LX20-192.168.1.20\" "
+          "/r \"IP_192.168.1.20\" /m \"Pravik LX20\"",
+          "\"C:\\windows\\system32\\control.exe\" printers", "\"C:\\windows\\system32\\control.exe\" printers"}));
   EXPECT_EQ(runner.Runs()[before].timeLimitMs, 5000u);
   EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20-192.168.1.20");
   EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100, 100, 100, 1000}));
-  EXPECT_FALSE(f.Visible());  // the wizard ends after one installation
+  EXPECT_TRUE(app.Terminated());  // the wizard ends after one installation
 }
 
 TEST_F(WizardFormTest, UnsafeOrMissingChoicesMoveTheFocusAndRunNothing) {
@@ -258,7 +265,7 @@ TEST_F(WizardFormTest, UnsafeOrMissingChoicesMoveTheFocusAndRunNothing) {
   f.ButtonInstallClick(*f.ButtonInstall);
   EXPECT_TRUE(f.ComboBoxDriverNames->Focused());
   EXPECT_EQ(runner.Runs().size(), before);
-  EXPECT_TRUE(f.Visible());
+  EXPECT_FALSE(app.Terminated());
 }
 
 TEST_F(WizardFormTest, UsbInstallRunsTheDriverSetupThenLooksForTheNewPrinter) {
@@ -278,10 +285,11 @@ TEST_F(WizardFormTest, UsbInstallRunsTheDriverSetupThenLooksForTheNewPrinter) {
   EXPECT_EQ(runs[0], (RecordedRun{RunMode::kElevated, "C:\\pkg\\packsetup.exe ", std::nullopt, "C:\\pkg\\"}));
   EXPECT_EQ(runs[1].command, "\"C:\\pkg\\devcon_x64.exe\" rescan");
   EXPECT_EQ(runs[2].command, "\"C:\\pkg\\devcon_x64.exe\" restart *class_07*");
-  EXPECT_EQ(runs[3], (RecordedRun{RunMode::kShown, "\"C:\\windows\\system32\\control.exe\" printers", std::nullopt, {}}));
+  EXPECT_EQ(runs[3],
+            (RecordedRun{RunMode::kShown, "\"C:\\windows\\system32\\control.exe\" printers", std::nullopt, {}}));
   EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{2000, 1000}));
   EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20");
-  EXPECT_FALSE(f.Visible());
+  EXPECT_TRUE(app.Terminated());
 }
 
 TEST_F(WizardFormTest, RefusedElevationEndsTheWizardWithoutInstalling) {
@@ -291,7 +299,7 @@ TEST_F(WizardFormTest, RefusedElevationEndsTheWizardWithoutInstalling) {
   const size_t before = runner.Runs().size();
   f.ButtonInstall->UserClick();
   EXPECT_EQ(runner.Runs().size(), before + 1);
-  EXPECT_FALSE(f.Visible());
+  EXPECT_TRUE(app.Terminated());
 }
 
 TEST_F(WizardFormTest, NotSeenInTimeNoDefaultAndForUsbNoDevicesAndPrinters) {
@@ -313,7 +321,7 @@ TEST_F(WizardFormTest, EnglishCaptionsAndCancelCloses) {
   EXPECT_TRUE(console.lines.empty());
   f.Show();
   f.ButtonCancel->UserClick();
-  EXPECT_FALSE(f.Visible());
+  EXPECT_TRUE(app.Terminated());
 }
 
 }  // namespace
