@@ -157,7 +157,7 @@ void TfrmMain::ComboBoxPaperNamesDrawItem(ui::ComboBox& sender, int index, ui::C
 
 void TfrmMain::SpeedButtonPrintTestPageClick(ui::Component&) {
   channel_.NotifyTestPage();
-  if (std::optional<std::string> command = TestPageCommand(params_.PrinterName)) system_.RunCommand(*command);
+  if (Command command = TestPageCommand(system_.Tools(), params_.PrinterName)) system_.RunCommand(*command);
 }
 
 void TfrmMain::OpenPreviewImage1Click(ui::Component&) {

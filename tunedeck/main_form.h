@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/tool_commands.h"
 #include "tunedeck/feature_channel.h"
 #include "tunedeck/preview/picture_loader.h"
 #include "tunedeck/preview/renderer.h"
@@ -32,6 +33,8 @@ class PanelSystem {
   virtual void BringToFront(uint32_t host) = 0;
   // Starts a command line shown normally, without waiting.
   virtual void RunCommand(const std::string& commandLine) = 0;
+  // Where the Windows tools are, for the test page's command.
+  virtual ToolFolders Tools() = 0;
   virtual bool IsUsbPrinter(const std::string& printerName) = 0;
   // Decodes the pictures the user opens for the preview.
   virtual const PictureLoader& Pictures() = 0;

@@ -10,9 +10,4 @@ std::string VersionLabelText(const std::optional<uint16_t>& fileVersionLast, con
          std::to_string(*fileVersionLast);
 }
 
-std::optional<std::string> TestPageCommand(const std::string& printerName) {
-  if (printerName.find('"') != std::string::npos) return std::nullopt;
-  return "rundll32 printui.dll,PrintUIEntry /k /n \"" + printerName + "\"";
-}
-
 }  // namespace pravik::tunedeck

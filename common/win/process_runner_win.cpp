@@ -35,7 +35,7 @@ int ExitCode(HANDLE process) {
 }
 
 // The manager, and the service with as much access as it grants.
-bool OpenService(std::string_view name, ScopedService& manager, ScopedService& service) {
+bool OpenServiceHandles(std::string_view name, ScopedService& manager, ScopedService& service) {
   manager.Reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
   if (!manager) manager.Reset(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE));
   if (!manager) return false;
@@ -203,14 +203,14 @@ bool WinProcessRunner::Shown(const std::string& command) {
 
 bool WinServiceControl::IsServiceRunning(std::string_view name) {
   ScopedService manager, service;
-  if (!OpenService(name, manager, service)) return false;
+  if (!OpenServiceHandles(name, manager, service)) return false;
   SERVICE_STATUS status{};
   return QueryServiceStatus(service.get(), &status) && status.dwCurrentState == SERVICE_RUNNING;
 }
 
 bool WinServiceControl::EnsureServiceRunning(std::string_view name) {
   ScopedService manager, service;
-  if (!OpenService(name, manager, service)) return false;
+  if (!OpenServiceHandles(name, manager, service)) return false;
   SERVICE_STATUS status{};
   if (!QueryServiceStatus(service.get(), &status)) return false;
   if (status.dwCurrentState == SERVICE_RUNNING) return true;

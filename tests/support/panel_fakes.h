@@ -25,12 +25,17 @@ class FakePanelSystem : public tunedeck::PanelSystem {
   void Embed(uintptr_t, uint32_t host) override { embeddedInto.push_back(host); }
   void BringToFront(uint32_t host) override { broughtToFront.push_back(host); }
   void RunCommand(const std::string& commandLine) override { commands.push_back(commandLine); }
+  ToolFolders Tools() override { return tools; }
   bool IsUsbPrinter(const std::string& printerName) override {
     usbQueries.push_back(printerName);
     return usbPresent;
   }
   const tunedeck::PictureLoader& Pictures() override { return pictures; }
 
+  ToolFolders tools{.system = "C:\\Windows\\system32\\",
+                    .nativeSystem = "C:\\Windows\\system32\\",
+                    .program = "C:\\Panel\\",
+                    .arch = "x64"};
   std::string driverVersion = "3.1";
   std::optional<uint16_t> fileVersionLast = 12;
   bool usbPresent = false;

@@ -256,7 +256,9 @@ TEST_F(MainFormTest, VersionLabelAndTestPage) {
   f.Show();
   f.SpeedButtonPrintTestPage->UserClick();
   EXPECT_EQ(log, (std::vector<Request>{{kCmdNotifyTestPage, "Pravik LX20 Label"}}));
-  EXPECT_EQ(system.commands, std::vector<std::string>{"rundll32 printui.dll,PrintUIEntry /k /n \"Pravik LX20 Label\""});
+  EXPECT_EQ(system.commands,
+            std::vector<std::string>{
+                R"("C:\Windows\system32\rundll32.exe" printui.dll,PrintUIEntry /k /n "Pravik LX20 Label")"});
 }
 
 TEST_F(MainFormTest, UnreadableFileVersionShowsOnlyThePrefix) {

@@ -12,10 +12,5 @@ TEST(PanelTexts, VersionLabel) {
   EXPECT_EQ(VersionLabelText(std::nullopt, "3.1", 1, 5), "Ver:");
 }
 
-TEST(PanelTexts, TestPageCommandQuotesTheName) {
-  EXPECT_EQ(TestPageCommand("Pravik LX20 Label"), "rundll32 printui.dll,PrintUIEntry /k /n \"Pravik LX20 Label\"");
-  EXPECT_EQ(TestPageCommand("a\" /x \"b"), std::nullopt);
-}
-
 }  // namespace
 }  // namespace pravik::tunedeck

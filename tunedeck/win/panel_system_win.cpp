@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/win/process_runner_win.h"
 #include "common/win/unicode.h"
 #include "common/usb/usb_exchange.h"
 #include "tunedeck/win/driver_version_win.h"
@@ -38,6 +39,8 @@ void PanelSystemWin::RunCommand(const std::string& commandLine) {
   std::string ansi = pravik::win::WideToAnsi(pravik::win::Widen(commandLine));
   WinExec(ansi.c_str(), SW_SHOWNORMAL);
 }
+
+ToolFolders PanelSystemWin::Tools() { return pravik::win::MachineToolFolders(); }
 
 bool PanelSystemWin::IsUsbPrinter(const std::string& printerName) { return usb::IsUsbPrinter(usb_, printerName); }
 

@@ -14,6 +14,7 @@ class PanelSystemWin final : public PanelSystem {
   void Embed(uintptr_t form, uint32_t host) override;
   void BringToFront(uint32_t host) override;
   void RunCommand(const std::string& commandLine) override;
+  ToolFolders Tools() override;
   bool IsUsbPrinter(const std::string& printerName) override;
   const PictureLoader& Pictures() override { return pictures_; }
 
