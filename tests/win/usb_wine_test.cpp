@@ -12,12 +12,13 @@
 
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
-#include "sim/printer/win/pipe_server_win.h"
 #include "common/usb/usb_exchange.h"
 #include "common/usb/usb_lookup.h"
 #include "common/usb/usb_prn_cmd.h"
 #include "common/usb/win/device_set_win.h"
 #include "common/usb/win/usb_port_win.h"
+#include "sim/printer/win/pipe_server_win.h"
+#include "tests/support/win/child_process.h"
 
 namespace pravik::usb {
 namespace {
@@ -128,12 +129,7 @@ class PrinterSimProcess {
   explicit PrinterSimProcess(const std::wstring& args) : pipe_(UniquePipeName()) {
     const std::wstring exe = ProgramFolder() + L"printer_sim.exe";
     std::wstring commandLine = L"\"" + exe + L"\" --pipe " + pravik::win::Widen(pipe_) + L" " + args;
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &process_)) {
-      return;
-    }
+    if (!testing::StartChild(exe, commandLine, process_)) return;
     started_ = WaitForPipe(path());
   }
   ~PrinterSimProcess() {

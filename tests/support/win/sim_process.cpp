@@ -1,5 +1,6 @@
 #include "tests/support/win/sim_process.h"
 
+#include "tests/support/win/child_process.h"
 #include "tunedeck/win/channel_win.h"
 #include "tunedeck/win/window_handle.h"
 #include "ui/win/win_platform.h"
@@ -36,9 +37,7 @@ PluginSimProcess::PluginSimProcess(const std::wstring& extraArgs) : dir_(UniqueT
   std::wstring exe = ProgramFolder() + L"plugin_sim.exe";
   std::wstring cmd =
       L"\"" + exe + L"\" --log \"" + logFile_ + L"\" --hwnd-file \"" + hwndFile_ + L"\" --run-ms 120000 " + extraArgs;
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process_)) return;
+  if (!StartChild(exe, cmd, process_)) return;
   // The simulator writes its handles once its windows exist; the bound only
   // matters when it never does.
   for (int i = 0; i < 1200 && dialog_ == nullptr; ++i) {
