@@ -67,6 +67,7 @@ screenshots: win-default
 	@bash demo/printer_config_screenshots.sh
 	@bash demo/edit_paper_screenshots.sh
 	@bash ui/gallery/screenshots.sh
+	@bash demo/portwizard_screenshots.sh
 
 bench: native win-default
 	@bash scripts/bench.sh

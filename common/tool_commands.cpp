@@ -109,7 +109,6 @@ std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::s
 }
 
 Command StoreLanguageCommand(const ToolFolders& f, std::string_view value) {
-  if (value.empty()) return std::nullopt;
   for (char c : value) {
     const bool allowed =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';

@@ -67,7 +67,8 @@ struct ShellCommand {
 std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::string_view fileName);
 
 // The suite's language setting in the native registry view, through reg.
-// Only letters, digits, hyphens and underscores are passed.
+// Only letters, digits, hyphens and underscores are passed; an empty value
+// is stored as an empty setting.
 Command StoreLanguageCommand(const ToolFolders& f, std::string_view value);
 
 Command ControlPrintersCommand(const ToolFolders& f);

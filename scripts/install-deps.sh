@@ -24,6 +24,10 @@ have_cmd xdotool || need+=(xdotool)
 have_cmd import || need+=(imagemagick)
 have_pkg fonts-wqy-microhei || need+=(fonts-wqy-microhei)
 have_pkg locales || need+=(locales)
+# Discovery runs only in a network namespace of its own (scripts/netns-run).
+have_cmd ip || need+=(iproute2)
+have_cmd unshare || need+=(util-linux)
+have_cmd python3 || need+=(python3)
 
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" != 0 ]; then

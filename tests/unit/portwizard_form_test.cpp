@@ -46,6 +46,7 @@ TEST(WizardStartup, LanguageArgumentsChooseModeLanguageAndAreStored) {
       {"quoted, any case of the value", false, {"p.exe", "\"-language:English_US\""}, {true, true}, {"English_US"}},
       {"the prefix is case-sensitive", false, {"p.exe", "-Language:english"}, {false, false}, {}},
       {"two arguments, both stored in turn", false, {"p.exe", "-language:a", "-language:b"}, {false, true}, {"a", "b"}},
+      {"an empty value is stored empty", false, {"p.exe", "-language:"}, {false, true}, {""}},
       {"argument 0 counts too", false, {"-language:english"}, {true, true}, {"english"}},
       {"an unsafe value decides but is not stored", false, {"p.exe", "-language:english\"&calc"}, {true, true}, {}},
       {"cut at 255 bytes",

@@ -67,12 +67,14 @@ TEST(ToolCommands, ValuesThatWouldNotStayOneArgumentAreRefused) {
       StoreLanguageCommand(kFolders, "english\" /f & calc"),
       StoreLanguageCommand(kFolders, "english%path%"),
       StoreLanguageCommand(kFolders, "eng lish"),
-      StoreLanguageCommand(kFolders, ""),
   };
   for (const Command& c : refused) EXPECT_EQ(c, std::nullopt) << *c;
   // Blanks inside quotes are fine, and so is a backslash inside a name.
   EXPECT_NE(DeletePrinterCommand(kFolders, "\\\\server\\Pravik LX20"), std::nullopt);
   EXPECT_NE(StoreLanguageCommand(kFolders, "Chinese-PRC_2"), std::nullopt);
+  // "-language:" alone stores an empty setting.
+  EXPECT_EQ(StoreLanguageCommand(kFolders, ""),
+            R"x("C:\Windows\Sysnative\reg.exe" add "HKLM\SOFTWARE\Selmar\Printer" /v drv_language /t REG_SZ /d "" /f)x");
 }
 
 TEST(ToolCommands, CertificateFileNameIsQuotedOnlyWithABlank) {
