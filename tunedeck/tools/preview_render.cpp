@@ -147,6 +147,16 @@ std::string ParsePreviewRenderArgs(const std::vector<std::string>& args, Preview
   if (p.in.empty()) return "--in is missing";
   if (!havePanel) return "--panel is missing";
   if (p.out.empty()) return "--out is missing";
+  // Checked once every option is known: --paper-rotate turns the frame.
+  const preview::Bounds frame =
+      preview::FrameBounds(c.PanelImagePreviewWidth, c.PanelImagePreviewHeight, c.CheckBoxPaperRotate);
+  const std::string panel = std::to_string(c.PanelImagePreviewWidth) + "x" + std::to_string(c.PanelImagePreviewHeight);
+  if (frame.width < 1 || frame.height < 1) return "--panel " + panel + " leaves no preview frame to render into";
+  if (!preview::FrameFits(frame.width, frame.height)) {
+    return "--panel " + panel + " makes a preview frame of " + std::to_string(frame.width) + "x" +
+           std::to_string(frame.height) + " pixels, more than the " + std::to_string(preview::kMaxFramePixels) +
+           " a render may take";
+  }
   parsed = std::move(p);
   return {};
 }
@@ -176,10 +186,21 @@ int RunPreviewRender(const std::vector<std::string>& args, const PictureLoader* 
   std::vector<double> times;
   const int runs = std::max(1, parsed.benchRuns);
   times.reserve(static_cast<size_t>(runs));
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    renderer.RenderPreview();
-    times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  try {
+    for (int run = 0; run < runs; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      renderer.RenderPreview();
+      times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+  } catch (const PictureError& e) {
+    err << "preview-render: " << e.what() << "\n";
+    return 2;
+  }
+  // A picture far thinner than the frame can fit into it with no pixel left;
+  // a PGM of no pixels is no picture, so nothing is written.
+  if (host.Shown().Empty()) {
+    err << "preview-render: the picture keeps no pixel when fitted into the preview frame\n";
+    return 2;
   }
 
   if (!WriteFile(parsed.out, EncodePgm(host.Shown()))) {
