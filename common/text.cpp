@@ -76,8 +76,9 @@ int32_t Atol32(std::string_view text) {
 std::string_view Utf8AnsiCodec::Cut(std::string_view ansi, size_t maxBytes) const {
   if (ansi.size() <= maxBytes) return ansi;
   size_t end = maxBytes;
-  // Back off over continuation bytes to the start of the character the cut splits.
-  while (end > 0 && (static_cast<unsigned char>(ansi[end]) & 0xC0) == 0x80) --end;
+  // Back off over continuation bytes to the start of the character the cut
+  // splits; a character has at most three of them.
+  while (end > 0 && end + 3 > maxBytes && (static_cast<unsigned char>(ansi[end]) & 0xC0) == 0x80) --end;
   return ansi.substr(0, end);
 }
 

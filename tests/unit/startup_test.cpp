@@ -81,6 +81,9 @@ TEST(CommandLine, TheCutKeepsWholeCharacters) {
   // 9 + 246 bytes: the cut falls between two characters.
   StartupParams q = Parse({"-printer:" + chars});
   EXPECT_EQ(q.PrinterName, chars.substr(0, 82 * 3));
+  // Bytes that are no UTF-8 lose at most the three a character could hold.
+  StartupParams r = Parse({"-printer:" + std::string(300, '\x80')});
+  EXPECT_EQ(r.PrinterName, std::string(255 - 9 - 3, '\x80'));
 }
 
 TEST(CommandLine, ArgumentZeroIsReadToo) {
