@@ -149,6 +149,15 @@ TEST_F(PreviewRenderRun, BenchPrintsTheMedianLast) {
   EXPECT_GE(median, 0.0);
 }
 
+// An argument with a line break in it is quoted with the break escaped, so
+// the message stays one line.
+TEST(PreviewRenderArgs, MessagesQuoteControlBytes) {
+  PreviewRenderArgs a;
+  EXPECT_EQ(ParsePreviewRenderArgs({"--in", "a", "--out", "b", "--panel", "1--hal0000x1000\a\n\x7f" "0"}, a),
+            "bad value for --panel: \"1--hal0000x1000\\x07\\x0A\\x7F0\"");
+  EXPECT_EQ(ParsePreviewRenderArgs({"--in", "a", "--out\r\n"}, a), "unknown option \"--out\\x0D\\x0A\"");
+}
+
 TEST_F(PreviewRenderRun, FailuresSayOneLine) {
   struct Case {
     std::string line;

@@ -18,6 +18,23 @@ constexpr const char* kUsage =
     "[--zoom INDEX] [--align-h left|center|right|none] [--align-v top|center|bottom|none] "
     "[--halftone bw|dither|none] [--level N] [--reverse] [--bench N] --out FILE.pgm";
 
+// An argument inside a one-line message: control bytes escaped, so that a
+// line break in an argument cannot break the message in two.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 bool ParseInt(const std::string& text, int low, int high, int& value) {
   try {
     // StrToInt allows blanks before the number; an option value does not.
@@ -139,9 +156,9 @@ std::string ParsePreviewRenderArgs(const std::vector<std::string>& args, Preview
       } else {
         ok = ParseInt(value, 1, 1000000, p.benchRuns);
       }
-      if (!ok) return "bad value for " + option + ": \"" + value + "\"";
+      if (!ok) return "bad value for " + option + ": " + Quoted(value);
     } else {
-      return "unknown option \"" + option + "\"";
+      return "unknown option " + Quoted(option);
     }
   }
   if (p.in.empty()) return "--in is missing";
