@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build and the test tiers need, only when something is missing.
+# Installs what the build and the test tiers need, only when something is
+# missing; with the argument "fuzz" also what make fuzz needs.
 set -euo pipefail
 
 need=()
@@ -24,6 +25,12 @@ have_cmd xdotool || need+=(xdotool)
 have_cmd import || need+=(imagemagick)
 have_pkg fonts-wqy-microhei || need+=(fonts-wqy-microhei)
 have_pkg locales || need+=(locales)
+# make fuzz alone needs clang and its libFuzzer runtime.
+if [ "${1:-}" = fuzz ]; then
+  have_cmd clang++ || need+=(clang)
+  compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+    need+=(libclang-rt-14-dev)
+fi
 
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" != 0 ]; then
