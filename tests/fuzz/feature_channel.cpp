@@ -40,10 +40,13 @@ class FuzzPeer final : public pravik::tunedeck::ChannelTransport {
   }
   uint32_t TickCount() override { return now_; }
   size_t LastLength() const { return length_; }
+  // The text of the reply the last request got, as the panel must read it.
+  std::string_view DeliveredText() const { return delivered_.substr(0, delivered_.find('\0')); }
 
  private:
   void Deliver() {
     pending_ = false;
+    delivered_ = dataless_ ? std::string_view() : std::string_view(bytes_).substr(0, length_);
     channel_->StoreReply(marker_, dataless_ ? nullptr : bytes_.data(), length_);
   }
 
@@ -56,6 +59,7 @@ class FuzzPeer final : public pravik::tunedeck::ChannelTransport {
   bool dataless_ = false;
   size_t length_ = 0;
   std::string bytes_;
+  std::string_view delivered_;
 };
 
 }  // namespace
@@ -81,9 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 1: {
         const std::string option = channel.GetFeatureOption("Halftone");
-        // Never more than this reply brought: no bytes of an earlier one.
-        FUZZ_CHECK(option.size() <= peer.LastLength());
-        FUZZ_CHECK(!channel.TimedOut() || option.empty());
+        // Exactly what this reply brought: no bytes of an earlier one.
+        FUZZ_CHECK(channel.TimedOut() ? option.empty() : option == peer.DeliveredText());
         break;
       }
       case 2: {
