@@ -104,8 +104,8 @@ TEST(AnsiUnderWine, CutKeepsWholeDoubleByteCharacters) {
   win::SystemAnsiCodec codec;
   std::string ansi;
   for (int i = 0; i < 130; ++i) ansi += "\xB4\xF2";  // 打
-  EXPECT_EQ(codec.Cut("x" + ansi, 255), "x" + ansi.substr(0, 252));
-  EXPECT_EQ(codec.Cut(ansi, 255), ansi.substr(0, 254));
+  EXPECT_EQ(codec.Cut(ansi, 255), ansi.substr(0, 254));  // 127 characters and a lead byte
+  EXPECT_EQ(codec.Cut("x" + ansi, 255), "x" + ansi.substr(0, 254));
   EXPECT_EQ(codec.Cut("a\xB4\x41", 2), "a");  // the trail byte looks like 'A'
   EXPECT_EQ(codec.Cut("a\xB4\x41", 3), "a\xB4\x41");
   EXPECT_EQ(codec.Cut("abc", 255), "abc");
