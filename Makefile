@@ -1,12 +1,12 @@
 # Front door: make test (everything CI runs), make demo, make win, make win64,
-# make native, make bench, make screenshots, make package.
+# make native, make bench, make screenshots, make package, make fuzz [FUZZ_SECONDS=N].
 SHELL := /bin/bash
 ROOT := $(CURDIR)
 BUILD := $(ROOT)/build
 JOBS ?= $(shell nproc)
 export JOBS
 
-.PHONY: all deps native win win32 win64 win-default test test-native test-win demo bench screenshots package clean
+.PHONY: all deps native win win32 win64 win-default test test-native test-win demo bench screenshots package fuzz clean
 
 all: native win win64
 
@@ -71,6 +71,16 @@ screenshots: win-default
 
 bench: native win-default
 	@bash scripts/bench.sh
+
+# libFuzzer targets (clang, ASan and UBSan) in their own tree, each run for
+# FUZZ_SECONDS from its seed corpus; any finding fails. make test replays the
+# corpora with the native tree instead.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAVIK_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_all
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
 
 clean:
 	rm -rf $(BUILD)

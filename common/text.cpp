@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include <algorithm>
+
 namespace pravik {
 namespace {
 
@@ -57,6 +59,27 @@ bool ScanDec32(std::string_view text, int32_t& out) {
   if (digits == 0) return false;
   out = static_cast<int32_t>(negative ? 0u - value : value);
   return true;
+}
+
+int32_t Atol32(std::string_view text) {
+  bool negative;
+  size_t i = SkipBlanksAndSign(text, negative);
+  const int64_t limit = negative ? 0x80000000LL : 0x7fffffffLL;
+  int64_t value = 0;
+  // Digits past the limit still belong to the number; they keep it saturated.
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min(limit, value * 10 + (text[i] - '0'));
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+std::string_view Utf8AnsiCodec::Cut(std::string_view ansi, size_t maxBytes) const {
+  if (ansi.size() <= maxBytes) return ansi;
+  size_t end = maxBytes;
+  // Back off over continuation bytes to the start of the character the cut
+  // splits; a character has at most three of them.
+  while (end > 0 && end + 3 > maxBytes && (static_cast<unsigned char>(ansi[end]) & 0xC0) == 0x80) --end;
+  return ansi.substr(0, end);
 }
 
 int32_t StrToInt(std::string_view text) {

@@ -19,6 +19,11 @@ bool ScanHex32(std::string_view text, uint32_t& out);
 // decimal digits up to the first other character; wraps to 32 bits.
 bool ScanDec32(std::string_view text, int32_t& out);
 
+// Reads a number the way the Windows C runtime's atol does: leading blanks, an
+// optional sign, decimal digits up to the first other character; no digit
+// reads as 0. Values beyond 32 bits saturate at INT32_MIN or INT32_MAX.
+int32_t Atol32(std::string_view text);
+
 // A text that should hold a number does not. Not caught by the programs:
 // the form library shows it in its standard error box.
 class ConvertError : public std::runtime_error {
@@ -43,6 +48,10 @@ class AnsiCodec {
   virtual ~AnsiCodec() = default;
   virtual std::string ToAnsi(std::string_view utf8) const = 0;
   virtual std::string FromAnsi(std::string_view ansi) const = 0;
+  // The longest start of `ansi` of at most maxBytes bytes that ends on a
+  // whole character, so a cut never leaves the lead byte of a double-byte
+  // character behind. Single-byte code pages cut anywhere.
+  virtual std::string_view Cut(std::string_view ansi, size_t maxBytes) const { return ansi.substr(0, maxBytes); }
 };
 
 // A code page that is UTF-8 itself: for portable builds and tests.
@@ -50,6 +59,7 @@ class Utf8AnsiCodec final : public AnsiCodec {
  public:
   std::string ToAnsi(std::string_view utf8) const override { return std::string(utf8); }
   std::string FromAnsi(std::string_view ansi) const override { return std::string(ansi); }
+  std::string_view Cut(std::string_view ansi, size_t maxBytes) const override;
 };
 
 }  // namespace pravik

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build and the test tiers need, only when something is missing.
+# Installs what the build and the test tiers need, only when something is
+# missing; with the argument "fuzz" also what make fuzz needs.
 set -euo pipefail
 
 need=()
@@ -28,6 +29,12 @@ have_pkg locales || need+=(locales)
 have_cmd ip || need+=(iproute2)
 have_cmd unshare || need+=(util-linux)
 have_cmd python3 || need+=(python3)
+# make fuzz alone needs clang and its libFuzzer runtime.
+if [ "${1:-}" = fuzz ]; then
+  have_cmd clang++ || need+=(clang)
+  compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+    need+=(libclang-rt-14-dev)
+fi
 
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" != 0 ]; then

@@ -26,8 +26,10 @@ void FeatureChannel::SendRequest(uint32_t code, std::string_view payload) {
 
 void FeatureChannel::StoreReply(uint32_t marker, const void* data, size_t length) {
   replyMarker_ = marker;
-  replyLength_ = static_cast<uint32_t>(std::min(length, kReplyBufferSize));
-  if (replyLength_ != 0 && data != nullptr) std::memcpy(replyBuffer_.data(), data, replyLength_);
+  // A reply without data is an empty one, whatever length it claims: the
+  // buffer still holds the previous reply's bytes.
+  replyLength_ = data == nullptr ? 0 : static_cast<uint32_t>(std::min(length, kReplyBufferSize));
+  if (replyLength_ != 0) std::memcpy(replyBuffer_.data(), data, replyLength_);
 }
 
 std::string FeatureChannel::ReplyText() const {

@@ -156,6 +156,8 @@ class TfrmMain : public ui::Form, public PreviewHost {
   void BindEvents();
   void FillVersionLabel();
   void RenderIfReady() { renderer_.RenderPreview(); }
+  // The load's last step: the preview becomes ready and is drawn.
+  void FinishLoad();
   void WriteLevel(ui::TrackBar& bar, ui::Label& label, const char* highKeyword, const char* lowKeyword);
   void WriteRedHalftone(ui::Component& sender, const char* option);
   // A check box's keyword written from its state, then a render.

@@ -145,7 +145,20 @@ void TfrmMain::LoadSettings() {
   }
 
   channel_.EnumFeatures();
-  if (RefreshPaperList) RefreshPaperList();
+  // A current-paper reply that is no number abandons the paper list with the
+  // standard error box, but the preview is still made ready and drawn: left
+  // unready it would stay blank, and every later change would draw nothing,
+  // until a reset.
+  try {
+    if (RefreshPaperList) RefreshPaperList();
+  } catch (...) {
+    FinishLoad();
+    throw;
+  }
+  FinishLoad();
+}
+
+void TfrmMain::FinishLoad() {
   renderer_.SetReady();
   renderer_.RenderPreview();
 }

@@ -1,5 +1,7 @@
 #include "tunedeck/settings_codec.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,7 +10,8 @@
 namespace pravik::tunedeck {
 namespace {
 
-std::string Format(const char* format, int value) {
+template <typename Number>
+std::string Format(const char* format, Number value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, format, value);
   return buffer;
@@ -16,11 +19,7 @@ std::string Format(const char* format, int value) {
 
 }  // namespace
 
-int OptionNumber(std::string_view option) {
-  if (option.size() < 2) return 0;
-  int32_t value = 0;
-  return ScanDec32(option.substr(1), value) ? value : 0;
-}
+int OptionNumber(std::string_view option) { return option.size() < 2 ? 0 : Atol32(option.substr(1)); }
 
 bool IsOn(std::string_view option) { return option == "ON"; }
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
@@ -52,7 +51,9 @@ std::optional<int> HalftoneIndex(std::string_view option) {
 const char* HalftoneOption(int index) { return index == 0 ? "BW" : "DITHER"; }
 
 int LevelFromOptions(std::string_view high, std::string_view low) {
-  return 10 * OptionNumber(high) + OptionNumber(low);
+  // Saturated as the option numbers are: the track bar then clamps it.
+  const int64_t level = 10 * int64_t{OptionNumber(high)} + OptionNumber(low);
+  return static_cast<int>(std::clamp<int64_t>(level, INT32_MIN, INT32_MAX));
 }
 
 std::pair<std::string, std::string> OptionsFromLevel(int position) {
@@ -61,10 +62,10 @@ std::pair<std::string, std::string> OptionsFromLevel(int position) {
 }
 
 int ZoomIndexFromOption(std::string_view option) { return OptionNumber(option) / 5 - 10; }
-std::string ZoomOption(int index) { return Format("z%d", index * 5 + 50); }
+std::string ZoomOption(int index) { return Format("z%lld", index * 5LL + 50); }
 
 int TrimPositionFromOption(std::string_view option) { return OptionNumber(option) / 5; }
-std::string TrimOption(int position) { return Format("p%02d", position * 5); }
+std::string TrimOption(int position) { return Format("p%02lld", position * 5LL); }
 
 int OffsetPositionFromOption(std::string_view option) {
   int position = OptionNumber(option) / 5;
@@ -73,7 +74,7 @@ int OffsetPositionFromOption(std::string_view option) {
 
 std::string OffsetOption(int position) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%c%02d", position < 0 ? 'm' : 'p', std::abs(position) * 5);
+  std::snprintf(buffer, sizeof buffer, "%c%02lld", position < 0 ? 'm' : 'p', std::llabs(position * 5LL));
   return buffer;
 }
 
@@ -81,13 +82,13 @@ std::string LevelLabel(int position) { return Format("%i", position); }
 
 std::string TrimLabel(int position) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%0.1fmm", position * 5 * 0.1);
+  std::snprintf(buffer, sizeof buffer, "%0.1fmm", position * 5.0 * 0.1);
   return buffer;
 }
 
 std::string OffsetLabel(int position) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%c%0.1fmm", position > 0 ? '+' : ' ', position * 5 * 0.1);
+  std::snprintf(buffer, sizeof buffer, "%c%0.1fmm", position > 0 ? '+' : ' ', position * 5.0 * 0.1);
   return buffer;
 }
 

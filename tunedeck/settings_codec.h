@@ -1,6 +1,6 @@
 // The driver's option texts for the panel's settings, and back. Options are
 // ASCII and case-sensitive; numbers inside them are read like atol from the
-// second character on.
+// second character on; every value derived from them stays within int.
 #pragma once
 #include <optional>
 #include <string>
@@ -10,7 +10,8 @@
 namespace pravik::tunedeck {
 
 // atol of the option from its second character: blanks and a sign accepted,
-// reading stops at the first non-digit, no digits (or an empty option) is 0.
+// reading stops at the first non-digit, no digits (or an empty option) is 0,
+// and numbers beyond 32 bits saturate as the Windows C runtime's atol does.
 int OptionNumber(std::string_view option);
 
 bool IsOn(std::string_view option);  // only "ON" is on

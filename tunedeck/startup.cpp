@@ -33,7 +33,9 @@ void Apply(Field field, std::string_view value, const AnsiCodec& codec, StartupP
 void ParseCommandLine(const std::vector<std::string>& ansiArgs, const AnsiCodec& codec, StartupParams& params) {
   for (const std::string& raw : ansiArgs) {
     std::string_view arg(raw);
-    if (arg.size() > kMaxArgumentBytes) arg = arg.substr(0, kMaxArgumentBytes);
+    // A double-byte character that the cut would split goes entirely: its
+    // lone lead byte could not be converted back to the same bytes anyway.
+    arg = codec.Cut(arg, kMaxArgumentBytes);
     // A token that kept its surrounding quotes (a name with blanks) loses them.
     if (!arg.empty() && arg.front() == '"') arg.remove_prefix(1);
     if (!arg.empty() && arg.back() == '"') arg.remove_suffix(1);

@@ -17,7 +17,8 @@ struct StartupParams {
   bool UseEnglish = false;
 };
 
-// Arguments are cut to this many bytes of the ANSI code page before use.
+// Arguments are cut to this many bytes of the ANSI code page before use, at
+// a character boundary.
 constexpr size_t kMaxArgumentBytes = 255;
 
 // Reads the arguments (argument 0 included) in order; each is given in the

@@ -1,7 +1,6 @@
 #include "common/usb/usb_prn_cmd.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "common/usb/usb_exchange.h"
 
@@ -22,7 +21,13 @@ TUsbPrnCmd::Reply TUsbPrnCmd::Send(const std::optional<RequestFrame>& frame) {
 
 bool TUsbPrnCmd::Read(std::string_view name, ValueKind kind, Reply& reply) {
   reply = Send(RequestFrame::Read(name, kind));
-  return reply.count >= kReplyHeaderSize && reply.bytes[0] == kDirectionRead;
+  if (reply.count < kReplyHeaderSize || reply.bytes[0] != kDirectionRead) return false;
+  // A reply that stops short of its announced payload (the device went away
+  // mid-reply) fails: its missing bytes would read as 0, and a dialog would
+  // write that 0 back on its next save. A payload longer than the reply
+  // buffer is complete once the buffer is full.
+  const size_t announced = kReplyHeaderSize + (size_t{reply.bytes[1]} | size_t{reply.bytes[2]} << 8);
+  return reply.count >= std::min(announced, kReplyCapacity);
 }
 
 bool TUsbPrnCmd::Write(std::string_view name, ValueKind kind, std::span<const uint8_t> value) {
@@ -59,7 +64,7 @@ bool TUsbPrnCmd::ReadBytes(std::string_view name, std::span<uint8_t> out) {
   // Only the low byte of the payload length counts; the copy also stays
   // inside the reply buffer.
   const size_t count = std::min({out.size(), size_t{reply.bytes[1]}, kReplyCapacity - kReplyHeaderSize});
-  std::memcpy(out.data(), reply.bytes.data() + kReplyHeaderSize, count);
+  std::copy_n(reply.bytes.data() + kReplyHeaderSize, count, out.data());
   return true;
 }
 

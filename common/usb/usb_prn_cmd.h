@@ -21,7 +21,8 @@ class TUsbPrnCmd {
       : port_(port), codec_(codec), printerName_(std::move(printerName)) {}
 
   // A read sets an integer output to 0 and a text output to empty before it
-  // starts; either output may be absent.
+  // starts; either output may be absent. A read fails when its reply brings
+  // fewer payload bytes than it announces.
   bool ReadInt(std::string_view name, int32_t* value = nullptr);
   bool ReadText(std::string_view name, std::string* text = nullptr);
   // Leaves `out` untouched on failure; on success copies as many bytes as

@@ -28,4 +28,16 @@ std::string Narrow(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 std::string WideToAnsi(std::wstring_view wide) { return FromWide(CP_ACP, wide); }
 std::wstring AnsiToWide(std::string_view ansi) { return ToWide(CP_ACP, ansi); }
 
+std::string_view SystemAnsiCodec::Cut(std::string_view ansi, size_t maxBytes) const {
+  // A trail byte may look like any other byte, so characters are counted
+  // from the start.
+  size_t end = 0;
+  while (end < ansi.size()) {
+    const size_t next = end + (IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(ansi[end])) ? 2 : 1);
+    if (next > maxBytes || next > ansi.size()) break;
+    end = next;
+  }
+  return ansi.substr(0, end);
+}
+
 }  // namespace pravik::win

@@ -18,6 +18,7 @@ class SystemAnsiCodec final : public AnsiCodec {
  public:
   std::string ToAnsi(std::string_view utf8) const override { return WideToAnsi(Widen(utf8)); }
   std::string FromAnsi(std::string_view ansi) const override { return Narrow(AnsiToWide(ansi)); }
+  std::string_view Cut(std::string_view ansi, size_t maxBytes) const override;
 };
 
 }  // namespace pravik::win

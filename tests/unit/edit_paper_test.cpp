@@ -97,6 +97,7 @@ class PaperFormsTest : public ::testing::TestWithParam<Texts> {
   void Answer(uint32_t code, const std::string& payload) {
     log.push_back({code, payload});
     std::optional<sim::PluginReply> reply = plugin.Answer(code, payload);
+    if (reply && code == kCmdGetCurrentPaper && badPaperReply) reply->bytes = *badPaperReply + '\0';
     if (!reply || main == nullptr) return;
     main->CopyDataReceived(reply->marker, reply->bytes.data(), reply->bytes.size());
   }
@@ -160,6 +161,7 @@ class PaperFormsTest : public ::testing::TestWithParam<Texts> {
   TfrmMain* main = nullptr;
   TfrmEditPaper* dialog = nullptr;
   Seen seen;
+  std::optional<std::string> badPaperReply;  // replaces the current paper's number
 };
 
 TEST_P(PaperFormsTest, SettingsLoadEndsWithTheListAndTheDriversPaper) {
@@ -178,6 +180,26 @@ TEST_P(PaperFormsTest, SettingsLoadEndsWithTheListAndTheDriversPaper) {
   plugin.currentPaper = 4;  // the built-in A5: not listed
   f.ButtonResetDefault->UserClick();
   EXPECT_EQ(f.ComboBoxPaperNames->ItemIndex(), -1);
+}
+
+// A current-paper reply that is no number shows the conversion error, and the
+// load still ends with the preview ready and drawn.
+TEST_P(PaperFormsTest, BadCurrentPaperReplyStillFinishesTheLoad) {
+  for (const char* reply : {"", "A4", "12x"}) {
+    badPaperReply = reply;
+    Platform().boxes.clear();
+    TfrmMain& f = Main();
+    if (!f.Visible()) {
+      Loaded();
+    } else {
+      f.ButtonResetDefault->UserClick();
+    }
+    ASSERT_EQ(Platform().boxes.size(), 1u) << reply;
+    EXPECT_EQ(Platform().boxes[0].text, "'" + std::string(reply) + "' is not a valid integer value.");
+    EXPECT_EQ(f.ComboBoxPaperNames->ItemIndex(), -1) << reply;
+    EXPECT_TRUE(f.Preview().Ready()) << reply;
+    EXPECT_FALSE(f.ImageDisplay->Picture().Empty()) << reply;
+  }
 }
 
 TEST_P(PaperFormsTest, PaperButtonsReadEditDeleteNewRightOfTheList) {

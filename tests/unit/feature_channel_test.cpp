@@ -122,6 +122,27 @@ TEST_F(FeatureChannelTest, PaperAndTestPageCommands) {
   EXPECT_THROW(channel.GetCurrentPaper(), ConvertError);
 }
 
+// A reply with a length but no data must not bring back the bytes of the
+// previous reply.
+TEST_F(FeatureChannelTest, ReplyWithoutDataIsEmpty) {
+  std::map<std::string, std::string> options{{"BlacknessAdjustH", "h7FFF"}};
+  peer.ServeOptions(&options, {"BlacknessAdjustH", "Halftone"});
+  channel.EnumFeatures();
+  ASSERT_EQ(channel.Features().size(), 2u);
+  EXPECT_EQ(channel.GetFeatureOption("BlacknessAdjustH"), "h7FFF");
+
+  ReplyWith({.none = true});
+  auto dataless = [this] { peer.QueueHandler(peer.TickCount() + 10, [this] { channel.StoreReply(1, nullptr, 128); }); };
+  dataless();
+  EXPECT_EQ(channel.GetFeatureOption("BlacknessAdjustH"), "");
+  EXPECT_FALSE(channel.TimedOut());
+  dataless();
+  channel.EnumFeatures();
+  EXPECT_TRUE(channel.Features().empty());
+  dataless();
+  EXPECT_THROW(channel.GetCurrentPaper(), ConvertError);
+}
+
 TEST_F(FeatureChannelTest, OversizedReplyIsCut) {
   std::string huge(FeatureChannel::kReplyBufferSize + 4096, 'x');
   ReplyWith({.bytes = huge});

@@ -126,6 +126,22 @@ TEST_F(MainFormTest, OptionsReachTheControls) {
   EXPECT_TRUE(Writes().empty());
 }
 
+// Black levels far out of range end at the nearer end of the track bar, not,
+// wrapped round, at the other one.
+TEST_F(MainFormTest, OutOfRangeBlackLevelsSaturate) {
+  struct Case {
+    const char* high;
+    const char* low;
+    int position;
+  } const cases[] = {{"h214748365", "l0", 100}, {"h-214748365", "l0", 0}, {"h214748364", "l8", 100}};
+  for (const Case& c : cases) {
+    plugin.Set("BlacknessAdjustH", c.high);
+    plugin.Set("BlacknessAdjustL", c.low);
+    Form().LoadSettings();
+    EXPECT_EQ(Form().TrackBarBlacknessAdjust->Position(), c.position) << c.high << " " << c.low;
+  }
+}
+
 TEST_F(MainFormTest, HandlersWriteWhatChangedAndOnlyForTheCheckedSender) {
   TfrmMain& f = Shown();
   log.clear();

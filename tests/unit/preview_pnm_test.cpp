@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <streambuf>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "tunedeck/preview/picture_loader.h"
 #include "tunedeck/preview/sample_photo.h"
@@ -59,7 +67,66 @@ TEST(PreviewPnm, WritesGreyFromTheBlueByte) {
   Bitmap32 picture(2, 1);
   picture.pixels = {0x00FFFFFF, 0x00000000};
   EXPECT_EQ(EncodePgm(picture), Bytes("P5\n2 1\n255\n", {255, 0}));
-  EXPECT_EQ(EncodePgm(Bitmap32()), "P5\n0 0\n255\n");
+  // Nothing the suite would refuse to read back.
+  EXPECT_THROW(EncodePgm(Bitmap32()), PictureError);
+  EXPECT_EQ(DecodePnm(EncodePgm(picture)).pixels, picture.pixels);
+}
+
+// A stream that hands out its bytes a few at a time and cannot seek, as a
+// pipe does, and counts what was taken from it.
+class PipeBuffer final : public std::streambuf {
+ public:
+  explicit PipeBuffer(std::string bytes) : bytes_(std::move(bytes)) {}
+  size_t taken = 0;
+
+ protected:
+  int_type underflow() override {
+    if (taken == bytes_.size()) return traits_type::eof();
+    const size_t n = std::min<size_t>(3, bytes_.size() - taken);
+    std::copy_n(bytes_.data() + taken, n, chunk_);
+    taken += n;
+    setg(chunk_, chunk_, chunk_ + n);
+    return traits_type::to_int_type(chunk_[0]);
+  }
+
+ private:
+  std::string bytes_;
+  char chunk_[3];
+};
+
+TEST(PreviewPnm, ReadsFromAStreamThatCannotSeek) {
+  PipeBuffer pipe(Bytes("2 1\n255\n", {255, 0, 0, 0, 0, 255}));
+  std::istream in(&pipe);
+  const Bitmap32 picture = ReadPnm(in, "P6");
+  EXPECT_EQ(picture.pixels, (std::vector<uint32_t>{Rgb(255, 0, 0), Rgb(0, 0, 255)}));
+
+  PipeBuffer cut(Bytes("2 2\n255\n", {1, 2, 3}));
+  std::istream cutIn(&cut);
+  EXPECT_THROW(ReadPnm(cutIn, "P5"), PictureError);
+}
+
+// Only the header and the raster are read: what follows the picture is
+// left in the stream, however long it is.
+TEST(PreviewPnm, ReadsNoFurtherThanTheRaster) {
+  const std::string picture = Bytes("1 1\n255\n", {9});
+  PipeBuffer pipe(picture + std::string(1 << 20, 'x'));
+  std::istream in(&pipe);
+  EXPECT_EQ(ReadPnm(in, "P5").pixels, std::vector<uint32_t>{Rgb(9, 9, 9)});
+  EXPECT_LE(pipe.taken, picture.size() + 3);
+}
+
+// A header that promises more than the file holds fails at once; a raster
+// that ends inside a row fails too.
+TEST(PreviewPnm, TruncatedRastersAreRefusedAtEveryLength) {
+  const std::string header = "P6\n3 2\n65535\n";
+  const std::string raster(3 * 2 * 3 * 2, '\x40');
+  for (size_t keep = 0; keep < raster.size(); ++keep) {
+    EXPECT_THROW(DecodePnm(header + raster.substr(0, keep)), PictureError) << keep;
+    PipeBuffer pipe(header.substr(2) + raster.substr(0, keep));
+    std::istream in(&pipe);
+    EXPECT_THROW(ReadPnm(in, "P6"), PictureError) << keep;
+  }
+  EXPECT_EQ(DecodePnm(header + raster).pixels.size(), 6u);
 }
 
 class PlatformStub final : public PictureLoader {
@@ -87,6 +154,22 @@ TEST(PreviewPictureFile, PnmItselfOthersToThePlatform) {
     EXPECT_NE(std::string(e.what()).find("preview_bad.ppm"), std::string::npos) << e.what();
   }
 }
+
+#ifndef _WIN32
+// A picture given as a pipe (preview-render --in /dev/stdin, or a fifo) is read
+// as it comes, not refused because the reader cannot go back.
+TEST(PreviewPictureFile, ReadsAPipe) {
+  const std::string fifo = ::testing::TempDir() + "preview_loader.fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << Bytes("P6\n1 1\n255\n", {7, 8, 9}) << "trailer"; });
+  Bitmap32 picture;
+  EXPECT_NO_THROW(picture = PictureFileLoader().Load(fifo));
+  writer.join();
+  std::remove(fifo.c_str());
+  EXPECT_EQ(picture.pixels, std::vector<uint32_t>{Rgb(7, 8, 9)});
+}
+#endif
 
 TEST(PreviewSamplePhoto, IsTheAssetColourLandscape) {
   std::ifstream file(PRAVIK_SOURCE_ROOT "/assets/sample-photo.ppm", std::ios::binary);

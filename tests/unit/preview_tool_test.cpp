@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -65,6 +66,28 @@ TEST(PreviewRenderArgs, EveryOption) {
   EXPECT_TRUE(a.controls.RadioButtonZoomAlignVBottom);
 }
 
+// Panels whose frame would be empty, or would take more memory than a render
+// may, are refused before any picture is read.
+TEST(PreviewRenderArgs, FramesOutsideTheBoundAreRefused) {
+  struct Case {
+    std::string panel;
+    bool ok;
+  } const cases[] = {
+      {"--panel 1x1", false},       {"--panel 2x1", false},         {"--panel 1x2", false},
+      {"--panel 2x2", true},        {"--panel 2x2 --paper-rotate", true},
+      {"--panel 10000x10000", false}, {"--panel 4096x5826", true},  {"--panel 4096x5827", false},
+      {"--paper-rotate --panel 4096x4096", true},
+  };
+  PreviewRenderArgs a;
+  for (const Case& c : cases) {
+    const std::string problem = ParsePreviewRenderArgs(Split("--in i.ppm --out o.pgm " + c.panel), a);
+    EXPECT_EQ(problem.empty(), c.ok) << c.panel << ": " << problem;
+    if (!c.ok) {
+      EXPECT_NE(problem.find("--panel"), std::string::npos) << problem;
+    }
+  }
+}
+
 TEST(PreviewRenderArgs, Refused) {
   const std::string missing[] = {"--panel 10x10 --out o.pgm", "--in i.ppm --out o.pgm", "--in i.ppm --panel 10x10"};
   // Each after a complete, valid command line.
@@ -86,6 +109,7 @@ class PreviewRenderRun : public ::testing::Test {
  protected:
   void SetUp() override {
     std::ofstream(in_, std::ios::binary) << "P5\n4 2\n255\n" << std::string("\x00\x40\x80\xff\x00\x40\x80\xff", 8);
+    std::ofstream(thin_, std::ios::binary) << "P5\n1 100\n255\n" << std::string(100, '\x80');
   }
   int Run(const std::string& line) {
     out_.str("");
@@ -94,6 +118,7 @@ class PreviewRenderRun : public ::testing::Test {
   }
   std::string dir_ = ::testing::TempDir();
   std::string in_ = dir_ + "preview_run_in.pgm";
+  std::string thin_ = dir_ + "preview_run_thin.pgm";
   std::string outFile_ = dir_ + "preview_run_out.pgm";
   std::ostringstream out_, err_;
 };
@@ -124,6 +149,15 @@ TEST_F(PreviewRenderRun, BenchPrintsTheMedianLast) {
   EXPECT_GE(median, 0.0);
 }
 
+// An argument with a line break in it is quoted with the break escaped, so
+// the message stays one line.
+TEST(PreviewRenderArgs, MessagesQuoteControlBytes) {
+  PreviewRenderArgs a;
+  EXPECT_EQ(ParsePreviewRenderArgs({"--in", "a", "--out", "b", "--panel", "1--hal0000x1000\a\n\x7f" "0"}, a),
+            "bad value for --panel: \"1--hal0000x1000\\x07\\x0A\\x7F0\"");
+  EXPECT_EQ(ParsePreviewRenderArgs({"--in", "a", "--out\r\n"}, a), "unknown option \"--out\\x0D\\x0A\"");
+}
+
 TEST_F(PreviewRenderRun, FailuresSayOneLine) {
   struct Case {
     std::string line;
@@ -132,9 +166,14 @@ TEST_F(PreviewRenderRun, FailuresSayOneLine) {
       {"--in " + in_ + " --panel 16 --out " + outFile_, 2},
       {"--in " + dir_ + "preview_run_missing.ppm --panel 16x16 --out " + outFile_, 2},
       {"--in " + in_ + " --panel 16x16 --out " + dir_ + "no-such-folder/x.pgm", 1},
+      {"--in " + in_ + " --panel 1x1 --out " + outFile_, 2},
+      {"--in " + in_ + " --panel 10000x10000 --zoom 11 --out " + outFile_, 2},
+      {"--in " + thin_ + " --panel 16x16 --out " + outFile_, 2},  // fitted, it keeps no pixel
   };
   for (const Case& c : cases) {
+    std::remove(outFile_.c_str());
     EXPECT_EQ(Run(c.line), c.code) << c.line;
+    EXPECT_FALSE(std::ifstream(outFile_).good()) << "a failed run wrote " << outFile_;
     const std::string err = err_.str();
     EXPECT_EQ(err.rfind("preview-render: ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

@@ -14,6 +14,41 @@ TEST(SettingsCodec, OptionNumbersReadLikeAtol) {
   for (const Case& c : cases) EXPECT_EQ(OptionNumber(c.option), c.value) << c.option;
 }
 
+// Option texts come from the plug-in: numbers beyond 32 bits saturate, and
+// nothing computed from them wraps round to the other end of the range.
+TEST(SettingsCodec, OutOfRangeOptionNumbersSaturate) {
+  EXPECT_EQ(OptionNumber("h214748365"), 214748365);
+  EXPECT_EQ(OptionNumber("h99999999999"), INT32_MAX);
+  EXPECT_EQ(OptionNumber("h-99999999999"), INT32_MIN);
+  struct Case {
+    const char* high;
+    const char* low;
+    int level;
+  } const cases[] = {{"h214748365", "l0", INT32_MAX},
+                     {"h214748364", "l8", INT32_MAX},
+                     {"h214748364", "l7", INT32_MAX},
+                     {"h214748364", "l6", 2147483646},
+                     {"h-214748365", "l0", INT32_MIN},
+                     {"h-214748364", "l-9", INT32_MIN},
+                     {"h99999999999", "l99999999999", INT32_MAX}};
+  for (const Case& c : cases) EXPECT_EQ(LevelFromOptions(c.high, c.low), c.level) << c.high << " " << c.low;
+
+  EXPECT_EQ(ZoomIndexFromOption("z99999999999"), INT32_MAX / 5 - 10);
+  EXPECT_EQ(ZoomIndexFromOption("z-99999999999"), INT32_MIN / 5 - 10);
+  EXPECT_EQ(OffsetPositionFromOption("m-2147483648"), 429496729);
+  EXPECT_EQ(OffsetPositionFromOption("p-2147483648"), -429496729);
+}
+
+TEST(SettingsCodec, OptionsAndLabelsOfExtremePositionsStayExact) {
+  EXPECT_EQ(ZoomOption(INT32_MAX), "z10737418285");
+  EXPECT_EQ(ZoomOption(INT32_MIN), "z-10737418190");
+  EXPECT_EQ(TrimOption(INT32_MAX), "p10737418235");
+  EXPECT_EQ(OffsetOption(INT32_MIN), "m10737418240");
+  EXPECT_EQ(OffsetOption(INT32_MAX), "p10737418235");
+  EXPECT_EQ(TrimLabel(INT32_MAX), "1073741823.5mm");
+  EXPECT_EQ(OffsetLabel(INT32_MIN), " -1073741824.0mm");
+}
+
 TEST(SettingsCodec, RotationPairs) {
   struct Case {
     const char* orientation;

@@ -72,6 +72,20 @@ TEST(CommandLine, ArgumentsAreCutTo255Bytes) {
   EXPECT_EQ(r.ImageVersion, 1);
 }
 
+TEST(CommandLine, TheCutKeepsWholeCharacters) {
+  std::string chars;
+  for (int i = 0; i < 100; ++i) chars += "打";  // three bytes each here
+  // 9 + 1 + 245 bytes: the cut falls inside the 82nd character, which goes.
+  StartupParams p = Parse({"-printer:x" + chars});
+  EXPECT_EQ(p.PrinterName, "x" + chars.substr(0, 81 * 3));
+  // 9 + 246 bytes: the cut falls between two characters.
+  StartupParams q = Parse({"-printer:" + chars});
+  EXPECT_EQ(q.PrinterName, chars.substr(0, 82 * 3));
+  // Bytes that are no UTF-8 lose at most the three a character could hold.
+  StartupParams r = Parse({"-printer:" + std::string(300, '\x80')});
+  EXPECT_EQ(r.PrinterName, std::string(255 - 9 - 3, '\x80'));
+}
+
 TEST(CommandLine, ArgumentZeroIsReadToo) {
   StartupParams p;
   ParseCommandLine({"-image_ver:9"}, Utf8AnsiCodec(), p);

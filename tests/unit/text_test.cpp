@@ -44,6 +44,19 @@ TEST(ScanDec32, ReadsLikeScanfPercentD) {
   }
 }
 
+TEST(Atol32, SaturatesAtThe32BitLimitsInsteadOfWrapping) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  } const cases[] = {
+      {"214748365", 214748365},       {"2147483647", INT32_MAX},       {"2147483648", INT32_MAX},
+      {"-2147483648", INT32_MIN},     {"-2147483649", INT32_MIN},      {"99999999999999999999999", INT32_MAX},
+      {"-0000000000002147483648", INT32_MIN}, {" \t+12x", 12},        {"-", 0},
+      {"", 0},                        {"x5", 0},                       {"4294967296", INT32_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Atol32(c.text), c.value) << c.text;
+}
+
 TEST(StrToInt, AcceptsOnlyWholeIntegers) {
   EXPECT_EQ(StrToInt("12"), 12);
   EXPECT_EQ(StrToInt(" -3"), -3);

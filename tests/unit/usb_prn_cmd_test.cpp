@@ -132,7 +132,7 @@ TEST_F(UsbPrnCmdTest, ReadTextOutput) {
       {Hex("20 04 00") + "1.2\0"s, true, "1.2"},
       {Hex("20 06 00") + "AB\0CD\0"s, true, "AB"},  // up to the first NUL
       {Hex("20 02 00") + "AB", true, "AB"},         // or the end of what came
-      {Hex("20 10 00") + "AB", true, "AB"},         // the rest never came
+      {Hex("20 10 00") + "AB", false, ""},          // the rest never came: a failed read
       {Hex("20 00 00"), true, ""},
       {Hex("30 01 00"), false, ""},
   };
@@ -156,8 +156,8 @@ TEST_F(UsbPrnCmdTest, ReadBytesOutput) {
   } const cases[] = {
       {"P = 6 fills capacity 4", Hex("20 06 00 01 02 03 04 05 06"), 4, true, Hex("01 02 03 04")},
       {"P = 2 leaves the rest", Hex("20 02 00 01 02"), 4, true, Hex("01 02 EE EE")},
-      {"only the low byte of P", Hex("20 02 01 01 02 03"), 4, true, Hex("01 02 EE EE")},
-      {"bytes that never came are 0", Hex("20 04 00 01"), 4, true, Hex("01 00 00 00")},
+      {"only the low byte of P", Hex("20 02 01 01 02") + std::string(251, '\x03'), 4, true, Hex("01 02 EE EE")},
+      {"a reply cut short fails", Hex("20 04 00 01"), 4, false, Hex("EE EE EE EE")},
       {"failure leaves it untouched", Hex("30 00 00 01 02 03 04"), 4, false, Hex("EE EE EE EE")},
       {"no answer", "", 4, false, Hex("EE EE EE EE")},
   };
@@ -167,6 +167,46 @@ TEST_F(UsbPrnCmdTest, ReadBytesOutput) {
     EXPECT_EQ(cmd.ReadBytes("LAN_CONFIG_IPADDRESS", out), c.ok) << c.name;
     EXPECT_EQ(std::string(out.begin(), out.end()), c.after) << c.name;
   }
+}
+
+// A reply that brings less than its header announces is a failed read, so
+// that no missing byte reaches a control as 0.
+TEST_F(UsbPrnCmdTest, RepliesCutShortFail) {
+  struct Case {
+    std::string name;
+    std::string reply;
+    bool ok;
+  } const cases[] = {
+      {"4 announced, 1 came", Hex("20 04 00 05"), false},
+      {"4 announced, none came", Hex("20 04 00"), false},
+      {"200 announced, 100 came", Hex("20 C8 00") + std::string(100, '\x01'), false},
+      {"high byte of P counts", Hex("20 04 01") + std::string(4, '\x01'), false},
+      {"4 announced, 4 came", Hex("20 04 00 05 00 00 00"), true},
+      {"1 announced, 1 came", Hex("20 01 00 05"), true},
+      {"more than the buffer holds, buffer full", Hex("20 00 01") + std::string(253, '\x01'), true},
+  };
+  for (const Case& c : cases) {
+    int32_t value = 77;
+    device.ScriptReply(c.reply);
+    EXPECT_EQ(cmd.ReadInt("PRINT_DARKNESS", &value), c.ok) << c.name;
+    if (!c.ok) {
+      EXPECT_EQ(value, 0) << c.name;
+    }
+    std::string text = "old";
+    device.ScriptReply(c.reply);
+    EXPECT_EQ(cmd.ReadText("VERSION", &text), c.ok) << c.name;
+    std::vector<uint8_t> out(4, 0xEE);
+    device.ScriptReply(c.reply);
+    EXPECT_EQ(cmd.ReadBytes("LAN_CONFIG_IPADDRESS", out), c.ok) << c.name;
+    if (!c.ok) {
+      EXPECT_EQ(out, std::vector<uint8_t>(4, 0xEE)) << c.name;
+    }
+  }
+}
+
+TEST_F(UsbPrnCmdTest, ReadBytesIntoNoBuffer) {
+  device.ScriptReply(Hex("20 04 00 01 02 03 04"));
+  EXPECT_TRUE(cmd.ReadBytes("LAN_CONFIG_IPADDRESS", {}));
 }
 
 TEST_F(UsbPrnCmdTest, ReadBytesStaysInsideTheReplyBuffer) {

@@ -7,6 +7,7 @@
 #include "common/win/language_win.h"
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
+#include "tunedeck/startup.h"
 #include "tunedeck/win/driver_version_win.h"
 #include "tunedeck/win/window_handle.h"
 
@@ -39,6 +40,20 @@ TEST(ScanAgainstRuntime, HexAndDecimalMatchTheCRuntime) {
     EXPECT_EQ(ScanDec32(in, ourDec), rtDecCount == 1) << "%d of '" << in << "'";
     EXPECT_EQ(ourDec, rtDec) << "%d of '" << in << "'";
   }
+}
+
+// The Universal C runtime's atol, whose saturation at the 32-bit limits the
+// option numbers follow.
+TEST(ScanAgainstRuntime, Atol32MatchesTheUniversalRuntimesAtol) {
+  using AtolFn = long(__cdecl*)(const char*);
+  HMODULE ucrt = LoadLibraryW(L"ucrtbase.dll");
+  ASSERT_NE(ucrt, nullptr);
+  auto atolRt = reinterpret_cast<AtolFn>(reinterpret_cast<void*>(GetProcAddress(ucrt, "atol")));
+  ASSERT_NE(atolRt, nullptr);
+  const char* inputs[] = {"214748365",  "2147483647",  "2147483648",    "-2147483648", "-2147483649",
+                          "4294967296", "99999999999", "-99999999999",  " \t+12x",     "",
+                          "-",          "x5",          "00000000000042", "- 5",         "\v-3"};
+  for (const char* in : inputs) EXPECT_EQ(Atol32(in), atolRt(in)) << "atol of '" << in << "'";
 }
 
 TEST(LanguageUnderWine, StoredSettingFromTheRegistry) {
@@ -80,6 +95,26 @@ TEST(AnsiUnderWine, ChineseCodePageRoundTrip) {
   std::string ansi = codec.ToAnsi("打印机");
   EXPECT_EQ(ansi, "\xB4\xF2\xD3\xA1\xBB\xFA");
   EXPECT_EQ(codec.FromAnsi(ansi), "打印机");
+}
+
+// A command-line argument cut to 255 bytes drops a double-byte character
+// that the cut would split instead of keeping its lead byte.
+TEST(AnsiUnderWine, CutKeepsWholeDoubleByteCharacters) {
+  if (GetACP() != 936) GTEST_SKIP() << "runs in the zh_CN instance of this test";
+  win::SystemAnsiCodec codec;
+  std::string ansi;
+  for (int i = 0; i < 130; ++i) ansi += "\xB4\xF2";  // 打
+  EXPECT_EQ(codec.Cut(ansi, 255), ansi.substr(0, 254));  // 127 characters and a lead byte
+  EXPECT_EQ(codec.Cut("x" + ansi, 255), "x" + ansi.substr(0, 254));
+  EXPECT_EQ(codec.Cut("a\xB4\x41", 2), "a");  // the trail byte looks like 'A'
+  EXPECT_EQ(codec.Cut("a\xB4\x41", 3), "a\xB4\x41");
+  EXPECT_EQ(codec.Cut("abc", 255), "abc");
+
+  tunedeck::StartupParams params;
+  tunedeck::ParseCommandLine({"-printer:x" + ansi}, codec, params);
+  std::string name = "x";
+  for (int i = 0; i < 122; ++i) name += "打";
+  EXPECT_EQ(params.PrinterName, name);
 }
 
 TEST(DriverVersionUnderWine, NoSuchPrinterGivesZero) {

@@ -233,9 +233,10 @@ TEST_F(UsbOverPipe, MissingRepliesFailOrEndShort) {
   int32_t value = 9;
   EXPECT_FALSE(cmd.ReadInt("PRINT_MODE", &value));
   EXPECT_EQ(value, 0);
-  std::string text;
-  EXPECT_TRUE(cmd.ReadText("VERSION", &text));
-  EXPECT_EQ(text, "AB");
+  // A reply cut short is a failed read, with no half text.
+  std::string text = "old";
+  EXPECT_FALSE(cmd.ReadText("VERSION", &text));
+  EXPECT_EQ(text, "");
 
   PipePort nowhere("\\\\.\\pipe\\" + UniquePipeName());
   EXPECT_TRUE(IsUsbPrinter(nowhere, kPrinter));
@@ -274,8 +275,8 @@ TEST(UsbOverPipeProgram, EveryHandleIsClosed) {
   ASSERT_GT(before, 0u);
   EXPECT_TRUE(slowCmd.WriteInt("PRINT_MODE", 1));
   std::string text;
-  EXPECT_TRUE(slowCmd.ReadText("VERSION", &text));
-  EXPECT_EQ(text, "");  // only the header came in time
+  EXPECT_FALSE(slowCmd.ReadText("VERSION", &text));  // only the header came in time
+  EXPECT_EQ(text, "");
   EXPECT_FALSE(muteCmd.ReadInt("PRINT_MODE"));
   EXPECT_FALSE(noneCmd.RunCommand("beep"));
   EXPECT_EQ(OwnHandleCount(), before);

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "tunedeck/preview/pnm.h"
 
@@ -25,12 +24,11 @@ Bitmap32 PictureFileLoader::Load(const std::string& utf8Path) const {
     file.close();
     return platform_->Load(utf8Path);
   }
-  file.seekg(0);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw PictureError("Cannot read the picture file " + utf8Path);
+  // Read on from here, never back: the file may be a pipe.
   try {
-    return DecodePnm(bytes);
+    return ReadPnm(file, std::string_view(magic, 2));
   } catch (const PictureError& e) {
+    if (file.bad()) throw PictureError("Cannot read the picture file " + utf8Path);
     throw PictureError(utf8Path + ": " + e.what());
   }
 }

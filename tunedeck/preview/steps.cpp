@@ -73,6 +73,10 @@ static_assert(sizeof(ErrorStep) == 8);
 
 }  // namespace
 
+bool FrameFits(int frameWidth, int frameHeight) {
+  return static_cast<long long>(std::max(0, frameWidth)) * std::max(0, frameHeight) <= kMaxFramePixels;
+}
+
 Bounds FrameBounds(int panelWidth, int panelHeight, bool paperRotate) {
   panelWidth = std::max(0, panelWidth);
   panelHeight = std::max(0, panelHeight);
@@ -162,15 +166,16 @@ void ResampleWindow(const GreyImage& source, int targetWidth, int targetHeight, 
   target.Resize(source.Empty() ? 0 : window.width, source.Empty() ? 0 : window.height);
   if (target.Empty()) return;
   const int stride = source.width + 2;
-  std::vector<double> bordered(static_cast<size_t>(stride) * (source.height + 2), 255.0);
+  // Grey bytes, not doubles: the copy then costs no more than the canvas.
+  std::vector<uint8_t> bordered(static_cast<size_t>(stride) * (source.height + 2), 255);
   for (int y = 0; y < source.height; ++y) {
     std::copy(source.Row(y), source.Row(y) + source.width, bordered.begin() + (y + 1) * stride + 1);
   }
   const Taps columns(targetWidth, source.width, window.left, window.width);
   const Taps rows(targetHeight, source.height, window.top, window.height);
   for (int ty = 0; ty < target.height; ++ty) {
-    const double* rowA = bordered.data() + static_cast<size_t>(rows.a[ty]) * stride;
-    const double* rowB = bordered.data() + static_cast<size_t>(rows.b[ty]) * stride;
+    const uint8_t* rowA = bordered.data() + static_cast<size_t>(rows.a[ty]) * stride;
+    const uint8_t* rowB = bordered.data() + static_cast<size_t>(rows.b[ty]) * stride;
     const double ha = rows.weightA[ty], hb = rows.weightB[ty];
     const int spanY = rows.span[ty];
     uint8_t* to = target.Row(ty);
@@ -273,6 +278,7 @@ void ToPixels(const GreyImage& grey, Bitmap32& output) {
 
 void RenderPicture(const Bitmap32& source, const PreviewControls& c, int frameWidth, int frameHeight,
                    Bitmap32& output) {
+  if (!FrameFits(frameWidth, frameHeight)) throw ui::PictureError("the preview frame is too large to render");
   const int angle = Angle(c);
   Fit(source, angle, frameWidth, frameHeight, output);
   if (angle == 180 || angle == 270) Rotate180(output);

@@ -18,6 +18,12 @@ struct Bounds {
   friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
+// A render holds a few frame-sized rasters at once (the fitted picture, its
+// grey copy, the zoom's canvas, its bordered copy and window: some 8 bytes a
+// pixel). Frames above this many pixels are refused rather than rendered.
+constexpr long long kMaxFramePixels = 1LL << 24;
+bool FrameFits(int frameWidth, int frameHeight);
+
 // PanelDisplay inside PanelImagePreview: paper-shaped, upright or turned.
 Bounds FrameBounds(int panelWidth, int panelHeight, bool paperRotate);
 
@@ -75,6 +81,7 @@ void ToPixels(const GreyImage& grey, Bitmap32& output);
 
 // A render's picture for a frameWidth x frameHeight frame: fitted, turned,
 // grey, flipped, zoomed, halftoned and reversed as the controls say.
+// Throws PictureError for a frame that does not fit kMaxFramePixels.
 void RenderPicture(const Bitmap32& source, const PreviewControls& controls, int frameWidth, int frameHeight,
                    Bitmap32& output);
 

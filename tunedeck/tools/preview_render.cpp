@@ -18,6 +18,23 @@ constexpr const char* kUsage =
     "[--zoom INDEX] [--align-h left|center|right|none] [--align-v top|center|bottom|none] "
     "[--halftone bw|dither|none] [--level N] [--reverse] [--bench N] --out FILE.pgm";
 
+// An argument inside a one-line message: control bytes escaped, so that a
+// line break in an argument cannot break the message in two.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 bool ParseInt(const std::string& text, int low, int high, int& value) {
   try {
     // StrToInt allows blanks before the number; an option value does not.
@@ -139,14 +156,24 @@ std::string ParsePreviewRenderArgs(const std::vector<std::string>& args, Preview
       } else {
         ok = ParseInt(value, 1, 1000000, p.benchRuns);
       }
-      if (!ok) return "bad value for " + option + ": \"" + value + "\"";
+      if (!ok) return "bad value for " + option + ": " + Quoted(value);
     } else {
-      return "unknown option \"" + option + "\"";
+      return "unknown option " + Quoted(option);
     }
   }
   if (p.in.empty()) return "--in is missing";
   if (!havePanel) return "--panel is missing";
   if (p.out.empty()) return "--out is missing";
+  // Checked once every option is known: --paper-rotate turns the frame.
+  const preview::Bounds frame =
+      preview::FrameBounds(c.PanelImagePreviewWidth, c.PanelImagePreviewHeight, c.CheckBoxPaperRotate);
+  const std::string panel = std::to_string(c.PanelImagePreviewWidth) + "x" + std::to_string(c.PanelImagePreviewHeight);
+  if (frame.width < 1 || frame.height < 1) return "--panel " + panel + " leaves no preview frame to render into";
+  if (!preview::FrameFits(frame.width, frame.height)) {
+    return "--panel " + panel + " makes a preview frame of " + std::to_string(frame.width) + "x" +
+           std::to_string(frame.height) + " pixels, more than the " + std::to_string(preview::kMaxFramePixels) +
+           " a render may take";
+  }
   parsed = std::move(p);
   return {};
 }
@@ -176,10 +203,21 @@ int RunPreviewRender(const std::vector<std::string>& args, const PictureLoader* 
   std::vector<double> times;
   const int runs = std::max(1, parsed.benchRuns);
   times.reserve(static_cast<size_t>(runs));
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    renderer.RenderPreview();
-    times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  try {
+    for (int run = 0; run < runs; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      renderer.RenderPreview();
+      times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+  } catch (const PictureError& e) {
+    err << "preview-render: " << e.what() << "\n";
+    return 2;
+  }
+  // A picture far thinner than the frame can fit into it with no pixel left;
+  // a PGM of no pixels is no picture, so nothing is written.
+  if (host.Shown().Empty()) {
+    err << "preview-render: the picture keeps no pixel when fitted into the preview frame\n";
+    return 2;
   }
 
   if (!WriteFile(parsed.out, EncodePgm(host.Shown()))) {
