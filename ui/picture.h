@@ -2,6 +2,7 @@
 // file that cannot be read raises. The form library shows bitmaps with them,
 // and the panel's preview renders into the same type.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -29,6 +30,10 @@ struct Raster {
   bool Empty() const { return pixels.empty(); }
   Pixel& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
   const Pixel& At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  // Sets the rectangle from (x0, y0) to (x1, y1), both corners included.
+  void Fill(int x0, int y0, int x1, int y1, Pixel value) {
+    for (int y = y0; y <= y1; ++y) std::fill(Row(y) + x0, Row(y) + x1 + 1, value);
+  }
   Pixel* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
   const Pixel* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
 
