@@ -74,6 +74,8 @@ class ProcessRunner {
   int RunThroughBatch(const Command& command) { return command ? ThroughBatch(*command) : kRunFailed; }
   // "x64" or "x32".
   virtual std::string ToolArchitecture() = 0;
+  // Why the shell refused the latest elevated run: its system error code.
+  virtual uint32_t LastShellError() const { return 0; }
 
  protected:
   virtual int Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs) = 0;

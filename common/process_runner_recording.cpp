@@ -37,7 +37,10 @@ int RecordingRunner::Captured(const std::string& command, std::string& output) {
 bool RecordingRunner::Elevated(const ElevatedRun& run) {
   std::string command = run.command.file + " " + run.command.parameters;
   runs_.push_back({RunMode::kElevated, command, run.waitMs, run.command.folder});
-  return ResultFor(command).shellStarts;
+  elevatedRuns_.push_back(run);
+  const ScriptedResult& result = ResultFor(command);
+  if (!result.shellStarts) lastShellError_ = result.shellError;
+  return result.shellStarts;
 }
 
 int RecordingRunner::ThroughBatch(const std::string& command) {

@@ -25,6 +25,7 @@ struct ScriptedResult {
   int exitCode = 0;
   std::string output;       // what a captured run receives
   bool shellStarts = true;  // what an elevated run returns
+  uint32_t shellError = 0;  // and, when it does not start, why
 };
 
 class RecordingRunner final : public ProcessRunner {
@@ -35,9 +36,12 @@ class RecordingRunner final : public ProcessRunner {
   void SetArchitecture(std::string arch) { arch_ = std::move(arch); }
 
   const std::vector<RecordedRun>& Runs() const { return runs_; }
+  // Every elevated run as asked for: show state, mask and wait included.
+  const std::vector<ElevatedRun>& ElevatedRuns() const { return elevatedRuns_; }
   std::vector<std::string> Commands() const;
 
   std::string ToolArchitecture() override { return arch_; }
+  uint32_t LastShellError() const override { return lastShellError_; }
 
  protected:
   int Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs) override;
@@ -51,7 +55,9 @@ class RecordingRunner final : public ProcessRunner {
 
   std::vector<std::pair<std::string, ScriptedResult>> scripts_;
   std::vector<RecordedRun> runs_;
+  std::vector<ElevatedRun> elevatedRuns_;
   std::string arch_ = "x64";
+  uint32_t lastShellError_ = 0;
 };
 
 // Services by name: running or stopped, and whether a start is accepted.

@@ -169,7 +169,10 @@ bool WinProcessRunner::Elevated(const ElevatedRun& run) {
   info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
   info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
   info.nShow = run.show;
-  if (!ShellExecuteExW(&info)) return false;
+  if (!ShellExecuteExW(&info)) {
+    lastShellError_ = GetLastError();
+    return false;
+  }
   if ((run.mask & SEE_MASK_NOCLOSEPROCESS) && info.hProcess != nullptr) {
     ScopedHandle process(info.hProcess);
     WaitForSingleObject(process.get(), run.waitMs ? *run.waitMs : INFINITE);

@@ -22,6 +22,7 @@ ToolFolders MachineToolFolders();
 class WinProcessRunner final : public ProcessRunner {
  public:
   std::string ToolArchitecture() override;
+  uint32_t LastShellError() const override { return lastShellError_; }
 
  protected:
   int Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs) override;
@@ -29,6 +30,9 @@ class WinProcessRunner final : public ProcessRunner {
   bool Elevated(const ElevatedRun& run) override;
   int ThroughBatch(const std::string& command) override;
   bool Shown(const std::string& command) override;
+
+ private:
+  uint32_t lastShellError_ = 0;
 };
 
 class WinServiceControl final : public ServiceControl {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/tools/core/devcon_model.h"
+#include "sim/tools/core/driver_store_model.h"
 
 namespace pravik::sim {
 namespace {
@@ -50,6 +51,28 @@ TEST(ToolLog, ArgumentsAsWrittenOnTheCommandLine) {
   };
   for (const Case& c : cases) EXPECT_EQ(CommandLineArguments(c.line), c.arguments) << c.line;
   EXPECT_EQ(ToolLogLine("devcon_x64.exe", "C:\\work", "rescan"), "devcon_x64.exe\tC:\\work\trescan");
+}
+
+TEST(DriverStoreStandIn, PublishingAndListing) {
+  EXPECT_EQ(DpinstPackageFolder({"/SW", "/LM", "/F", "/SA", "/PATH", "C:\\pkg\\driver"}), "C:\\pkg\\driver");
+  EXPECT_EQ(DpinstPackageFolder({"/sw", "/path", "D:\\x"}), "D:\\x");
+  EXPECT_EQ(DpinstPackageFolder({"/SW", "/PATH"}), std::nullopt);
+  EXPECT_TRUE(DpinstPublishes(1));
+  EXPECT_TRUE(DpinstPublishes(2));
+  EXPECT_FALSE(DpinstPublishes(0xFFFFFFFFu));
+  EXPECT_FALSE(DpinstPublishes(0x80010000u));
+
+  // The same content keeps its published name; a new one takes the lowest free number.
+  const std::vector<std::pair<std::string, std::string>> published{{"oem0.inf", "a"}, {"OEM2.INF", "b"}};
+  EXPECT_EQ(PublishedName(published, "b"), "OEM2.INF");
+  EXPECT_EQ(PublishedName(published, "c"), "oem1.inf");
+  EXPECT_EQ(PublishedName({}, "c"), "oem0.inf");
+
+  const DriverPackage package =
+      PublishedPackage("oem1.inf", "[Version]\r\nClass=Printer\r\nProvider=\"Selmar\"\r\n");
+  EXPECT_EQ(package.publishedName, "oem1.inf");
+  EXPECT_EQ(package.provider, "Selmar");
+  EXPECT_EQ(package.className, "Printer");
 }
 
 }  // namespace

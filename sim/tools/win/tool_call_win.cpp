@@ -25,11 +25,33 @@ ToolCall RecordCall() {
   wchar_t current[MAX_PATH];
   DWORD c = GetCurrentDirectoryW(MAX_PATH, current);
   const std::string line = ToolLogLine(call.tool, Narrow(std::wstring(current, c)), call.arguments) + "\r\n";
-  ScopedFile log(CreateFileW(Widen(call.folder + "tools.log").c_str(), FILE_APPEND_DATA,
+  wchar_t logPath[MAX_PATH];
+  const DWORD named = GetEnvironmentVariableW(L"PRAVIK_TOOLS_LOG", logPath, MAX_PATH);
+  const std::wstring logFile =
+      named > 0 && named < MAX_PATH ? std::wstring(logPath, named) : Widen(call.folder + "tools.log");
+  ScopedFile log(CreateFileW(logFile.c_str(), FILE_APPEND_DATA,
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   if (log) WriteFile(log.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   return call;
+}
+
+std::string InfFolder() {
+  wchar_t windows[MAX_PATH];
+  const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+  return Narrow(std::wstring(windows, n)) + "\\inf\\";
+}
+
+std::vector<std::pair<std::string, std::string>> PublishedInfFiles() {
+  std::vector<std::pair<std::string, std::string>> published;
+  pravik::win::WinFileSystem files;
+  const std::string folder = InfFolder();
+  for (const FolderEntry& entry : files.List(folder + "oem*.inf")) {
+    if (entry.folder) continue;
+    std::optional<std::string> content = files.ReadAll(folder + entry.name);
+    if (content) published.emplace_back(entry.name, *content);
+  }
+  return published;
 }
 
 std::optional<std::string> ReadBeside(const ToolCall& call, const char* name) {

@@ -4,6 +4,8 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pravik::sim::win {
 
@@ -14,8 +16,16 @@ struct ToolCall {
 };
 
 // The running tool's call, appended to tools.log beside it (UTF-8, one line:
-// tool, working folder and arguments separated by tabs).
+// tool, working folder and arguments separated by tabs), or to the file
+// that the environment variable PRAVIK_TOOLS_LOG names: a stand-in put in
+// the system folder (certutil) then logs beside the package's tools.
 ToolCall RecordCall();
+
+// The oem*.inf files published in the Windows "inf" folder: names and
+// contents (UTF-8), in listing order.
+std::vector<std::pair<std::string, std::string>> PublishedInfFiles();
+// The Windows "inf" folder, with a trailing backslash.
+std::string InfFolder();
 
 // A file beside the tool, or nothing.
 std::optional<std::string> ReadBeside(const ToolCall& call, const char* name);

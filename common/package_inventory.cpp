@@ -1,0 +1,133 @@
+#include "common/package_inventory.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/driver_catalogue.h"
+#include "common/paper_catalogue.h"
+#include "common/text_file.h"
+
+namespace pravik {
+namespace {
+
+void PrintLine(PackageTools& tools, std::string_view label, std::string_view value) {
+  PrintItemLine(tools.out, label, value);
+}
+
+void PrintCount(PackageTools& tools, std::string_view label, size_t count) {
+  PrintLine(tools, label, std::to_string(count));
+}
+
+}  // namespace
+
+void PrintItemLine(LineOutput& out, std::string_view label, std::string_view value) {
+  std::string line(label);
+  line += value;
+  line += '\n';
+  out.Print(line);
+}
+
+std::vector<std::string> OemPackagesInDevconOutput(std::string_view output, std::string_view provider) {
+  std::vector<std::string> packages;
+  if (provider.empty()) return packages;
+  std::vector<std::string_view> kept;
+  for (std::string_view line : SplitLines(output)) {
+    if (line.find(".inf") != std::string_view::npos || line.find("Provider:") != std::string_view::npos) {
+      kept.push_back(line);
+    }
+  }
+  for (size_t i = 1; i < kept.size(); ++i) {
+    if (kept[i].find(provider) == std::string_view::npos) continue;
+    std::string_view name = kept[i - 1];
+    name.remove_prefix(std::min(name.find_first_not_of(" \t"), name.size()));
+    packages.emplace_back(name);
+  }
+  return packages;
+}
+
+void FindPrintersUsingDriver(SpoolerPort& spooler, std::string_view driver, std::vector<std::string>& list) {
+  const std::optional<std::vector<SpoolerPrinterInfo>> printers = spooler.ListPrinters();
+  if (!printers) return;
+  for (const SpoolerPrinterInfo& printer : *printers) {
+    if (printer.driver == driver) list.push_back(printer.name);
+  }
+}
+
+void FindOemPackages(PackageTools& tools, std::string_view provider, std::vector<std::string>& list) {
+  std::string output;
+  tools.runner.RunCaptured(DevconDriverPackagesCommand(tools.folders), output);
+  for (std::string& package : OemPackagesInDevconOutput(output, provider)) list.push_back(std::move(package));
+}
+
+void CollectInventory(PackageTools& tools, PackageInventory& inventory, InventorySummary summary) {
+  inventory = PackageInventory{};
+  const std::string& folder = tools.folders.program;
+  FindPackageFiles(tools.files, folder, "*.gpd", inventory.gpdFiles);
+  for (const std::string& gpd : inventory.gpdFiles) {
+    ReadGpdPaperNames(tools.files, tools.codec, gpd, inventory.gpdPaperNames);
+  }
+  ReadIniPaperNames(tools.files, tools.codec, folder + "install_papers.ini", inventory.iniPaperNames);
+  FindPackageFiles(tools.files, folder, "*.inf", inventory.infFiles);
+  for (const std::string& inf : inventory.infFiles) {
+    std::vector<std::string> models;
+    ReadInfModels(tools.files, tools.codec, inf, kModelsAmd64, models);
+    inventory.driverNames.insert(inventory.driverNames.end(), models.begin(), models.end());
+  }
+  for (const std::string& driver : inventory.driverNames) {
+    FindPrintersUsingDriver(tools.spooler, driver, inventory.printerNames);
+  }
+  for (const std::string& inf : inventory.infFiles) {
+    FindOemPackages(tools, ReadInfProvider(tools.files, tools.codec, inf), inventory.oemPackages);
+  }
+  if (summary == InventorySummary::kNone) return;
+  PrintCount(tools, "Printers:", inventory.printerNames.size());
+  for (const std::string& printer : inventory.printerNames) PrintLine(tools, "Printer:", printer);
+  PrintCount(tools, "Oems:", inventory.oemPackages.size());
+  for (const std::string& package : inventory.oemPackages) PrintLine(tools, "Oem:", package);
+}
+
+void DeletePrinter(PackageTools& tools, std::string_view printer) {
+  tools.runner.RunHidden(DeletePrinterCommand(tools.folders, printer));
+}
+
+void DeleteDriver(PackageTools& tools, std::string_view driver) {
+  tools.runner.RunHidden(DeleteDriverCommand(tools.folders, driver));
+}
+
+void UninstallOemPackage(PackageTools& tools, std::string_view package) { tools.store.UninstallOemPackage(package); }
+
+void RemovePreviousInstallation(PackageTools& tools, const PackageInventory& inventory,
+                                uint32_t pauseAfterPackageMs) {
+  for (const std::string& printer : inventory.printerNames) {
+    PrintLine(tools, "delete printer:", printer);
+    DeletePrinter(tools, printer);
+  }
+  for (const std::string& driver : inventory.driverNames) {
+    PrintLine(tools, "delete driver:", driver);
+    DeleteDriver(tools, driver);
+  }
+  for (const std::string& package : inventory.oemPackages) {
+    if (package.empty()) continue;
+    PrintLine(tools, "delete inf package:", package);
+    UninstallOemPackage(tools, package);
+    if (pauseAfterPackageMs > 0) tools.sleep(pauseAfterPackageMs);
+  }
+}
+
+std::string DpinstErrorText(int exitCode) {
+  char text[32];
+  std::snprintf(text, sizeof text, "DPInst.exe error 0x%08x", static_cast<unsigned>(exitCode));
+  return text;
+}
+
+bool InstallDriverPackage(PackageTools& tools, ErrorNotice& notice) {
+  const int code = tools.runner.RunHidden(DpinstCommand(tools.folders));
+  PrintLine(tools, "dpinst.exe r=", std::to_string(code));
+  if (code == kDpinstInstalled || code == kDpinstStored) return true;
+  notice.ShowError(DpinstErrorText(code), "Error");
+  return false;
+}
+
+void RescanDevices(PackageTools& tools) { tools.runner.RunHidden(DevconRescanCommand(tools.folders)); }
+
+}  // namespace pravik

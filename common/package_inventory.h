@@ -1,0 +1,113 @@
+// Taking stock of the driver package beside the program and of what an
+// earlier installation left on the machine, removing that, installing the
+// package and having Plug and Play look again. The installer runs these on
+// its worker thread, the remover on its main thread; every call blocks.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/files.h"
+#include "common/process_runner.h"
+#include "common/spooler.h"
+#include "common/text.h"
+#include "common/tool_commands.h"
+
+namespace pravik {
+
+// The package inventory: ordered lists, repeats kept.
+struct PackageInventory {
+  std::vector<std::string> gpdFiles;       // full paths
+  std::vector<std::string> gpdPaperNames;  // PaperSize option names of the GPD files
+  std::vector<std::string> iniPaperNames;  // sections of install_papers.ini
+  std::vector<std::string> infFiles;       // full paths
+  std::vector<std::string> driverNames;    // the INF files' 64-bit models
+  std::vector<std::string> printerNames;   // local printers using one of them
+  std::vector<std::string> oemPackages;    // driver-store names of earlier copies (oem12.inf)
+};
+
+// The driver store, behind a port: SetupUninstallOEMInf on Windows.
+class DriverStore {
+ public:
+  virtual ~DriverStore() = default;
+  // Removes a published package even while devices use it; false when it
+  // could not be removed (already gone, say).
+  virtual bool UninstallOemPackage(std::string_view publishedName) = 0;
+};
+
+// Where the progress lines go: standard output.
+class LineOutput {
+ public:
+  virtual ~LineOutput() = default;
+  virtual void Print(std::string_view text) = 0;
+};
+
+// Where a routine's error message goes: a message box, or, in a run without
+// windows, a line.
+class ErrorNotice {
+ public:
+  virtual ~ErrorNotice() = default;
+  virtual void ShowError(std::string_view text, std::string_view caption) = 0;
+};
+
+// Prints label + value as one line.
+void PrintItemLine(LineOutput& out, std::string_view label, std::string_view value);
+
+// What the routines work with; all of it outlives the call.
+struct PackageTools {
+  FileSystem& files;
+  const AnsiCodec& codec;
+  SpoolerPort& spooler;
+  ProcessRunner& runner;
+  const ToolFolders& folders;  // folders.program is the package
+  DriverStore& store;
+  LineOutput& out;
+  std::function<void(uint32_t ms)> sleep;
+};
+
+// The driver-store packages whose provider line holds `provider`
+// (case-sensitive, anywhere in the line), from devcon's dp_enum output: of
+// the lines that hold ".inf" or "Provider:", each one holding the provider
+// selects the kept line just before it, without its leading blanks and tabs.
+// An empty provider selects nothing. Lines are taken whole, however long.
+std::vector<std::string> OemPackagesInDevconOutput(std::string_view output, std::string_view provider);
+
+// Appends the local printers whose driver is exactly `driver`.
+void FindPrintersUsingDriver(SpoolerPort& spooler, std::string_view driver, std::vector<std::string>& list);
+// Runs devcon dp_enum once and appends the provider's packages.
+void FindOemPackages(PackageTools& tools, std::string_view provider, std::vector<std::string>& list);
+
+enum class InventorySummary { kPrint, kNone };
+// Empties and fills the inventory: GPD files and their papers, the paper
+// list, INF files and their models, the printers using those models, and
+// devcon's packages of each INF file's provider. The installer prints a
+// summary of printers and packages.
+void CollectInventory(PackageTools& tools, PackageInventory& inventory, InventorySummary summary);
+
+// One removal each; what the tool or the store answers is not looked at. A
+// name printui cannot take as one argument is not passed to it.
+void DeletePrinter(PackageTools& tools, std::string_view printer);
+void DeleteDriver(PackageTools& tools, std::string_view driver);
+void UninstallOemPackage(PackageTools& tools, std::string_view package);
+
+// The installer's removal: printers, then drivers, then packages, each with
+// its line; the remover pauses after each package removal. Paper forms stay.
+void RemovePreviousInstallation(PackageTools& tools, const PackageInventory& inventory,
+                                uint32_t pauseAfterPackageMs = 0);
+
+// The package installer's exit codes that mean success: one package
+// installed on a device, or one placed in the driver store.
+constexpr int kDpinstInstalled = 1;
+constexpr int kDpinstStored = 0x100;
+// "DPInst.exe error 0x%08x": English whatever the language.
+std::string DpinstErrorText(int exitCode);
+// Runs the package installer on the "driver" folder once and prints its exit
+// code; any code but the two above is shown as an error. Returns whether
+// the installer succeeded.
+bool InstallDriverPackage(PackageTools& tools, ErrorNotice& notice);
+
+void RescanDevices(PackageTools& tools);
+
+}  // namespace pravik

@@ -1,0 +1,31 @@
+// The housekeeping routines' ports on Win32: the driver store through
+// SetupAPI, and the progress lines on standard output.
+#pragma once
+#include "common/package_inventory.h"
+
+namespace pravik::win {
+
+// SetupUninstallOEMInfA with SUOI_FORCEDELETE.
+class WinDriverStore final : public DriverStore {
+ public:
+  explicit WinDriverStore(const AnsiCodec& codec) : codec_(codec) {}
+  bool UninstallOemPackage(std::string_view publishedName) override;
+
+ private:
+  const AnsiCodec& codec_;
+};
+
+// Lines in the ANSI code page on the process's standard output, written
+// through at once so that a redirected output keeps its order with the
+// tools' own; nothing when there is no standard output (a program started
+// without a console or a redirection).
+class StdoutLines final : public LineOutput {
+ public:
+  explicit StdoutLines(const AnsiCodec& codec) : codec_(codec) {}
+  void Print(std::string_view text) override;
+
+ private:
+  const AnsiCodec& codec_;
+};
+
+}  // namespace pravik::win

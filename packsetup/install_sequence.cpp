@@ -1,0 +1,110 @@
+#include "packsetup/install_sequence.h"
+
+#include "common/driver_catalogue.h"
+#include "common/paper_catalogue.h"
+#include "common/text.h"
+
+namespace pravik::packsetup {
+namespace {
+
+// ERROR_INVALID_NAME: a file name certutil could not be given as one argument.
+constexpr uint32_t kInvalidName = 123;
+
+std::string_view Unquoted(std::string_view argument) {
+  argument = argument.substr(0, kArgumentBytes);
+  if (argument.starts_with('"')) argument.remove_prefix(1);
+  if (argument.ends_with('"')) argument.remove_suffix(1);
+  return argument;
+}
+
+// Hides the window, shows the failure box and ends the program.
+void FailureEnding(InstallJob& job, InstallSurface& surface) {
+  RescanDevices(job.tools);
+  surface.HideWindow();
+  surface.ShowError(job.texts.failure, job.texts.failureCaption);
+  surface.Terminate();
+}
+
+}  // namespace
+
+SetupTexts ChooseTexts(bool useEnglish) {
+  if (useEnglish) {
+    return {"Start Service Spooler...", "Service Spooler Start Fail...", "Driver Installing...", "Driver Install Fail",
+            "Error"};
+  }
+  return {"开启打印服务...", "打印服务开启失败...", "正在安装驱动...", "打印驱动安装失败", "错误"};
+}
+
+bool EnglishFromArguments(bool useEnglish, const std::vector<std::string>& ansiArguments) {
+  constexpr std::string_view kPrefix = "-language:";
+  for (const std::string& argument : ansiArguments) {
+    const std::string_view text = Unquoted(argument);
+    if (text.starts_with(kPrefix) && AsciiLower(text.substr(kPrefix.size())).find("english") != std::string::npos) {
+      useEnglish = true;
+    }
+  }
+  return useEnglish;
+}
+
+bool QuietRequested(const std::vector<std::string>& ansiArguments) {
+  for (size_t i = 1; i < ansiArguments.size(); ++i) {
+    if (AsciiLower(ansiArguments[i]) == "/quiet") return true;
+  }
+  return false;
+}
+
+void QuietSurface::ShowError(std::string_view text, std::string_view caption) {
+  std::string label(caption);
+  label += ": ";
+  PrintItemLine(out_, label, text);
+}
+
+bool AddCertificates(PackageTools& tools, ErrorNotice& notice) {
+  std::vector<std::string> certificates;
+  const std::string& folder = tools.folders.program;
+  FindPackageFiles(tools.files, folder, "*.crt", certificates);
+  bool all = true;
+  for (const std::string& path : certificates) {
+    // certutil runs in the program folder: the path from there reaches a
+    // certificate in a subfolder too.
+    const std::optional<ShellCommand> command =
+        TrustCertificateCommand(tools.folders, std::string_view(path).substr(folder.size()));
+    if (tools.runner.RunElevated(command, kShowHidden, kMaskNoCloseProcess | kMaskNoUi, kCertutilWaitMs)) continue;
+    const uint32_t error = command ? tools.runner.LastShellError() : kInvalidName;
+    notice.ShowError("certutil.exe error" + std::to_string(static_cast<int32_t>(error)), "Error");
+    all = false;
+  }
+  return all;
+}
+
+int ExecuteInstall(InstallJob& job, InstallSurface& surface) {
+  PackageTools& tools = job.tools;
+  if (!job.services.IsServiceRunning("Spooler")) {
+    surface.ShowStatus(job.texts.startingSpooler);
+    tools.sleep(kSpoolerStartPauseMs);
+    if (!job.services.EnsureServiceRunning("Spooler")) {
+      surface.ShowStatus(job.texts.spoolerFailed);
+      FailureEnding(job, surface);
+      return kSetupSpoolerFailed;
+    }
+    tools.sleep(kSpoolerStartPauseMs);
+  }
+  CollectInventory(tools, job.inventory, InventorySummary::kPrint);
+  surface.ShowStatus(job.texts.installing);
+  RemovePreviousInstallation(tools, job.inventory);
+  int code = kSetupDone;
+  if (!AddCertificates(tools, surface)) code |= kSetupCertificateFailed;
+  for (size_t i = 0; i < job.inventory.infFiles.size(); ++i) {
+    // The installer takes the whole "driver" folder each time.
+    if (!InstallDriverPackage(tools, surface)) code |= kSetupInstallerFailed;
+  }
+  const std::string paperList = tools.folders.program + "install_papers.ini";
+  for (const std::string& paper : job.inventory.iniPaperNames) {
+    InstallPaper(tools.files, tools.codec, tools.spooler, paperList, paper);
+  }
+  RescanDevices(tools);
+  surface.Terminate();
+  return code;
+}
+
+}  // namespace pravik::packsetup

@@ -1,0 +1,91 @@
+// The installer's sequence, apart from any window: the spooler, the
+// inventory, the removal of an earlier installation, the certificates, the
+// driver package, the papers and the rescan. Where it shows something, it
+// goes through an InstallSurface: the progress window, or the lines of an
+// unattended run.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/package_inventory.h"
+#include "common/process_runner.h"
+
+namespace pravik::packsetup {
+
+struct SetupTexts {
+  std::string startingSpooler;
+  std::string spoolerFailed;
+  std::string installing;
+  std::string failure;         // the message of the failure box
+  std::string failureCaption;  // its caption
+};
+SetupTexts ChooseTexts(bool useEnglish);
+
+// Arguments are read as ANSI text of at most this many bytes.
+constexpr size_t kArgumentBytes = 256;
+// The language rule's result, set to English by any argument (argument 0
+// included, one pair of quotes removed) that starts with "-language:" and
+// whose value holds "english" in any case; never set back to Chinese.
+bool EnglishFromArguments(bool useEnglish, const std::vector<std::string>& ansiArguments);
+// An unattended run: "/quiet" (any case) among the arguments after the
+// program's own path.
+bool QuietRequested(const std::vector<std::string>& ansiArguments);
+
+// Exit codes. Failures after the spooler has started leave the sequence
+// running and add up: 6 is both an installer error and a certificate that
+// could not be added.
+constexpr int kSetupDone = 0;
+constexpr int kSetupSpoolerFailed = 1;     // nothing was removed or installed
+constexpr int kSetupInstallerFailed = 2;   // dpinst did not start or answered an error
+constexpr int kSetupCertificateFailed = 4; // the shell did not start certutil for a certificate
+
+// The waits around the spooler's start, and the longest wait for certutil.
+constexpr uint32_t kSpoolerStartPauseMs = 1000;
+constexpr uint32_t kCertutilWaitMs = 5000;
+
+// What the sequence shows. The window carries each out on the window thread
+// while the worker waits.
+class InstallSurface : public ErrorNotice {
+ public:
+  virtual void ShowStatus(std::string_view text) = 0;
+  virtual void HideWindow() = 0;
+  // Ends the program once the sequence returns.
+  virtual void Terminate() = 0;
+};
+
+// The unattended run's surface: no window; each progress line, and what a
+// box would say ("caption: text"), becomes a line on standard output.
+class QuietSurface final : public InstallSurface {
+ public:
+  explicit QuietSurface(LineOutput& out) : out_(out) {}
+  void ShowStatus(std::string_view text) override { PrintItemLine(out_, text, ""); }
+  void HideWindow() override {}
+  void ShowError(std::string_view text, std::string_view caption) override;
+  void Terminate() override {}
+
+ private:
+  LineOutput& out_;
+};
+
+// Makes every certificate file of the package (the program folder and its
+// direct subfolders) trusted through certutil, elevated and hidden, run in
+// the program folder and given the file's path relative to it. A
+// certificate the shell does not start certutil for is reported; the next
+// one is still added. Returns whether certutil started for every one.
+bool AddCertificates(PackageTools& tools, ErrorNotice& notice);
+
+struct InstallJob {
+  PackageTools& tools;
+  ServiceControl& services;
+  PackageInventory& inventory;
+  SetupTexts texts;
+};
+
+// The whole sequence; returns the exit code. The spooler is started before
+// the inventory is taken: a stopped spooler lists no printers, and the
+// printers of an earlier installation would stay, keeping their drivers.
+int ExecuteInstall(InstallJob& job, InstallSurface& surface);
+
+}  // namespace pravik::packsetup

@@ -1,0 +1,78 @@
+// The installer's entry: the language, this machine's spooler, tools and
+// driver store, then either the progress window with its worker or, with
+// "/quiet", the same sequence on this thread without any window or box.
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "common/win/files_win.h"
+#include "common/win/language_win.h"
+#include "common/win/package_win.h"
+#include "common/win/process_runner_win.h"
+#include "common/win/program_win.h"
+#include "common/win/spooler_win.h"
+#include "common/win/unicode.h"
+#include "packsetup/install_sequence.h"
+#include "packsetup/main_install.h"
+#include "ui/win/program_start.h"
+
+namespace pravik::packsetup {
+namespace {
+
+// The program stopped on an error of its own (its text was shown or printed).
+constexpr int kSetupAborted = 8;
+
+// The machine as the sequence sees it; made before the window and ended
+// after it.
+struct Machine {
+  explicit Machine(const AnsiCodec& codec) : codec(codec), spooler(codec), store(codec), out(codec) {}
+
+  const AnsiCodec& codec;
+  pravik::win::WinFileSystem files;
+  pravik::win::WinSpooler spooler;
+  pravik::win::WinProcessRunner runner;
+  const ToolFolders folders = pravik::win::MachineToolFolders();
+  pravik::win::WinDriverStore store;
+  pravik::win::StdoutLines out;
+  pravik::win::WinServiceControl services;
+  PackageTools tools{files, codec, spooler, runner, folders, store, out, [](uint32_t ms) { ::Sleep(ms); }};
+  PackageInventory inventory;
+};
+
+int RunQuiet(const std::vector<std::string>& arguments) {
+  pravik::win::SystemAnsiCodec codec;
+  Machine machine(codec);
+  try {
+    InstallJob job{machine.tools, machine.services, machine.inventory,
+                   ChooseTexts(EnglishFromArguments(pravik::win::DecideLanguage(), arguments))};
+    QuietSurface surface(machine.out);
+    return ExecuteInstall(job, surface);
+  } catch (const std::exception& e) {
+    machine.out.Print(std::string(e.what()) + "\n");
+    return kSetupAborted;
+  }
+}
+
+int RunWindowed() {
+  int code = kSetupAborted;
+  pravik::ui::win::RunProgram("packsetup", [&code](pravik::ui::win::ProgramStart& start) {
+    start.english = EnglishFromArguments(start.english, start.arguments);
+    Machine machine(start.codec);
+    InstallJob job{machine.tools, machine.services, machine.inventory, ChooseTexts(start.english)};
+    TThreadInstall worker(job);
+    start.RunForms([&worker](ui::Application& app) { app.CreateForm<TForm1>(worker); });
+    code = worker.WaitFor();
+  });
+  return code;
+}
+
+}  // namespace
+}  // namespace pravik::packsetup
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const std::vector<std::string> arguments = pravik::win::AnsiArguments();
+  if (pravik::packsetup::QuietRequested(arguments)) return pravik::packsetup::RunQuiet(arguments);
+  return pravik::packsetup::RunWindowed();
+}

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The installer and the remover run for real in the sample package laid out
+# as `make package` lays it out, with the stand-ins for devcon, dpinst and
+# certutil, in a Wine prefix of their own: its Spooler service is stopped at
+# each start, and its driver store ("inf" folder) holds only what these runs
+# put there.
+set -u
+. "$(dirname "$0")/lib.sh"
+
+package=$E2E_TMP/package
+bash "$E2E_ROOT/scripts/package.sh" "$BIN" "$package" >/dev/null
+pkg_win=$(winpath "$package")
+log=$package/tools.log
+
+export PRAVIK_WINE_ROOT=$E2E_TMP/wine
+prefix=$(. "$E2E_ROOT/scripts/wine-env.sh" && echo "$WINEPREFIX")
+stop_session() { WINEPREFIX=$prefix timeout 60 wineserver -w 2>/dev/null; }
+trap 'WINEPREFIX=$prefix wineserver -k 2>/dev/null; rm -rf "$E2E_TMP"' EXIT
+"$WINE_RUN" --prepare
+system32=$prefix/drive_c/windows/system32
+inf_folder=$prefix/drive_c/windows/inf
+# The certutil the installer runs is the system's, by its full path: the
+# stand-in takes its place in this prefix and logs beside the package's tools.
+cp "$BIN/certutil.exe" "$system32/certutil.exe"
+export WINEDLLOVERRIDES="mscoree,mshtml=;certutil.exe=n"
+export PRAVIK_TOOLS_LOG="$pkg_win\\tools.log"
+
+# Runs from here, so that the tools' working folder is known.
+cd "$E2E_TMP" || exit 1
+here=$(winpath "$E2E_TMP")
+arch=x32
+[ "$PRAVIK_WINE_ARCH" = win64 ] && arch=x64
+
+# run PROGRAM ARGS...: runs it with a stopped spooler (a fresh session);
+# standard output in $out, the exit code in $rc, the tools' calls in $calls.
+run() {
+  stop_session
+  rm -f "$log"
+  out=$(timeout 300 "$WINE_RUN" "$package/$1" "${@:2}" | tr -d '\r')
+  rc=${PIPESTATUS[0]}
+  calls=$(tr -d '\r' <"$log" 2>/dev/null)
+}
+published() { (cd "$inf_folder" && ls oem*.inf 2>/dev/null | tr '\n' ' '); }
+
+drivers="delete driver:Pravik LX20
+delete driver:Pravik LX30
+delete driver:Pravik P58 Label"
+certutil_call="certutil.exe	$pkg_win	-addstore root pravik_test.crt"
+dpinst_call="dpinst_$arch.exe	$here	/SW /LM /F /SA /PATH \"$pkg_win\\driver\""
+dp_enum_call="devcon_$arch.exe	$here	dp_enum"
+rescan_call="devcon_$arch.exe	$here	rescan"
+
+# A first installation, unattended: nothing of an earlier one is found.
+run packsetup.exe /quiet
+check "packsetup /quiet: exit code" "$rc" 0
+check "packsetup /quiet: output" "$out" "Start Service Spooler...
+Printers:0
+Oems:0
+Driver Installing...
+$drivers
+dpinst.exe r=1"
+check "packsetup /quiet: tools in order" "$calls" "$dp_enum_call
+$certutil_call
+$dpinst_call
+$rescan_call"
+check "packsetup /quiet: the package is in the driver store" "$(published)" "oem0.inf "
+
+# With its window (no display here: Wine's null driver), over the first
+# installation: the earlier package is found and replaced.
+run packsetup.exe
+check "packsetup: exit code" "$rc" 0
+check "packsetup: output" "$out" "Printers:0
+Oems:1
+Oem:oem0.inf
+$drivers
+delete inf package:oem0.inf
+dpinst.exe r=1"
+check "packsetup: tools in order" "$calls" "$dp_enum_call
+$certutil_call
+$dpinst_call
+$rescan_call"
+check "packsetup: one copy in the driver store" "$(published)" "oem0.inf "
+
+# The package installer answers 2: its error is reported, the run completes.
+echo 2 >"$package/dpinst_exit.txt"
+run packsetup.exe /quiet -language:English
+check "dpinst 2: exit code" "$rc" 2
+check "dpinst 2: the error line" "$(echo "$out" | grep -c '^Error: DPInst.exe error 0x00000002$')" 1
+check "dpinst 2: the run goes on to the rescan" "$(echo "$calls" | tail -n 1)" "$rescan_call"
+rm -f "$package/dpinst_exit.txt"
+
+# The remover, twice: the second run finds no package of the provider.
+papers="delete papers:40 x 30mm
+delete papers:50 x 30mm
+delete papers:60 x 40mm"
+run packpurge.exe
+check "packpurge: exit code" "$rc" 0
+check "packpurge: output" "$out" "Start Service Spooler...
+$papers
+$drivers
+delete inf package:oem0.inf"
+check "packpurge: tools in order" "$calls" "$dp_enum_call
+$rescan_call"
+check "packpurge: the driver store is empty" "$(published)" ""
+run packpurge.exe
+check "packpurge again: exit code" "$rc" 0
+check "packpurge again: output" "$out" "Start Service Spooler...
+$papers
+$drivers"
+
+finish

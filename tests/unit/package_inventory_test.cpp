@@ -1,0 +1,207 @@
+#include "common/package_inventory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/package_fakes.h"
+
+namespace pravik {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing::DpEnum;
+using testing::Inf;
+using testing::PackageMachine;
+
+const char* const kDpEnum = "\"C:\\pkg\\devcon_x64.exe\" dp_enum";
+
+TEST(OemPackagesInDevconOutput, KeptLinesRule) {
+  const std::string twoPackages =
+      "The following 3rd party Driver Packages are on this machine:\r\n"
+      "oem3.inf\r\n"
+      "    Provider: Selmar\r\n"
+      "    Class: Printers\r\n"
+      "oem4.inf\r\n"
+      "    Provider: Other\r\n"
+      "    Class: Ports\r\n";
+  const std::string longName(300, 'x');
+  struct Case {
+    const char* what;
+    std::string output;
+    std::string provider;
+    Names packages;
+  };
+  const Case cases[] = {
+      {"the provider's package only", twoPackages, "Selmar", {"oem3.inf"}},
+      {"the other provider", twoPackages, "Other", {"oem4.inf"}},
+      {"a substring of the provider line", DpEnum({{"oem7.inf", "Selmar Labs"}}), "Selmar", {"oem7.inf"}},
+      {"case-sensitive", twoPackages, "selmar", {}},
+      {"an empty provider selects nothing", twoPackages, "", {}},
+      {"no packages", "There are no 3rd party Driver Packages on this machine.\r\n", "Selmar", {}},
+      {"a matching line with no kept line before it", "  Provider: Selmar\r\noem5.inf\r\n", "Selmar", {}},
+      {"leading blanks and tabs removed, LF and CR ends",
+       " \t oem8.inf\n\tProvider: Selmar\rClass: Printers\r\n", "Selmar", {"oem8.inf"}},
+      {"the same package listed twice", DpEnum({{"oem3.inf", "Selmar"}, {"oem3.inf", "Selmar"}}), "Selmar",
+       {"oem3.inf", "oem3.inf"}},
+      {"a long line is taken whole", longName + ".inf\r\n    Provider: Selmar\r\n", "Selmar", {longName + ".inf"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OemPackagesInDevconOutput(c.output, c.provider), c.packages) << c.what;
+  }
+}
+
+TEST(FindPrintersUsingDriver, ExactDriverNameInListingOrder) {
+  MemorySpooler spooler;
+  spooler.ListPrinter({"Label A", "USB001", "Pravik LX20", 0});
+  spooler.ListPrinter({"Label B", "USB002", "pravik lx20", 0});
+  spooler.ListPrinter({"Label C", "USB003", "Pravik LX20 ", 0});
+  spooler.ListPrinter({"Label D", "IP_10.0.0.5", "Pravik LX20", 0});
+  Names found{"kept"};
+  FindPrintersUsingDriver(spooler, "Pravik LX20", found);
+  EXPECT_EQ(found, (Names{"kept", "Label A", "Label D"}));
+
+  spooler.Refuse(SpoolerOp::kListPrinters);
+  Names none;
+  FindPrintersUsingDriver(spooler, "Pravik LX20", none);
+  EXPECT_TRUE(none.empty());
+}
+
+// Two INF files of one provider in search order, a GPD file, the paper list,
+// printers of both models and of another driver.
+void TwoInfPackage(PackageMachine& m) {
+  m.files.Add("C:\\pkg\\install_papers.ini", "[40 x 30mm]\r\nWidth=40000\r\n[60 x 40mm]\r\nWidth=60000\r\n");
+  m.files.Add("C:\\pkg\\driver\\a.inf", Inf("Selmar", "\"Pravik LX20\" = LX20\r\n"));
+  m.files.Add("C:\\pkg\\driver\\a.gpd", testing::Gpd({"40 x 30mm", "50 x 30mm"}));
+  m.files.Add("C:\\pkg\\extra\\b.inf", Inf("Selmar", "Pravik LX30 = LX30\r\n"));
+  m.files.Add("C:\\pkg\\extra\\x86only.inf", Inf("Selmar", "Pravik X86 = X\r\n", ".NTx86"));
+  m.spooler.ListPrinter({"Office", "LPT1:", "Other Driver", 0});
+  m.spooler.ListPrinter({"LX30 at desk", "USB002", "Pravik LX30", 0});
+  m.spooler.ListPrinter({"LX20 label", "USB001", "Pravik LX20", 0});
+  m.runner.Script("dp_enum", {.output = DpEnum({{"oem3.inf", "Selmar"}, {"oem4.inf", "Other"}})});
+}
+
+TEST(CollectInventory, FillsTheListsInOrderAndPrintsTheSummary) {
+  PackageMachine m;
+  TwoInfPackage(m);
+  PackageInventory inventory;
+  inventory.printerNames = {"left from before"};
+  CollectInventory(m.tools, inventory, InventorySummary::kPrint);
+
+  EXPECT_EQ(inventory.gpdFiles, Names{"C:\\pkg\\driver\\a.gpd"});
+  EXPECT_EQ(inventory.gpdPaperNames, (Names{"40 x 30mm", "50 x 30mm"}));
+  EXPECT_EQ(inventory.iniPaperNames, (Names{"40 x 30mm", "60 x 40mm"}));
+  EXPECT_EQ(inventory.infFiles,
+            (Names{"C:\\pkg\\driver\\a.inf", "C:\\pkg\\extra\\b.inf", "C:\\pkg\\extra\\x86only.inf"}));
+  // The 64-bit models of every INF file; one with only the 32-bit section adds none.
+  EXPECT_EQ(inventory.driverNames, (Names{"Pravik LX20", "Pravik LX30"}));
+  // By driver name first, then in listing order.
+  EXPECT_EQ(inventory.printerNames, (Names{"LX20 label", "LX30 at desk"}));
+  // devcon once per INF file: three runs, each selecting oem3.inf.
+  EXPECT_EQ(m.runner.Commands(), (Names{kDpEnum, kDpEnum, kDpEnum}));
+  EXPECT_EQ(inventory.oemPackages, (Names{"oem3.inf", "oem3.inf", "oem3.inf"}));
+  EXPECT_EQ(m.Lines(), (Names{"Printers:2\n", "Printer:LX20 label\n", "Printer:LX30 at desk\n", "Oems:3\n",
+                              "Oem:oem3.inf\n", "Oem:oem3.inf\n", "Oem:oem3.inf\n"}));
+
+  PackageMachine quiet;
+  TwoInfPackage(quiet);
+  CollectInventory(quiet.tools, inventory, InventorySummary::kNone);
+  EXPECT_TRUE(quiet.Lines().empty());
+  EXPECT_EQ(inventory.printerNames, (Names{"LX20 label", "LX30 at desk"}));
+}
+
+TEST(CollectInventory, PackageWithoutInfFilesRunsNoDevcon) {
+  PackageMachine m;
+  m.files.Add("C:\\pkg\\install_papers.ini", "[40 x 30mm]\r\n");
+  m.spooler.ListPrinter({"LX20 label", "USB001", "Pravik LX20", 0});
+  PackageInventory inventory;
+  CollectInventory(m.tools, inventory, InventorySummary::kPrint);
+  EXPECT_EQ(inventory.iniPaperNames, Names{"40 x 30mm"});
+  EXPECT_TRUE(inventory.driverNames.empty());
+  EXPECT_TRUE(inventory.printerNames.empty());
+  EXPECT_TRUE(inventory.oemPackages.empty());
+  EXPECT_TRUE(m.runner.Runs().empty());
+  EXPECT_EQ(m.Lines(), (Names{"Printers:0\n", "Oems:0\n"}));
+}
+
+TEST(CollectInventory, StoppedSpoolerListsNoPrinters) {
+  PackageMachine m;
+  TwoInfPackage(m);
+  m.spooler.Refuse(SpoolerOp::kListPrinters);
+  PackageInventory inventory;
+  CollectInventory(m.tools, inventory, InventorySummary::kNone);
+  EXPECT_TRUE(inventory.printerNames.empty());
+  EXPECT_EQ(inventory.driverNames.size(), 2u);
+}
+
+TEST(RemovePreviousInstallation, PrintersThenDriversThenPackages) {
+  PackageMachine m;
+  PackageInventory inventory;
+  inventory.printerNames = {"LX20 label", "Say \"hi\""};
+  inventory.driverNames = {"Pravik LX20", "Bad\"Driver"};
+  inventory.oemPackages = {"oem3.inf", "", "oem9.inf"};
+  RemovePreviousInstallation(m.tools, inventory);
+  const std::string printui = "\"C:\\Windows\\system32\\rundll32.exe\" printui.dll PrintUIEntry /q ";
+  // A name that holds a double quote keeps its line and is not run; an
+  // empty package name is skipped without a line.
+  EXPECT_EQ(m.Journal(), (Names{
+                             "print delete printer:LX20 label\n",
+                             "run " + printui + "/dl /n \"LX20 label\"",
+                             "print delete printer:Say \"hi\"\n",
+                             "print delete driver:Pravik LX20\n",
+                             "run " + printui + "/dd /m \"Pravik LX20\"",
+                             "print delete driver:Bad\"Driver\n",
+                             "print delete inf package:oem3.inf\n",
+                             "uninstall oem3.inf",
+                             "print delete inf package:oem9.inf\n",
+                             "uninstall oem9.inf",
+                         }));
+  for (const RecordedRun& run : m.runner.Runs()) EXPECT_EQ(run.timeLimitMs, std::nullopt) << run.command;
+
+  PackageMachine paused;
+  RemovePreviousInstallation(paused.tools, inventory, 1000);
+  const Names journal = paused.Journal();
+  EXPECT_EQ(journal.back(), "sleep 1000");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "sleep 1000"), 2);
+}
+
+class RecordingNotice final : public ErrorNotice {
+ public:
+  void ShowError(std::string_view text, std::string_view caption) override {
+    boxes.push_back(std::string(caption) + "|" + std::string(text));
+  }
+  Names boxes;
+};
+
+TEST(InstallDriverPackage, ExitCodesOneAndHexHundredAreSuccess) {
+  struct Case {
+    int exitCode;
+    bool success;
+    const char* line;
+    Names boxes;
+  };
+  const Case cases[] = {
+      {1, true, "dpinst.exe r=1\n", {}},
+      {0x100, true, "dpinst.exe r=256\n", {}},
+      {2, false, "dpinst.exe r=2\n", {"Error|DPInst.exe error 0x00000002"}},
+      {0, false, "dpinst.exe r=0\n", {"Error|DPInst.exe error 0x00000000"}},
+      {-1, false, "dpinst.exe r=-1\n", {"Error|DPInst.exe error 0xffffffff"}},
+      {static_cast<int>(0x80010000u), false, "dpinst.exe r=-2147418112\n", {"Error|DPInst.exe error 0x80010000"}},
+  };
+  for (const Case& c : cases) {
+    PackageMachine m;
+    m.runner.Script("dpinst", {.exitCode = c.exitCode});
+    RecordingNotice notice;
+    EXPECT_EQ(InstallDriverPackage(m.tools, notice), c.success) << c.exitCode;
+    EXPECT_EQ(m.Lines(), Names{c.line});
+    EXPECT_EQ(notice.boxes, c.boxes);
+    EXPECT_EQ(m.runner.Runs(), (std::vector<RecordedRun>{{RunMode::kHidden,
+                                                          "\"C:\\pkg\\dpinst_x64.exe\" /SW /LM /F /SA /PATH "
+                                                          "\"C:\\pkg\\driver\"",
+                                                          std::nullopt,
+                                                          {}}}));
+  }
+}
+
+}  // namespace
+}  // namespace pravik

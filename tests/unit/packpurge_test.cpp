@@ -1,0 +1,128 @@
+#include "packpurge/purge.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/package_fakes.h"
+
+namespace pravik::packpurge {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing::PackageMachine;
+using testing::SpoolerService;
+using testing::kDpEnumRun;
+using testing::kPrintUiRun;
+using testing::kRescanRun;
+
+
+// The package: papers in the GPD file and the paper list (one in both), two
+// models, a printer of one of them, a package of the provider in the store.
+void SamplePackage(PackageMachine& m) {
+  m.files.Add("C:\\pkg\\purge.exe", "");
+  m.files.Add("C:\\pkg\\install_papers.ini", "[40 x 30mm]\r\nWidth=40000\r\n[60 x 40mm]\r\nWidth=60000\r\n");
+  m.files.Add("C:\\pkg\\driver\\pravik.inf", testing::Inf("Selmar", "\"Pravik LX20\" = LX20\r\nPravik LX30 = LX30\r\n"));
+  m.files.Add("C:\\pkg\\driver\\pravik.gpd", testing::Gpd({"40 x 30mm", "50 x 30mm"}));
+  for (const char* paper : {"40 x 30mm", "50 x 30mm", "60 x 40mm", "Office paper"}) {
+    m.spooler.Seed({kFormUser, paper, 40000, 30000, 0, 0, 40000, 30000});
+  }
+  m.spooler.ListPrinter({"LX20 label", "USB001", "Pravik LX20", 0});
+  m.runner.Script("dp_enum", {.output = testing::DpEnum({{"oem3.inf", "Selmar"}, {"oem4.inf", "Other"}})});
+}
+
+Names FormNames(const MemorySpooler& spooler) {
+  Names names;
+  for (const SpoolerForm& form : spooler.Forms()) names.push_back(form.name);
+  return names;
+}
+
+TEST(Purge, RemovesPapersPrintersDriversAndPackagesInOrder) {
+  PackageMachine m;
+  SamplePackage(m);
+  SpoolerService spooler(m.spooler, true);
+  PackageInventory inventory;
+  EXPECT_EQ(Purge(m.tools, spooler, inventory), kPurgeDone);
+  EXPECT_EQ(m.Journal(), (Names{
+                             kDpEnumRun,
+                             "print delete papers:40 x 30mm\n",
+                             "print delete papers:50 x 30mm\n",
+                             "print delete printer:LX20 label\n",
+                             kPrintUiRun + "/dl /n \"LX20 label\"",
+                             "print delete driver:Pravik LX20\n",
+                             kPrintUiRun + "/dd /m \"Pravik LX20\"",
+                             "print delete driver:Pravik LX30\n",
+                             kPrintUiRun + "/dd /m \"Pravik LX30\"",
+                             "print delete inf package:oem3.inf\n",
+                             "uninstall oem3.inf",
+                             "sleep 1000",
+                             kRescanRun,
+                         }));
+  EXPECT_EQ(spooler.StartRequests(), 0);
+  // The GPD papers, then the list's; the paper named in both goes twice,
+  // the second time failing quietly.
+  Names deleted;
+  for (const SpoolerCall& call : m.spooler.Calls()) {
+    if (call.op == SpoolerOp::kDelete) deleted.push_back(call.name);
+  }
+  EXPECT_EQ(deleted, (Names{"40 x 30mm", "50 x 30mm", "40 x 30mm", "60 x 40mm"}));
+  EXPECT_EQ(FormNames(m.spooler), Names{"Office paper"});
+  EXPECT_EQ(m.spooler.OpenHandles(), 0);
+}
+
+TEST(Purge, StartsAStoppedSpoolerBeforeTheInventory) {
+  PackageMachine m;
+  SamplePackage(m);
+  SpoolerService spooler(m.spooler, false);
+  PackageInventory inventory;
+  EXPECT_EQ(Purge(m.tools, spooler, inventory), kPurgeDone);
+  const Names journal = m.Journal();
+  ASSERT_GE(journal.size(), 4u);
+  EXPECT_EQ(Names(journal.begin(), journal.begin() + 4),
+            (Names{"print Start Service Spooler...\n", "sleep 1000", "sleep 1000", kDpEnumRun}));
+  // Listed once the spooler runs, so the printer is found and removed.
+  EXPECT_EQ(inventory.printerNames, Names{"LX20 label"});
+  EXPECT_EQ(spooler.StartRequests(), 1);
+}
+
+TEST(Purge, SpoolerThatCannotStartEndsWithNothingRemoved) {
+  PackageMachine m;
+  SamplePackage(m);
+  SpoolerService spooler(m.spooler, false, false);
+  PackageInventory inventory;
+  EXPECT_EQ(Purge(m.tools, spooler, inventory), kPurgeSpoolerFailed);
+  EXPECT_EQ(m.Journal(),
+            (Names{"print Start Service Spooler...\n", "sleep 1000", "print Service Spooler Start Fail...\n"}));
+  EXPECT_EQ(FormNames(m.spooler).size(), 4u);
+}
+
+TEST(Purge, SecondRunFindsNoPrintersOrPackagesYetNamesPapersAndDriversAgain) {
+  PackageMachine m;
+  SamplePackage(m);
+  SpoolerService spooler(m.spooler, true);
+  PackageInventory inventory;
+  Purge(m.tools, spooler, inventory);
+  // What the first run removed is gone from the machine.
+  m.spooler.UnlistPrinter("LX20 label");
+  m.runner.Script("dp_enum", {.output = testing::DpEnum({{"oem4.inf", "Other"}})});
+  const size_t firstRunLines = m.Lines().size();
+
+  EXPECT_EQ(Purge(m.tools, spooler, inventory), kPurgeDone);
+  EXPECT_EQ(Names(m.Lines().begin() + firstRunLines, m.Lines().end()),
+            (Names{"delete papers:40 x 30mm\n", "delete papers:50 x 30mm\n", "delete driver:Pravik LX20\n",
+                   "delete driver:Pravik LX30\n"}));
+  EXPECT_EQ(m.Uninstalled(), Names{"oem3.inf"});
+}
+
+TEST(Purge, FolderWithoutInfOrGpdDeletesOnlyTheListsPapers) {
+  PackageMachine m;
+  m.files.Add("C:\\pkg\\install_papers.ini", "[60 x 40mm]\r\nWidth=60000\r\n");
+  m.spooler.Seed({kFormUser, "60 x 40mm", 60000, 40000, 0, 0, 60000, 40000});
+  SpoolerService spooler(m.spooler, true);
+  PackageInventory inventory;
+  EXPECT_EQ(Purge(m.tools, spooler, inventory), kPurgeDone);
+  EXPECT_TRUE(m.Lines().empty());
+  EXPECT_EQ(m.Journal(), Names{kRescanRun});
+  EXPECT_TRUE(m.spooler.Forms().empty());
+}
+
+}  // namespace
+}  // namespace pravik::packpurge

@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "packsetup/install_sequence.h"
+#include "packsetup/main_install.h"
+#include "packsetup/thread_install.h"
+#include "tests/support/package_fakes.h"
+#include "ui/headless.h"
+
+namespace pravik::packsetup {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing::PackageMachine;
+using testing::SpoolerService;
+using testing::kDpEnumRun;
+using testing::kPrintUiRun;
+using testing::kRescanRun;
+
+const std::string kDpinst = "run \"C:\\pkg\\dpinst_x64.exe\" /SW /LM /F /SA /PATH \"C:\\pkg\\driver\"";
+const std::string kCertutil = "run C:\\Windows\\system32\\certutil.exe -addstore root ";
+
+TEST(SetupTexts, ByLanguage) {
+  const SetupTexts chinese = ChooseTexts(false);
+  EXPECT_EQ(chinese.startingSpooler, "开启打印服务...");
+  EXPECT_EQ(chinese.spoolerFailed, "打印服务开启失败...");
+  EXPECT_EQ(chinese.installing, "正在安装驱动...");
+  EXPECT_EQ(chinese.failure, "打印驱动安装失败");
+  EXPECT_EQ(chinese.failureCaption, "错误");
+  const SetupTexts english = ChooseTexts(true);
+  EXPECT_EQ(english.startingSpooler, "Start Service Spooler...");
+  EXPECT_EQ(english.spoolerFailed, "Service Spooler Start Fail...");
+  EXPECT_EQ(english.installing, "Driver Installing...");
+  EXPECT_EQ(english.failure, "Driver Install Fail");
+  EXPECT_EQ(english.failureCaption, "Error");
+}
+
+TEST(Arguments, LanguageAndQuiet) {
+  const std::string longValue = "-language:" + std::string(240, 'x') + "english";  // "english" past byte 256
+  struct Case {
+    Names arguments;
+    bool english;  // from a Chinese start
+    bool quiet;
+  };
+  const Case cases[] = {
+      {{"C:\\pkg\\packsetup.exe"}, false, false},
+      {{"packsetup.exe", "-language:English"}, true, false},
+      {{"packsetup.exe", "-language:english_us"}, true, false},
+      {{"packsetup.exe", "-language:chinese"}, false, false},
+      {{"packsetup.exe", "\"-language:ENGLISH\""}, true, false},
+      {{"packsetup.exe", "-Language:English"}, false, false},  // the prefix is case-sensitive
+      {{"packsetup.exe", "language:English"}, false, false},
+      {{"packsetup.exe", longValue}, false, false},
+      {{"-language:english"}, true, false},  // the program's own path counts too
+      {{"packsetup.exe", "/quiet"}, false, true},
+      {{"packsetup.exe", "/QUIET", "-language:English"}, true, true},
+      {{"/quiet"}, false, false},  // only after the program's path
+      {{"packsetup.exe", "/quieter"}, false, false},
+      {{"packsetup.exe", "quiet"}, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EnglishFromArguments(false, c.arguments), c.english) << c.arguments.back();
+    EXPECT_TRUE(EnglishFromArguments(true, c.arguments)) << "never set back: " << c.arguments.back();
+    EXPECT_EQ(QuietRequested(c.arguments), c.quiet) << c.arguments.back();
+  }
+}
+
+// What the sequence showed, in the journal's order.
+class RecordingSurface final : public InstallSurface {
+ public:
+  explicit RecordingSurface(PackageMachine& m) : m_(m) {}
+  void ShowStatus(std::string_view text) override { m_.Note("status " + std::string(text)); }
+  void HideWindow() override { m_.Note("hide"); }
+  void ShowError(std::string_view text, std::string_view caption) override {
+    m_.Note("box " + std::string(caption) + "|" + std::string(text));
+  }
+  void Terminate() override { m_.Note("terminate"); }
+
+ private:
+  PackageMachine& m_;
+};
+
+// The package: one INF with two models, a GPD, the paper list, a
+// certificate beside the program and one in a subfolder with a blank in
+// its name; a printer of an earlier installation and its driver-store copy.
+void SamplePackage(PackageMachine& m) {
+  m.files.Add("C:\\pkg\\pravik_test.crt", "");
+  m.files.Add("C:\\pkg\\install_papers.ini",
+              "[40 x 30mm]\r\nWidth=40000\r\nHeight=30000\r\n[50 x 30mm]\r\nWidth=50000\r\nHeight=30000\r\n"
+              "MarginLeft=1000\r\nMarginRight=1000\r\nMarginTop=1000\r\nMarginBottom=1000\r\n");
+  m.files.Add("C:\\pkg\\driver\\pravik.inf", testing::Inf("Selmar", "\"Pravik LX20\" = LX20\r\nPravik LX30 = LX30\r\n"));
+  m.files.Add("C:\\pkg\\driver\\pravik.gpd", testing::Gpd({"40 x 30mm"}));
+  m.files.Add("C:\\pkg\\certs\\second root.crt", "");
+  m.spooler.ListPrinter({"LX20 label", "USB001", "Pravik LX20", 0});
+  m.runner.Script("dp_enum", {.output = testing::DpEnum({{"oem3.inf", "Selmar"}})});
+}
+
+int Install(PackageMachine& m, ServiceControl& services, bool english = true) {
+  PackageInventory inventory;
+  InstallJob job{m.tools, services, inventory, ChooseTexts(english)};
+  RecordingSurface surface(m);
+  return ExecuteInstall(job, surface);
+}
+
+TEST(ExecuteInstall, WholeSequenceInOrder) {
+  PackageMachine m;
+  SamplePackage(m);
+  m.runner.Script("dpinst", {.exitCode = 1});
+  SpoolerService spooler(m.spooler, true);
+  EXPECT_EQ(Install(m, spooler), kSetupDone);
+  EXPECT_EQ(m.Journal(), (Names{
+                             kDpEnumRun,
+                             "print Printers:1\n",
+                             "print Printer:LX20 label\n",
+                             "print Oems:1\n",
+                             "print Oem:oem3.inf\n",
+                             "status Driver Installing...",
+                             "print delete printer:LX20 label\n",
+                             kPrintUiRun + "/dl /n \"LX20 label\"",
+                             "print delete driver:Pravik LX20\n",
+                             kPrintUiRun + "/dd /m \"Pravik LX20\"",
+                             "print delete driver:Pravik LX30\n",
+                             kPrintUiRun + "/dd /m \"Pravik LX30\"",
+                             "print delete inf package:oem3.inf\n",
+                             "uninstall oem3.inf",
+                             kCertutil + "pravik_test.crt",
+                             kCertutil + "\"certs\\second root.crt\"",
+                             kDpinst,
+                             "print dpinst.exe r=1\n",
+                             kRescanRun,
+                             "terminate",
+                         }));
+}
+
+TEST(ExecuteInstall, CertutilElevatedHiddenInTheProgramFolderAwaitedFiveSeconds) {
+  PackageMachine m;
+  SamplePackage(m);
+  m.runner.Script("dpinst", {.exitCode = 1});
+  SpoolerService spooler(m.spooler, true);
+  EXPECT_EQ(Install(m, spooler), kSetupDone);
+  ASSERT_EQ(m.runner.ElevatedRuns().size(), 2u);
+  for (const ElevatedRun& run : m.runner.ElevatedRuns()) {
+    EXPECT_EQ(run.command.folder, "C:\\pkg\\");
+    EXPECT_EQ(run.show, kShowHidden);
+    EXPECT_EQ(run.mask, kMaskNoCloseProcess | kMaskNoUi);
+    EXPECT_EQ(run.waitMs, 5000u);
+  }
+  // The list's papers become forms; the 50 x 30 mm one with its margins.
+  const SpoolerForm* form = m.spooler.FindForm("50 x 30mm");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(*form, (SpoolerForm{kFormUser, "50 x 30mm", 50000, 30000, 1000, 1000, 49000, 29000}));
+  EXPECT_NE(m.spooler.FindForm("40 x 30mm"), nullptr);
+}
+
+TEST(ExecuteInstall, StoppedSpoolerStartsBeforeTheInventorySoEarlierPrintersGo) {
+  PackageMachine m;
+  SamplePackage(m);
+  m.runner.Script("dpinst", {.exitCode = 0x100});
+  SpoolerService spooler(m.spooler, false);
+  EXPECT_EQ(Install(m, spooler, false), kSetupDone);
+  const Names journal = m.Journal();
+  ASSERT_GE(journal.size(), 5u);
+  EXPECT_EQ(Names(journal.begin(), journal.begin() + 5),
+            (Names{"status 开启打印服务...", "sleep 1000", "sleep 1000", kDpEnumRun, "print Printers:1\n"}));
+  EXPECT_NE(std::find(journal.begin(), journal.end(), kPrintUiRun + "/dl /n \"LX20 label\""), journal.end());
+}
+
+TEST(ExecuteInstall, SpoolerThatCannotStartEndsInTheFailureBox) {
+  PackageMachine m;
+  SamplePackage(m);
+  SpoolerService spooler(m.spooler, false, false);
+  EXPECT_EQ(Install(m, spooler, false), kSetupSpoolerFailed);
+  EXPECT_EQ(m.Journal(), (Names{"status 开启打印服务...", "sleep 1000", "status 打印服务开启失败...", kRescanRun, "hide",
+                                "box 错误|打印驱动安装失败", "terminate"}));
+  EXPECT_TRUE(m.spooler.Forms().empty());
+}
+
+TEST(ExecuteInstall, InstallerErrorIsShownAndTheRunCompletes) {
+  PackageMachine m;
+  SamplePackage(m);
+  m.files.Add("C:\\pkg\\extra\\second.inf", testing::Inf("Selmar", ""));
+  m.runner.Script("dpinst", {.exitCode = 2});
+  SpoolerService spooler(m.spooler, true);
+  EXPECT_EQ(Install(m, spooler), kSetupInstallerFailed);
+  const Names journal = m.Journal();
+  // Once per INF file, each time the whole "driver" folder.
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), kDpinst), 2);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "box Error|DPInst.exe error 0x00000002"), 2);
+  EXPECT_EQ(Names(journal.end() - 2, journal.end()), (Names{kRescanRun, "terminate"}));
+  EXPECT_EQ(m.spooler.Forms().size(), 2u);
+}
+
+TEST(ExecuteInstall, CertificateTheShellRefusesIsReportedAndTheNextOneAdded) {
+  PackageMachine m;
+  SamplePackage(m);
+  m.runner.Script("dpinst", {.exitCode = 1});
+  m.runner.Script("pravik_test.crt", {.shellStarts = false, .shellError = 1223});
+  SpoolerService spooler(m.spooler, true);
+  EXPECT_EQ(Install(m, spooler), kSetupCertificateFailed);
+  const Names journal = m.Journal();
+  const auto box = std::find(journal.begin(), journal.end(), "box Error|certutil.exe error1223");
+  ASSERT_NE(box, journal.end());
+  EXPECT_EQ(*(box - 1), kCertutil + "pravik_test.crt");
+  EXPECT_EQ(*(box + 1), kCertutil + "\"certs\\second root.crt\"");
+
+  PackageMachine both;
+  SamplePackage(both);
+  both.runner.Script("dpinst", {.exitCode = -1});
+  both.runner.Script("certutil", {.shellStarts = false, .shellError = 2});
+  SpoolerService running(both.spooler, true);
+  EXPECT_EQ(Install(both, running), kSetupCertificateFailed | kSetupInstallerFailed);
+}
+
+TEST(ExecuteInstall, PackageWithoutInfNeverRunsTheInstaller) {
+  PackageMachine m;
+  m.files.Add("C:\\pkg\\install_papers.ini", "[40 x 30mm]\r\nWidth=40000\r\nHeight=30000\r\n");
+  SpoolerService spooler(m.spooler, true);
+  EXPECT_EQ(Install(m, spooler), kSetupDone);
+  EXPECT_EQ(m.Journal(), (Names{"print Printers:0\n", "print Oems:0\n", "status Driver Installing...", kRescanRun,
+                                "terminate"}));
+  EXPECT_NE(m.spooler.FindForm("40 x 30mm"), nullptr);
+}
+
+TEST(QuietSurface, ProgressAndBoxesBecomeLines) {
+  PackageMachine m;
+  SamplePackage(m);
+  m.runner.Script("dpinst", {.exitCode = 2});
+  SpoolerService spooler(m.spooler, false, false);
+  PackageInventory inventory;
+  InstallJob job{m.tools, spooler, inventory, ChooseTexts(true)};
+  QuietSurface quiet(m.tools.out);
+  EXPECT_EQ(ExecuteInstall(job, quiet), kSetupSpoolerFailed);
+  EXPECT_EQ(m.Lines(), (Names{"Start Service Spooler...\n", "Service Spooler Start Fail...\n",
+                              "Error: Driver Install Fail\n"}));
+
+  PackageMachine second;
+  SamplePackage(second);
+  second.runner.Script("dpinst", {.exitCode = 2});
+  SpoolerService running(second.spooler, true);
+  InstallJob secondJob{second.tools, running, inventory, ChooseTexts(true)};
+  QuietSurface secondQuiet(second.tools.out);
+  EXPECT_EQ(ExecuteInstall(secondJob, secondQuiet), kSetupInstallerFailed);
+  EXPECT_EQ(second.Lines().back(), "Error: DPInst.exe error 0x00000002\n");
+}
+
+// The worker against the headless window: each effect waits for the window
+// thread, which here is the test's own thread handling one message at a time.
+TEST(TThreadInstall, EveryEffectRunsOnTheWindowThreadWhileTheWorkerWaits) {
+  PackageMachine m;
+  SamplePackage(m);
+  m.runner.Script("dpinst", {.exitCode = 2});
+  SpoolerService spooler(m.spooler, false);
+  std::atomic<int> pauses{0};
+  std::thread::id pausedOn;
+  std::string captionAtFirstPause;
+  ui::Application app;
+  TForm1* form = nullptr;
+  m.tools.sleep = [&](uint32_t) {
+    if (pauses == 0) {
+      pausedOn = std::this_thread::get_id();
+      captionAtFirstPause = form->Panel1->Caption();
+    }
+    ++pauses;
+  };
+  PackageInventory inventory;
+  InstallJob job{m.tools, spooler, inventory, ChooseTexts(false)};
+  TThreadInstall worker(job);
+  form = app.CreateForm<TForm1>(worker);
+  EXPECT_EQ(form->ClientWidth(), 372);
+  EXPECT_EQ(form->ClientHeight(), 140);
+  EXPECT_EQ(form->Panel1->Caption(), "");
+
+  form->Show();  // starts the worker
+  EXPECT_TRUE(worker.Running());
+  // Its first progress line waits for this thread: no pause yet, no caption.
+  EXPECT_EQ(pauses, 0);
+  EXPECT_EQ(form->Panel1->Caption(), "");
+  form->Close();  // refused while the installation runs
+  EXPECT_FALSE(app.Terminated());
+
+  app.HandleMessage();
+  while (!app.Terminated()) app.HandleMessage();
+  EXPECT_EQ(worker.WaitFor(), kSetupInstallerFailed);
+  EXPECT_NE(pausedOn, std::this_thread::get_id());
+  EXPECT_EQ(captionAtFirstPause, "开启打印服务...");
+  EXPECT_EQ(form->Panel1->Caption(), "正在安装驱动...");
+  const auto& boxes = ui::Headless().boxes;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "DPInst.exe error 0x00000002");
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].flags, ui::mb::kOk | ui::mb::kIconError);
+  EXPECT_FALSE(worker.Running());
+}
+
+TEST(TThreadInstall, FailureEndingHidesTheWindowAndShowsItsBox) {
+  PackageMachine m;
+  SamplePackage(m);
+  SpoolerService spooler(m.spooler, false, false);
+  ui::Application app;
+  PackageInventory inventory;
+  InstallJob job{m.tools, spooler, inventory, ChooseTexts(true)};
+  TThreadInstall worker(job);
+  TForm1* form = app.CreateForm<TForm1>(worker);
+  app.Run();  // shows the window; ends when the worker asks
+  EXPECT_EQ(worker.WaitFor(), kSetupSpoolerFailed);
+  const auto& boxes = ui::Headless().boxes;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Driver Install Fail");
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(form->Panel1->Caption(), "Service Spooler Start Fail...");
+}
+
+}  // namespace
+}  // namespace pravik::packsetup
