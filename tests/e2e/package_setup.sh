@@ -36,8 +36,9 @@ arch=x32
 run() {
   stop_session
   rm -f "$log"
-  out=$(timeout 300 "$WINE_RUN" "$package/$1" "${@:2}" | tr -d '\r')
-  rc=${PIPESTATUS[0]}
+  timeout 300 "$WINE_RUN" "$package/$1" "${@:2}" >"$E2E_TMP/out.txt"
+  rc=$?
+  out=$(tr -d '\r' <"$E2E_TMP/out.txt")
   calls=$(tr -d '\r' <"$log" 2>/dev/null)
 }
 published() { (cd "$inf_folder" && ls oem*.inf 2>/dev/null | tr '\n' ' '); }
@@ -92,13 +93,19 @@ rm -f "$package/dpinst_exit.txt"
 # The remover, twice: the second run finds no package of the provider.
 papers="delete papers:40 x 30mm
 delete papers:50 x 30mm
-delete papers:60 x 40mm"
+delete papers:60 x 40mm
+delete papers:100 x 150mm"
+# The remover is a console program: the tools it runs hidden share its
+# console, so devcon's own lines follow its lines.
+rescan_lines="Scanning for new hardware.
+Scanning completed."
 run packpurge.exe
 check "packpurge: exit code" "$rc" 0
 check "packpurge: output" "$out" "Start Service Spooler...
 $papers
 $drivers
-delete inf package:oem0.inf"
+delete inf package:oem0.inf
+$rescan_lines"
 check "packpurge: tools in order" "$calls" "$dp_enum_call
 $rescan_call"
 check "packpurge: the driver store is empty" "$(published)" ""
@@ -106,6 +113,7 @@ run packpurge.exe
 check "packpurge again: exit code" "$rc" 0
 check "packpurge again: output" "$out" "Start Service Spooler...
 $papers
-$drivers"
+$drivers
+$rescan_lines"
 
 finish
