@@ -51,6 +51,11 @@ dpinst_call="dpinst_$arch.exe	$here	/SW /LM /F /SA /PATH \"$pkg_win\\driver\""
 dp_enum_call="devcon_$arch.exe	$here	dp_enum"
 rescan_call="devcon_$arch.exe	$here	rescan"
 
+# Both ask for administrator rights in their manifests.
+for program in packsetup packpurge; do
+  check "$program: manifest" "$(grep -c 'level="requireAdministrator"' "$package/$program.exe")" 1
+done
+
 # A first installation, unattended: nothing of an earlier one is found.
 run packsetup.exe /quiet
 check "packsetup /quiet: exit code" "$rc" 0
@@ -81,6 +86,12 @@ $certutil_call
 $dpinst_call
 $rescan_call"
 check "packsetup: one copy in the driver store" "$(published)" "oem0.inf "
+
+# On a Chinese system the progress lines are Chinese, in its code page (936).
+PRAVIK_LOCALE=zh_CN.UTF-8 run packsetup.exe /quiet
+check "packsetup /quiet, Chinese: exit code" "$rc" 0
+check "packsetup /quiet, Chinese: progress lines" "$(echo "$out" | iconv -f GBK -t UTF-8 | grep -v "[:=]")" "开启打印服务...
+正在安装驱动..."
 
 # The package installer answers 2: its error is reported, the run completes.
 echo 2 >"$package/dpinst_exit.txt"
