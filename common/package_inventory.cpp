@@ -86,12 +86,14 @@ void CollectInventory(PackageTools& tools, PackageInventory& inventory, Inventor
   for (const std::string& package : inventory.oemPackages) PrintLine(tools, "Oem:", package);
 }
 
-void DeletePrinter(PackageTools& tools, std::string_view printer) {
-  tools.runner.RunHidden(DeletePrinterCommand(tools.folders, printer));
+std::string_view PrinterEnvironment(std::string_view toolArchitecture) {
+  return toolArchitecture == "x64" ? "Windows x64" : "Windows NT x86";
 }
 
+void DeletePrinter(PackageTools& tools, std::string_view printer) { tools.spooler.RemovePrinter(printer); }
+
 void DeleteDriver(PackageTools& tools, std::string_view driver) {
-  tools.runner.RunHidden(DeleteDriverCommand(tools.folders, driver));
+  tools.spooler.RemovePrinterDriver(driver, PrinterEnvironment(tools.folders.arch));
 }
 
 void UninstallOemPackage(PackageTools& tools, std::string_view package) { tools.store.UninstallOemPackage(package); }

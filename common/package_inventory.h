@@ -86,10 +86,15 @@ enum class InventorySummary { kPrint, kNone };
 // summary of printers and packages.
 void CollectInventory(PackageTools& tools, PackageInventory& inventory, InventorySummary summary);
 
-// One removal each; what the tool or the store answers is not looked at. A
-// name printui cannot take as one argument is not passed to it.
+// One removal each; what the spooler or the store answers is not looked at.
+// Printers and drivers go through the spooler itself rather than printui:
+// the same effect without a process per name, and no name to quote. A driver
+// goes from the environment of the machine's processor, the one the
+// package installer of that architecture installed it into.
 void DeletePrinter(PackageTools& tools, std::string_view printer);
 void DeleteDriver(PackageTools& tools, std::string_view driver);
+// "Windows x64" for the x64 tools, else "Windows NT x86".
+std::string_view PrinterEnvironment(std::string_view toolArchitecture);
 void UninstallOemPackage(PackageTools& tools, std::string_view package);
 
 // The installer's removal: printers, then drivers, then packages, each with

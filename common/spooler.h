@@ -69,6 +69,12 @@ class SpoolerPort {
   virtual std::optional<std::vector<SpoolerPrinterInfo>> ListPrinters() = 0;
   // Makes the printer the user's default printer.
   virtual bool MakeDefault(std::string_view printerName) = 0;
+  // Deletes a local printer; false when it cannot be opened or deleted.
+  virtual bool RemovePrinter(std::string_view printerName) = 0;
+  // Deletes a printer driver of an environment ("Windows x64", "Windows NT
+  // x86") with the files no other driver uses; false when it is missing or a
+  // printer still uses it.
+  virtual bool RemovePrinterDriver(std::string_view driverName, std::string_view environment) = 0;
 };
 
 }  // namespace pravik

@@ -101,6 +101,22 @@ std::optional<std::vector<SpoolerPrinterInfo>> MemorySpooler::ListPrinters() {
   return listed_;
 }
 
+bool MemorySpooler::RemovePrinter(std::string_view printerName) {
+  Log(SpoolerOp::kRemovePrinter, printerName);
+  if (Refused(SpoolerOp::kRemovePrinter) || printers_.count(std::string(printerName)) == 0) return false;
+  UnlistPrinter(printerName);
+  return true;
+}
+
+bool MemorySpooler::RemovePrinterDriver(std::string_view driverName, std::string_view environment) {
+  Log(SpoolerOp::kRemoveDriver, driverName);
+  if (Refused(SpoolerOp::kRemoveDriver)) return false;
+  for (const SpoolerPrinterInfo& printer : listed_) {
+    if (printer.driver == driverName) return false;  // in use
+  }
+  return drivers_.erase({std::string(driverName), std::string(environment)}) != 0;
+}
+
 bool MemorySpooler::MakeDefault(std::string_view printerName) {
   Log(SpoolerOp::kMakeDefault, printerName);
   if (Refused(SpoolerOp::kMakeDefault) || printers_.count(std::string(printerName)) == 0) return false;

@@ -14,7 +14,9 @@
 
 namespace pravik {
 
-enum class SpoolerOp { kOpen, kEnum, kGet, kAdd, kSet, kDelete, kClose, kListPrinters, kMakeDefault };
+enum class SpoolerOp {
+  kOpen, kEnum, kGet, kAdd, kSet, kDelete, kClose, kListPrinters, kMakeDefault, kRemovePrinter, kRemoveDriver
+};
 
 struct SpoolerCall {
   SpoolerOp op;
@@ -30,6 +32,13 @@ class MemorySpooler final : public SpoolerPort {
   void UnlistPrinter(std::string_view name);
   const std::vector<SpoolerPrinterInfo>& Listed() const { return listed_; }
   const std::string& DefaultPrinter() const { return default_; }
+  // A printer driver of an environment, installed.
+  void AddDriver(std::string name, std::string environment) {
+    drivers_.insert({std::move(name), std::move(environment)});
+  }
+  bool HasDriver(const std::string& name, const std::string& environment) const {
+    return drivers_.count({name, environment}) != 0;
+  }
   // Puts a form at the end of the table, whatever its flags; no checks.
   void Seed(SpoolerForm form) { forms_.push_back(std::move(form)); }
   void SeedBuiltin(std::string name, int32_t width, int32_t height);
@@ -51,6 +60,8 @@ class MemorySpooler final : public SpoolerPort {
   std::unique_ptr<SpoolerPrinter> OpenServer() override;
   std::optional<std::vector<SpoolerPrinterInfo>> ListPrinters() override;
   bool MakeDefault(std::string_view printerName) override;
+  bool RemovePrinter(std::string_view printerName) override;
+  bool RemovePrinterDriver(std::string_view driverName, std::string_view environment) override;
 
  private:
   friend class MemoryPrinter;
@@ -63,6 +74,7 @@ class MemorySpooler final : public SpoolerPort {
   std::set<std::string> printers_;
   std::vector<SpoolerPrinterInfo> listed_;
   std::string default_;
+  std::set<std::pair<std::string, std::string>> drivers_;
   std::vector<SpoolerForm> forms_;
   std::set<SpoolerOp> refused_;
   std::vector<SpoolerCall> calls_;

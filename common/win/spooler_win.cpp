@@ -130,6 +130,21 @@ std::optional<std::vector<SpoolerPrinterInfo>> WinSpooler::ListPrinters() {
   return printers;
 }
 
+bool WinSpooler::RemovePrinter(std::string_view printerName) {
+  std::string ansi = codec_.ToAnsi(printerName);
+  PRINTER_DEFAULTSA defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE handle = nullptr;
+  if (!OpenPrinterA(ansi.data(), &handle, &defaults)) return false;
+  ScopedPrinter printer(handle);
+  return DeletePrinter(printer.get()) != FALSE;
+}
+
+bool WinSpooler::RemovePrinterDriver(std::string_view driverName, std::string_view environment) {
+  std::string name = codec_.ToAnsi(driverName);
+  std::string ansiEnvironment(environment);
+  return DeletePrinterDriverExA(nullptr, ansiEnvironment.data(), name.data(), DPD_DELETE_UNUSED_FILES, 0) != FALSE;
+}
+
 bool WinSpooler::MakeDefault(std::string_view printerName) {
   const std::string ansi = codec_.ToAnsi(printerName);
   return SetDefaultPrinterA(ansi.c_str()) != FALSE;

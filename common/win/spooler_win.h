@@ -25,6 +25,8 @@ class WinSpooler final : public SpoolerPort {
   std::unique_ptr<SpoolerPrinter> OpenServer() override;
   std::optional<std::vector<SpoolerPrinterInfo>> ListPrinters() override;
   bool MakeDefault(std::string_view printerName) override;
+  bool RemovePrinter(std::string_view printerName) override;
+  bool RemovePrinterDriver(std::string_view driverName, std::string_view environment) override;
 
  private:
   const AnsiCodec& codec_;

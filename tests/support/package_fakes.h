@@ -17,11 +17,10 @@ namespace pravik::testing {
 // The journal's lines for the tools' runs in the machine's package folder.
 inline const std::string kDpEnumRun = "run \"C:\\pkg\\devcon_x64.exe\" dp_enum";
 inline const std::string kRescanRun = "run \"C:\\pkg\\devcon_x64.exe\" rescan";
-inline const std::string kPrintUiRun = "run \"C:\\Windows\\system32\\rundll32.exe\" printui.dll PrintUIEntry /q ";
 
 class PackageMachine {
  public:
-  PackageMachine() : store_(*this), out_(*this) {}
+  PackageMachine() : spooler_(*this), store_(*this), out_(*this) {}
   PackageMachine(const PackageMachine&) = delete;
   PackageMachine& operator=(const PackageMachine&) = delete;
 
@@ -30,7 +29,7 @@ class PackageMachine {
   RecordingRunner runner;
   const Utf8AnsiCodec codec;
   const ToolFolders folders{"C:\\Windows\\system32\\", "C:\\Windows\\system32\\", "C:\\pkg\\", "x64"};
-  PackageTools tools{files, codec, spooler, runner, folders, store_, out_,
+  PackageTools tools{files, codec, spooler_, runner, folders, store_, out_,
                      [this](uint32_t ms) { Note("sleep " + std::to_string(ms)); }};
 
   // Every line printed, in order.
@@ -38,7 +37,7 @@ class PackageMachine {
   // The packages the store was asked to remove.
   const std::vector<std::string>& Uninstalled() const { return uninstalled_; }
 
-  // Lines, store calls, pauses and runs ("run <command>") in order. Runs
+  // Lines, printer and driver removals, store calls, pauses and runs ("run <command>") in order. Runs
   // are recorded by the runner; the rest note how many runs came before.
   std::vector<std::string> Journal() const {
     std::vector<std::string> journal;
@@ -55,6 +54,26 @@ class PackageMachine {
   void Note(std::string event) { events_.emplace_back(runner.Runs().size(), std::move(event)); }
 
  private:
+  // The spooler in memory, with its removals in the journal.
+  class Spooler final : public SpoolerPort {
+   public:
+    explicit Spooler(PackageMachine& machine) : machine_(machine) {}
+    std::unique_ptr<SpoolerPrinter> Open(std::string_view name) override { return machine_.spooler.Open(name); }
+    std::unique_ptr<SpoolerPrinter> OpenServer() override { return machine_.spooler.OpenServer(); }
+    std::optional<std::vector<SpoolerPrinterInfo>> ListPrinters() override { return machine_.spooler.ListPrinters(); }
+    bool MakeDefault(std::string_view name) override { return machine_.spooler.MakeDefault(name); }
+    bool RemovePrinter(std::string_view name) override {
+      machine_.Note("remove printer " + std::string(name));
+      return machine_.spooler.RemovePrinter(name);
+    }
+    bool RemovePrinterDriver(std::string_view name, std::string_view environment) override {
+      machine_.Note("remove driver " + std::string(name) + " (" + std::string(environment) + ")");
+      return machine_.spooler.RemovePrinterDriver(name, environment);
+    }
+
+   private:
+    PackageMachine& machine_;
+  };
   class Store final : public DriverStore {
    public:
     explicit Store(PackageMachine& machine) : machine_(machine) {}
@@ -79,6 +98,7 @@ class PackageMachine {
     PackageMachine& machine_;
   };
 
+  Spooler spooler_;
   Store store_;
   Out out_;
   std::vector<std::string> lines_;

@@ -136,33 +136,52 @@ TEST(CollectInventory, StoppedSpoolerListsNoPrinters) {
 
 TEST(RemovePreviousInstallation, PrintersThenDriversThenPackages) {
   PackageMachine m;
+  m.spooler.ListPrinter({"LX20 label", "USB001", "Pravik LX20", 0});
+  m.spooler.ListPrinter({"Say \"hi\"", "USB002", "Bad\"Driver", 0});
+  m.spooler.ListPrinter({"Kept", "USB003", "Pravik LX30", 0});
+  m.spooler.AddDriver("Pravik LX20", "Windows x64");
+  m.spooler.AddDriver("Bad\"Driver", "Windows x64");
+  m.spooler.AddDriver("Pravik LX30", "Windows x64");
   PackageInventory inventory;
   inventory.printerNames = {"LX20 label", "Say \"hi\""};
-  inventory.driverNames = {"Pravik LX20", "Bad\"Driver"};
+  inventory.driverNames = {"Pravik LX20", "Bad\"Driver", "Pravik LX30"};
   inventory.oemPackages = {"oem3.inf", "", "oem9.inf"};
   RemovePreviousInstallation(m.tools, inventory);
-  const std::string printui = "\"C:\\Windows\\system32\\rundll32.exe\" printui.dll PrintUIEntry /q ";
-  // A name that holds a double quote keeps its line and is not run; an
-  // empty package name is skipped without a line.
+  // An empty package name is skipped without a line.
   EXPECT_EQ(m.Journal(), (Names{
                              "print delete printer:LX20 label\n",
-                             "run " + printui + "/dl /n \"LX20 label\"",
+                             "remove printer LX20 label",
                              "print delete printer:Say \"hi\"\n",
+                             "remove printer Say \"hi\"",
                              "print delete driver:Pravik LX20\n",
-                             "run " + printui + "/dd /m \"Pravik LX20\"",
+                             "remove driver Pravik LX20 (Windows x64)",
                              "print delete driver:Bad\"Driver\n",
+                             "remove driver Bad\"Driver (Windows x64)",
+                             "print delete driver:Pravik LX30\n",
+                             "remove driver Pravik LX30 (Windows x64)",
                              "print delete inf package:oem3.inf\n",
                              "uninstall oem3.inf",
                              "print delete inf package:oem9.inf\n",
                              "uninstall oem9.inf",
                          }));
-  for (const RecordedRun& run : m.runner.Runs()) EXPECT_EQ(run.timeLimitMs, std::nullopt) << run.command;
+  // A name with a double quote goes as well; a driver a remaining printer
+  // uses stays.
+  EXPECT_EQ(m.spooler.Listed().size(), 1u);
+  EXPECT_FALSE(m.spooler.HasDriver("Pravik LX20", "Windows x64"));
+  EXPECT_FALSE(m.spooler.HasDriver("Bad\"Driver", "Windows x64"));
+  EXPECT_TRUE(m.spooler.HasDriver("Pravik LX30", "Windows x64"));
+  EXPECT_TRUE(m.runner.Runs().empty());
 
   PackageMachine paused;
   RemovePreviousInstallation(paused.tools, inventory, 1000);
   const Names journal = paused.Journal();
   EXPECT_EQ(journal.back(), "sleep 1000");
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "sleep 1000"), 2);
+}
+
+TEST(PrinterEnvironment, OfTheToolArchitecture) {
+  EXPECT_EQ(PrinterEnvironment("x64"), "Windows x64");
+  EXPECT_EQ(PrinterEnvironment("x32"), "Windows NT x86");
 }
 
 class RecordingNotice final : public ErrorNotice {

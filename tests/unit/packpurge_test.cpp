@@ -11,7 +11,6 @@ using Names = std::vector<std::string>;
 using testing::PackageMachine;
 using testing::SpoolerService;
 using testing::kDpEnumRun;
-using testing::kPrintUiRun;
 using testing::kRescanRun;
 
 
@@ -46,11 +45,11 @@ TEST(Purge, RemovesPapersPrintersDriversAndPackagesInOrder) {
                              "print delete papers:40 x 30mm\n",
                              "print delete papers:50 x 30mm\n",
                              "print delete printer:LX20 label\n",
-                             kPrintUiRun + "/dl /n \"LX20 label\"",
+                             "remove printer LX20 label",
                              "print delete driver:Pravik LX20\n",
-                             kPrintUiRun + "/dd /m \"Pravik LX20\"",
+                             "remove driver Pravik LX20 (Windows x64)",
                              "print delete driver:Pravik LX30\n",
-                             kPrintUiRun + "/dd /m \"Pravik LX30\"",
+                             "remove driver Pravik LX30 (Windows x64)",
                              "print delete inf package:oem3.inf\n",
                              "uninstall oem3.inf",
                              "sleep 1000",

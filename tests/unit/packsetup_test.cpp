@@ -16,7 +16,6 @@ using Names = std::vector<std::string>;
 using testing::PackageMachine;
 using testing::SpoolerService;
 using testing::kDpEnumRun;
-using testing::kPrintUiRun;
 using testing::kRescanRun;
 
 const std::string kDpinst = "run \"C:\\pkg\\dpinst_x64.exe\" /SW /LM /F /SA /PATH \"C:\\pkg\\driver\"";
@@ -94,6 +93,7 @@ void SamplePackage(PackageMachine& m) {
   m.files.Add("C:\\pkg\\driver\\pravik.gpd", testing::Gpd({"40 x 30mm"}));
   m.files.Add("C:\\pkg\\certs\\second root.crt", "");
   m.spooler.ListPrinter({"LX20 label", "USB001", "Pravik LX20", 0});
+  m.spooler.AddDriver("Pravik LX20", "Windows x64");
   m.runner.Script("dp_enum", {.output = testing::DpEnum({{"oem3.inf", "Selmar"}})});
 }
 
@@ -118,11 +118,11 @@ TEST(ExecuteInstall, WholeSequenceInOrder) {
                              "print Oem:oem3.inf\n",
                              "status Driver Installing...",
                              "print delete printer:LX20 label\n",
-                             kPrintUiRun + "/dl /n \"LX20 label\"",
+                             "remove printer LX20 label",
                              "print delete driver:Pravik LX20\n",
-                             kPrintUiRun + "/dd /m \"Pravik LX20\"",
+                             "remove driver Pravik LX20 (Windows x64)",
                              "print delete driver:Pravik LX30\n",
-                             kPrintUiRun + "/dd /m \"Pravik LX30\"",
+                             "remove driver Pravik LX30 (Windows x64)",
                              "print delete inf package:oem3.inf\n",
                              "uninstall oem3.inf",
                              kCertutil + "pravik_test.crt",
@@ -164,7 +164,11 @@ TEST(ExecuteInstall, StoppedSpoolerStartsBeforeTheInventorySoEarlierPrintersGo) 
   ASSERT_GE(journal.size(), 5u);
   EXPECT_EQ(Names(journal.begin(), journal.begin() + 5),
             (Names{"status 开启打印服务...", "sleep 1000", "sleep 1000", kDpEnumRun, "print Printers:1\n"}));
-  EXPECT_NE(std::find(journal.begin(), journal.end(), kPrintUiRun + "/dl /n \"LX20 label\""), journal.end());
+  // Listed once the spooler runs: the printer goes, and with it the last
+  // use of its driver, which then goes too.
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "remove printer LX20 label"), journal.end());
+  EXPECT_TRUE(m.spooler.Listed().empty());
+  EXPECT_FALSE(m.spooler.HasDriver("Pravik LX20", "Windows x64"));
 }
 
 TEST(ExecuteInstall, SpoolerThatCannotStartEndsInTheFailureBox) {
