@@ -98,8 +98,7 @@ void DeleteDriver(PackageTools& tools, std::string_view driver) {
 
 void UninstallOemPackage(PackageTools& tools, std::string_view package) { tools.store.UninstallOemPackage(package); }
 
-void RemovePreviousInstallation(PackageTools& tools, const PackageInventory& inventory,
-                                uint32_t pauseAfterPackageMs) {
+void RemovePreviousInstallation(PackageTools& tools, const PackageInventory& inventory, uint32_t pauseAfterPackageMs) {
   for (const std::string& printer : inventory.printerNames) {
     PrintLine(tools, "delete printer:", printer);
     DeletePrinter(tools, printer);

@@ -37,9 +37,9 @@ bool QuietRequested(const std::vector<std::string>& ansiArguments);
 // running and add up: 6 is both an installer error and a certificate that
 // could not be added.
 constexpr int kSetupDone = 0;
-constexpr int kSetupSpoolerFailed = 1;     // nothing was removed or installed
-constexpr int kSetupInstallerFailed = 2;   // dpinst did not start or answered an error
-constexpr int kSetupCertificateFailed = 4; // the shell did not start certutil for a certificate
+constexpr int kSetupSpoolerFailed = 1;      // nothing was removed or installed
+constexpr int kSetupInstallerFailed = 2;    // dpinst did not start or answered an error
+constexpr int kSetupCertificateFailed = 4;  // the shell did not start certutil for a certificate
 
 // The waits around the spooler's start, and the longest wait for certutil.
 constexpr uint32_t kSpoolerStartPauseMs = 1000;

@@ -22,9 +22,7 @@ int TThreadInstall::WaitFor() {
   return exitCode_;
 }
 
-void TThreadInstall::Execute() {
-  exitCode_ = ExecuteInstall(job_, *this);
-}
+void TThreadInstall::Execute() { exitCode_ = ExecuteInstall(job_, *this); }
 
 void TThreadInstall::ShowStatus(std::string_view text) {
   status_ = text;
@@ -36,9 +34,8 @@ void TThreadInstall::HideWindow() {
 }
 
 void TThreadInstall::ShowError(std::string_view text, std::string_view caption) {
-  ui::Application::Current().Synchronize([&] {
-    ui::Application::Current().ShowMessageBox(text, caption, ui::mb::kOk | ui::mb::kIconError);
-  });
+  ui::Application::Current().Synchronize(
+      [&] { ui::Application::Current().ShowMessageBox(text, caption, ui::mb::kOk | ui::mb::kIconError); });
 }
 
 void TThreadInstall::Terminate() {

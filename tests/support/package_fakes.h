@@ -29,8 +29,8 @@ class PackageMachine {
   RecordingRunner runner;
   const Utf8AnsiCodec codec;
   const ToolFolders folders{"C:\\Windows\\system32\\", "C:\\Windows\\system32\\", "C:\\pkg\\", "x64"};
-  PackageTools tools{files, codec, spooler_, runner, folders, store_, out_,
-                     [this](uint32_t ms) { Note("sleep " + std::to_string(ms)); }};
+  PackageTools tools{files,   codec,  spooler_, runner,
+                     folders, store_, out_,     [this](uint32_t ms) { Note("sleep " + std::to_string(ms)); }};
 
   // Every line printed, in order.
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -143,7 +143,8 @@ inline std::string Inf(const std::string& provider, const std::string& models,
 // A GPD file whose PaperSize feature has the given option names.
 inline std::string Gpd(const std::vector<std::string>& papers) {
   std::string text = "*Feature: PaperSize\r\n{\r\n";
-  for (const std::string& paper : papers) text += "    *Option: P\r\n    {\r\n        *Name: \"" + paper + "\"\r\n    }\r\n";
+  for (const std::string& paper : papers)
+    text += "    *Option: P\r\n    {\r\n        *Name: \"" + paper + "\"\r\n    }\r\n";
   return text + "}\r\n";
 }
 

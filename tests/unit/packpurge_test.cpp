@@ -8,18 +8,18 @@ namespace pravik::packpurge {
 namespace {
 
 using Names = std::vector<std::string>;
-using testing::PackageMachine;
-using testing::SpoolerService;
 using testing::kDpEnumRun;
 using testing::kRescanRun;
-
+using testing::PackageMachine;
+using testing::SpoolerService;
 
 // The package: papers in the GPD file and the paper list (one in both), two
 // models, a printer of one of them, a package of the provider in the store.
 void SamplePackage(PackageMachine& m) {
   m.files.Add("C:\\pkg\\purge.exe", "");
   m.files.Add("C:\\pkg\\install_papers.ini", "[40 x 30mm]\r\nWidth=40000\r\n[60 x 40mm]\r\nWidth=60000\r\n");
-  m.files.Add("C:\\pkg\\driver\\pravik.inf", testing::Inf("Selmar", "\"Pravik LX20\" = LX20\r\nPravik LX30 = LX30\r\n"));
+  m.files.Add("C:\\pkg\\driver\\pravik.inf",
+              testing::Inf("Selmar", "\"Pravik LX20\" = LX20\r\nPravik LX30 = LX30\r\n"));
   m.files.Add("C:\\pkg\\driver\\pravik.gpd", testing::Gpd({"40 x 30mm", "50 x 30mm"}));
   for (const char* paper : {"40 x 30mm", "50 x 30mm", "60 x 40mm", "Office paper"}) {
     m.spooler.Seed({kFormUser, paper, 40000, 30000, 0, 0, 40000, 30000});

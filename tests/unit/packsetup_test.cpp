@@ -13,10 +13,10 @@ namespace pravik::packsetup {
 namespace {
 
 using Names = std::vector<std::string>;
-using testing::PackageMachine;
-using testing::SpoolerService;
 using testing::kDpEnumRun;
 using testing::kRescanRun;
+using testing::PackageMachine;
+using testing::SpoolerService;
 
 const std::string kDpinst = "run \"C:\\pkg\\dpinst_x64.exe\" /SW /LM /F /SA /PATH \"C:\\pkg\\driver\"";
 const std::string kCertutil = "run C:\\Windows\\system32\\certutil.exe -addstore root ";
@@ -89,7 +89,8 @@ void SamplePackage(PackageMachine& m) {
   m.files.Add("C:\\pkg\\install_papers.ini",
               "[40 x 30mm]\r\nWidth=40000\r\nHeight=30000\r\n[50 x 30mm]\r\nWidth=50000\r\nHeight=30000\r\n"
               "MarginLeft=1000\r\nMarginRight=1000\r\nMarginTop=1000\r\nMarginBottom=1000\r\n");
-  m.files.Add("C:\\pkg\\driver\\pravik.inf", testing::Inf("Selmar", "\"Pravik LX20\" = LX20\r\nPravik LX30 = LX30\r\n"));
+  m.files.Add("C:\\pkg\\driver\\pravik.inf",
+              testing::Inf("Selmar", "\"Pravik LX20\" = LX20\r\nPravik LX30 = LX30\r\n"));
   m.files.Add("C:\\pkg\\driver\\pravik.gpd", testing::Gpd({"40 x 30mm"}));
   m.files.Add("C:\\pkg\\certs\\second root.crt", "");
   m.spooler.ListPrinter({"LX20 label", "USB001", "Pravik LX20", 0});
@@ -176,8 +177,8 @@ TEST(ExecuteInstall, SpoolerThatCannotStartEndsInTheFailureBox) {
   SamplePackage(m);
   SpoolerService spooler(m.spooler, false, false);
   EXPECT_EQ(Install(m, spooler, false), kSetupSpoolerFailed);
-  EXPECT_EQ(m.Journal(), (Names{"status 开启打印服务...", "sleep 1000", "status 打印服务开启失败...", kRescanRun, "hide",
-                                "box 错误|打印驱动安装失败", "terminate"}));
+  EXPECT_EQ(m.Journal(), (Names{"status 开启打印服务...", "sleep 1000", "status 打印服务开启失败...", kRescanRun,
+                                "hide", "box 错误|打印驱动安装失败", "terminate"}));
   EXPECT_TRUE(m.spooler.Forms().empty());
 }
 
@@ -222,8 +223,8 @@ TEST(ExecuteInstall, PackageWithoutInfNeverRunsTheInstaller) {
   m.files.Add("C:\\pkg\\install_papers.ini", "[40 x 30mm]\r\nWidth=40000\r\nHeight=30000\r\n");
   SpoolerService spooler(m.spooler, true);
   EXPECT_EQ(Install(m, spooler), kSetupDone);
-  EXPECT_EQ(m.Journal(), (Names{"print Printers:0\n", "print Oems:0\n", "status Driver Installing...", kRescanRun,
-                                "terminate"}));
+  EXPECT_EQ(m.Journal(),
+            (Names{"print Printers:0\n", "print Oems:0\n", "status Driver Installing...", kRescanRun, "terminate"}));
   EXPECT_NE(m.spooler.FindForm("40 x 30mm"), nullptr);
 }
 
@@ -236,8 +237,8 @@ TEST(QuietSurface, ProgressAndBoxesBecomeLines) {
   InstallJob job{m.tools, spooler, inventory, ChooseTexts(true)};
   QuietSurface quiet(m.tools.out);
   EXPECT_EQ(ExecuteInstall(job, quiet), kSetupSpoolerFailed);
-  EXPECT_EQ(m.Lines(), (Names{"Start Service Spooler...\n", "Service Spooler Start Fail...\n",
-                              "Error: Driver Install Fail\n"}));
+  EXPECT_EQ(m.Lines(),
+            (Names{"Start Service Spooler...\n", "Service Spooler Start Fail...\n", "Error: Driver Install Fail\n"}));
 
   PackageMachine second;
   SamplePackage(second);
