@@ -69,6 +69,9 @@ class SpoolerPort {
   virtual std::optional<std::vector<SpoolerPrinterInfo>> ListPrinters() = 0;
   // Makes the printer the user's default printer.
   virtual bool MakeDefault(std::string_view printerName) = 0;
+  // A standard TCP/IP port in raw mode through the spooler's own port
+  // monitor; true when it was made or a port of that name exists already.
+  virtual bool AddRawTcpPort(std::string_view portName, std::string_view host, uint32_t tcpPort) = 0;
 };
 
 }  // namespace pravik

@@ -14,7 +14,7 @@
 
 namespace pravik {
 
-enum class SpoolerOp { kOpen, kEnum, kGet, kAdd, kSet, kDelete, kClose, kListPrinters, kMakeDefault };
+enum class SpoolerOp { kOpen, kEnum, kGet, kAdd, kSet, kDelete, kClose, kListPrinters, kMakeDefault, kAddPort };
 
 struct SpoolerCall {
   SpoolerOp op;
@@ -30,6 +30,8 @@ class MemorySpooler final : public SpoolerPort {
   void UnlistPrinter(std::string_view name);
   const std::vector<SpoolerPrinterInfo>& Listed() const { return listed_; }
   const std::string& DefaultPrinter() const { return default_; }
+  // The raw TCP ports made, as "<name> <host>:<port>".
+  const std::vector<std::string>& Ports() const { return ports_; }
   // Puts a form at the end of the table, whatever its flags; no checks.
   void Seed(SpoolerForm form) { forms_.push_back(std::move(form)); }
   void SeedBuiltin(std::string name, int32_t width, int32_t height);
@@ -51,6 +53,7 @@ class MemorySpooler final : public SpoolerPort {
   std::unique_ptr<SpoolerPrinter> OpenServer() override;
   std::optional<std::vector<SpoolerPrinterInfo>> ListPrinters() override;
   bool MakeDefault(std::string_view printerName) override;
+  bool AddRawTcpPort(std::string_view portName, std::string_view host, uint32_t tcpPort) override;
 
  private:
   friend class MemoryPrinter;
@@ -63,6 +66,7 @@ class MemorySpooler final : public SpoolerPort {
   std::set<std::string> printers_;
   std::vector<SpoolerPrinterInfo> listed_;
   std::string default_;
+  std::vector<std::string> ports_;
   std::vector<SpoolerForm> forms_;
   std::set<SpoolerOp> refused_;
   std::vector<SpoolerCall> calls_;

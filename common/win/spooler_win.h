@@ -25,6 +25,7 @@ class WinSpooler final : public SpoolerPort {
   std::unique_ptr<SpoolerPrinter> OpenServer() override;
   std::optional<std::vector<SpoolerPrinterInfo>> ListPrinters() override;
   bool MakeDefault(std::string_view printerName) override;
+  bool AddRawTcpPort(std::string_view portName, std::string_view host, uint32_t tcpPort) override;
 
  private:
   const AnsiCodec& codec_;

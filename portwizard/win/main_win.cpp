@@ -55,7 +55,7 @@ void Run(ui::win::ProgramStart& start) {
   start.RunForms([&](ui::Application& application) {
     app = &application;
     form = application.CreateForm<TForm1>(
-        mode, *catalogue, WizardServices{runner, folders, start.codec, spooler, probe, clock, captions});
+        mode, *catalogue, WizardServices{runner, folders, start.codec, spooler, files, probe, clock, captions});
   });
   form = nullptr;
 }
