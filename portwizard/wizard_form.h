@@ -77,7 +77,6 @@ class TForm1 : public ui::Form {
   // package's families, online, that `isNew` accepts becomes the default.
   template <typename Accept>
   void WaitForNewPrinter(uint32_t limitMs, Accept isNew);
-  bool OfPackageFamily(std::string_view driverName) const;
 
   const WizardMode mode_;
   WizardServices services_;
