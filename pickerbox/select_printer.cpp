@@ -1,6 +1,7 @@
 #include "pickerbox/select_printer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/package_printers.h"
 #include "pickerbox/glyph.h"
@@ -13,6 +14,9 @@ using ui::Add;
 using ui::Handler;
 
 constexpr int kPictureSize = 72;
+// A push button draws its caption inside its width less this much.
+constexpr int kCaptionMargin = 16;
+constexpr int kButtonGap = 6;
 
 }  // namespace
 
@@ -22,6 +26,7 @@ TfrmSelectPrinter::TfrmSelectPrinter(ui::Component* owner, const DriverCatalogue
   CreateControls();
   BindEvents();
   services_.captions.TranslateForm(this);
+  FitButtonsToCaptions();
   RefreshPrinterList();
 }
 
@@ -65,6 +70,21 @@ void TfrmSelectPrinter::CreateControls() {
 
   Timer1 = Add<ui::Timer>(this, "Timer1");
   Timer1->SetInterval(1000);
+}
+
+// In English, Tahoma captions of the two left buttons are wider than the
+// buttons were designed: each grows to its caption, into the free room on
+// its right, so that no caption is cut.
+void TfrmSelectPrinter::FitButtonsToCaptions() {
+  ui::Button* const row[] = {Button2, Button1, btnOK, btnCancel};
+  for (size_t i = 0; i < std::size(row); ++i) {
+    ui::Button* button = row[i];
+    const int end = i + 1 < std::size(row) ? row[i + 1]->Left() : Panel1->Width();
+    const int room = end - kButtonGap - button->Left();
+    const ui::Size text = ui::Application::Current().GetPlatform().TextExtent(button->Font(), button->Caption());
+    const int wanted = text.Width + kCaptionMargin;
+    if (wanted > button->Width()) button->SetWidth(std::max(button->Width(), std::min(wanted, room)));
+  }
 }
 
 void TfrmSelectPrinter::BindEvents() {

@@ -53,6 +53,7 @@ class TfrmSelectPrinter : public ui::Form {
  private:
   void CreateControls();
   void BindEvents();
+  void FitButtonsToCaptions();
   void OpenPreferences();
 
   ChooserServices services_;
