@@ -67,6 +67,9 @@ void TfrmSelectPrinter::CreateControls() {
   ListView1->AutoArrange = true;
   ListView1->ReadOnly = true;
   ListView1->SetAlign(ui::Align::Client);
+  // The focus starts in the list: a focused push button would take Enter
+  // for itself, and Enter is Open.
+  SetActiveControl(ListView1);
 
   Timer1 = Add<ui::Timer>(this, "Timer1");
   Timer1->SetInterval(1000);

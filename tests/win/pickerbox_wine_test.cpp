@@ -273,9 +273,10 @@ TEST_P(ChooserWineTest, TheTimerFollowsTheSpoolerAndEnterOpensTheChosenPrinter) 
   EXPECT_EQ(form->ListView1->ItemIndex(), 0);
   EXPECT_TRUE(runner.Runs().empty());
 
+  // Enter where the focus is when the window opens: in the list.
   HWND list = Hwnd(form->ListView1);
+  ASSERT_EQ(GetFocus(), list);
   SelectShown(1);
-  SetFocus(list);
   PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
   PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
   Pump();
