@@ -5,10 +5,8 @@
 #include <optional>
 
 #include "common/driver_catalogue.h"
-#include "common/win/files_win.h"
 #include "common/win/process_runner_win.h"
 #include "common/win/spooler_win.h"
-#include "common/win/unicode.h"
 #include "pickerbox/captions.h"
 #include "pickerbox/select_printer.h"
 #include "ui/win/program_start.h"
@@ -20,14 +18,8 @@ void Run(ui::win::ProgramStart& start) {
   CaptionEngine& captions = start.Captions(CaptionTable(), MissLines::AllNarrow);
   const ToolFolders folders = pravik::win::MachineToolFolders();
 
-  pravik::win::WinFileSystem files;
-  const std::optional<DriverCatalogue> catalogue = LoadDriverCatalogue(files, start.codec, folders.program);
-  if (!catalogue) {
-    const MessageText message = NoDriverPackageMessage(start.english);
-    MessageBoxW(nullptr, pravik::win::Widen(message.text).c_str(), pravik::win::Widen(message.caption).c_str(),
-                MB_OK | MB_ICONERROR);
-    return;
-  }
+  const std::optional<DriverCatalogue> catalogue = start.LoadCatalogueOrSay(folders.program);
+  if (!catalogue) return;
 
   pravik::win::WinProcessRunner runner;
   pravik::win::WinSpooler spooler(start.codec);
