@@ -11,7 +11,7 @@ void PreviewRenderer::RenderPreview() {
   host_.PlacePanelDisplay(frame);
   if (!source_) source_ = host_.ImageSrcPicture();
   if (!output_) output_.emplace();
-  preview::RenderPicture(*source_, controls, frame.width, frame.height, *output_);
+  passes_.Render(*source_, controls, frame.width, frame.height, *output_);
   host_.ShowImageDisplay(*output_);
 }
 
