@@ -14,10 +14,6 @@
 namespace pravik::tunedeck::preview {
 namespace {
 
-uint8_t GreyOf(uint32_t p) {
-  return static_cast<uint8_t>((RedOf(p) * 19595 + GreenOf(p) * 38469 + BlueOf(p) * 7472) >> 16);
-}
-
 // Width and height without clearing the pixels: every pass writes all of them.
 template <typename Pixel>
 void Reshape(Raster<Pixel>& picture, int width, int height) {
@@ -36,28 +32,37 @@ constexpr int kMinValue = -127, kMaxValue = 382;
 
 
 
+constexpr auto kByteValues = [] {
+  std::array<double, 256> values{};
+  for (int v = 0; v < 256; ++v) values[v] = v;
+  return values;
+}();
+
 }  // namespace
 
 // Eight bytes, so that a step is one scaled index away from another.
 struct alignas(8) DitherStep {
   int8_t right, lowerLeft, lower, lowerRight;  // |share| <= 127 x 7 / 16
-  uint32_t pixel;                              // 0 or 0x00FFFFFF
+  uint32_t pixel;                              // the value shown: 0 or 0x00FFFFFF
 };
 static_assert(sizeof(DitherStep) == 8);
 
 namespace {
 
-constexpr auto kDitherSteps = [] {
+// The steps as they are shown: white 0x00FFFFFF, or black when reversed.
+constexpr auto DitherSteps(bool reverse) {
   std::array<DitherStep, kMaxValue - kMinValue + 1> steps{};
   for (int v = kMinValue; v <= kMaxValue; ++v) {
     const int32_t n = v >= 128 ? 255 : 0;
     const int32_t e = v - n;
     steps[v - kMinValue] = {static_cast<int8_t>(e * 7 / 16), static_cast<int8_t>(e * 3 / 16),
                             static_cast<int8_t>(e * 5 / 16), static_cast<int8_t>(e * 1 / 16),
-                            static_cast<uint32_t>(n) * 0x010101u};
+                            static_cast<uint32_t>(reverse ? 255 - n : n) * 0x010101u};
   }
   return steps;
-}();
+}
+constexpr auto kDitherSteps = DitherSteps(false);
+constexpr auto kDitherStepsReversed = DitherSteps(true);
 
 }  // namespace
 
@@ -82,7 +87,7 @@ void RenderPasses::Taps::Make(int targetSize, int sourceSize, int first, int cou
   }
 }
 
-void RenderPasses::FitOntoCanvas(const Bitmap32& source, const PreviewControls& c, int frameWidth,
+void RenderPasses::FitOntoCanvas(const GreyImage& source, const PreviewControls& c, int frameWidth,
                                  int frameHeight) {
   const int angle = Angle(c);
   const bool quarter = angle == 90 || angle == 270;
@@ -131,9 +136,9 @@ void RenderPasses::FitOntoCanvas(const Bitmap32& source, const PreviewControls& 
     for (int x = 0; x < w; ++x) sourceColumns_[x] = nearest(mirrorX ? w - 1 - x : x, source.width, stretchWidth);
     for (int y = 0; y < h; ++y) sourceRows_[y] = nearest(mirrorY ? h - 1 - y : y, source.height, stretchHeight);
     for (int y = 0; y < h; ++y) {
-      const uint32_t* from = source.Row(sourceRows_[y]);
+      const uint8_t* from = source.Row(sourceRows_[y]);
       uint8_t* to = origin + y * stride;
-      for (int x = 0; x < w; ++x) to[x] = GreyOf(from[sourceColumns_[x]]);
+      for (int x = 0; x < w; ++x) to[x] = from[sourceColumns_[x]];
     }
   } else {
     // Turned a quarter clockwise: output column x is a source row (read
@@ -141,9 +146,9 @@ void RenderPasses::FitOntoCanvas(const Bitmap32& source, const PreviewControls& 
     for (int y = 0; y < h; ++y) sourceColumns_[y] = nearest(mirrorY ? h - 1 - y : y, source.width, stretchWidth);
     for (int x = 0; x < w; ++x) sourceRows_[x] = nearest(mirrorX ? x : w - 1 - x, source.height, stretchHeight);
     for (int x = 0; x < w; ++x) {
-      const uint32_t* from = source.Row(sourceRows_[x]);
+      const uint8_t* from = source.Row(sourceRows_[x]);
       uint8_t* to = origin + x;
-      for (int y = 0; y < h; ++y) to[y * stride] = GreyOf(from[sourceColumns_[y]]);
+      for (int y = 0; y < h; ++y) to[y * stride] = from[sourceColumns_[y]];
     }
   }
 }
@@ -157,9 +162,24 @@ const double* RenderPasses::RowProducts(int canvasRow) {
   if (productRows_[canvasRow & 3] == canvasRow) return slot;
   productRows_[canvasRow & 3] = canvasRow;
   const uint8_t* row = canvas_.data() + static_cast<size_t>(canvasRow) * canvasStride_;
-  for (size_t i = 0; i < n; ++i) {
-    slot[i] = row[columns_.a[i]] * columns_.weightA[i];
-    slot[n + i] = row[columns_.b[i]] * columns_.weightB[i];
+  const int* a = columns_.a.data();
+  const int* b = columns_.b.data();
+  const double* weightA = columns_.weightA.data();
+  const double* weightB = columns_.weightB.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Grey values as doubles from a table: two lookups fill a register.
+  const double* value = kByteValues.data();
+  for (; i + 2 <= n; i += 2) {
+    const __m128d va = _mm_loadh_pd(_mm_load_sd(value + row[a[i]]), value + row[a[i + 1]]);
+    const __m128d vb = _mm_loadh_pd(_mm_load_sd(value + row[b[i]]), value + row[b[i + 1]]);
+    _mm_storeu_pd(slot + i, _mm_mul_pd(va, _mm_loadu_pd(weightA + i)));
+    _mm_storeu_pd(slot + n + i, _mm_mul_pd(vb, _mm_loadu_pd(weightB + i)));
+  }
+#endif
+  for (; i < n; ++i) {
+    slot[i] = row[a[i]] * weightA[i];
+    slot[n + i] = row[b[i]] * weightB[i];
   }
   return slot;
 }
@@ -225,51 +245,91 @@ void RenderPasses::Threshold(int blackLevel, bool reverse, Bitmap32& output) con
   for (size_t i = 0; i < count; ++i) output.pixels[i] = pixels[grey_[i]];
 }
 
+namespace {
+
+// One row of Floyd-Steinberg. A value is held as its step in the table, and a
+// share moves it along the table, so the row's critical path is one load per
+// pixel: the step of the pixel's own value, indexed by the share from the
+// left. The shares to the row below are summed in registers and stored, on
+// top of that row's grey value through the gamma table, once a pixel has
+// received its last one.
+struct DitherRow {
+  const DitherStep* const* values;
+  uint32_t* out;
+  const DitherStep** below;
+  const uint8_t* greyBelow;
+  ptrdiff_t fromLeft = 0, lower = 0, lowerRight = 0;
+
+  template <bool kFirst>
+  void Step(int x, const DitherStep* steps, const uint8_t* gamma) {
+    const DitherStep& step = values[x][fromLeft];
+    out[x] = step.pixel;
+    fromLeft = step.right;
+    if (!kFirst) below[x - 1] = steps + (gamma[greyBelow[x - 1]] + lower + step.lowerLeft);
+    lower = lowerRight + step.lower;
+    lowerRight = step.lowerRight;
+  }
+  void Finish(int width, const DitherStep* steps, const uint8_t* gamma) {
+    below[width - 1] = steps + (gamma[greyBelow[width - 1]] + lower);
+  }
+};
+
+}  // namespace
+
 void RenderPasses::Dither(int blackLevel, bool reverse, Bitmap32& output) {
   if (gammaLevel_ != blackLevel) {
     gamma_ = GammaTable(blackLevel);
     gammaLevel_ = blackLevel;
   }
-  const int w = width_;
-  const DitherStep* steps = kDitherSteps.data() - kMinValue;
-  current_.resize(static_cast<size_t>(w) + 1);
-  next_.resize(static_cast<size_t>(w) + 1, steps);
-  for (int x = 0; x < w; ++x) current_[x + 1] = steps + gamma_[grey_[x]];
-  const uint32_t flip = reverse ? 0x00FFFFFFu : 0u;
-  for (int y = 0; y < height_; ++y) {
-    // A value is held as its step, and a share moves it along the table, so
-    // the row's critical path is a single load: the step of the pixel's own
-    // value, indexed by the share from the left.
-    const DitherStep* const* values = current_.data() + 1;
-    // The row below starts as its grey values through the gamma table and
-    // collects the shares; a last row's shares fall on zeros never read.
-    const DitherStep** below = next_.data() + 1;
-    if (y + 1 < height_) {
-      const uint8_t* grey = grey_ + static_cast<size_t>(y + 1) * w;
-      for (int x = 0; x < w; ++x) below[x] = steps + gamma_[grey[x]];
-    } else {
-      std::fill(below, below + w, steps);
+  const int w = width_, h = height_;
+  const DitherStep* steps = (reverse ? kDitherStepsReversed : kDitherSteps).data() - kMinValue;
+  const uint8_t* gamma = gamma_.data();
+  upper_.resize(static_cast<size_t>(w) + 1);
+  lower_.resize(static_cast<size_t>(w) + 1);
+  const DitherStep** first = upper_.data() + 1;
+  const DitherStep** second = lower_.data() + 1;
+  for (int x = 0; x < w; ++x) first[x] = steps + gamma[grey_[x]];
+  // A row below the last one is never read; any grey row keeps its values
+  // inside the table.
+  auto greyRow = [this, w, h](int y) { return grey_ + static_cast<size_t>(std::min(y, h - 1)) * w; };
+
+  // Two rows at once, the second two pixels behind the first: a pixel's
+  // value is complete once the row above has passed its right neighbour, and
+  // the two rows' critical paths then overlap. The second row's shares go
+  // back into the first row's buffer, behind its reading.
+  int y = 0;
+  for (; y + 1 < h; y += 2) {
+    DitherRow a{first, output.Row(y), second, greyRow(y + 1)};
+    DitherRow b{second, output.Row(y + 1), first, greyRow(y + 2)};
+    a.Step<true>(0, steps, gamma);
+    if (w > 1) a.Step<false>(1, steps, gamma);
+    if (w > 2) {
+      a.Step<false>(2, steps, gamma);
+      b.Step<true>(0, steps, gamma);
+      for (int x = 3; x < w; ++x) {
+        a.Step<false>(x, steps, gamma);
+        b.Step<false>(x - 2, steps, gamma);
+      }
     }
-    uint32_t* out = output.Row(y);
-    // The shares to the row below are summed in registers and added once a
-    // pixel has received its last one; the first pixel's lower-left share
-    // lands in the spare slot.
-    ptrdiff_t fromLeft = 0;
-    int32_t lower = 0, lowerRight = 0;
-    for (int x = 0; x < w; ++x) {
-      const DitherStep& step = values[x][fromLeft];
-      out[x] = step.pixel ^ flip;
-      fromLeft = step.right;
-      below[x - 1] += lower + step.lowerLeft;
-      lower = lowerRight + step.lower;
-      lowerRight = step.lowerRight;
+    a.Finish(w, steps, gamma);
+    for (int x = std::max(0, w - 2); x < w; ++x) {
+      if (x == 0) {
+        b.Step<true>(0, steps, gamma);
+      } else {
+        b.Step<false>(x, steps, gamma);
+      }
     }
-    below[w - 1] += lower;
-    current_.swap(next_);
+    b.Finish(w, steps, gamma);
+  }
+  if (y < h) {
+    DitherRow a{first, output.Row(y), second, greyRow(y)};
+    a.Step<true>(0, steps, gamma);
+    for (int x = 1; x < w; ++x) a.Step<false>(x, steps, gamma);
+    a.Finish(w, steps, gamma);
   }
 }
 
-void RenderPasses::Render(const Bitmap32& source, const PreviewControls& c, int frameWidth, int frameHeight,
+void RenderPasses::Render(const GreyImage& source, const PreviewControls& c, int frameWidth, int frameHeight,
                           Bitmap32& output) {
   if (!FrameFits(frameWidth, frameHeight)) throw ui::PictureError("the preview frame is too large to render");
   const bool zoom = c.ComboBoxZoomIndex != 10;

@@ -1,6 +1,6 @@
 // The preview pipeline of steps.h run as three passes over the picture, with
 // the same pixels as the steps one after the other:
-//   1. fit, turn, grey and flips: each output pixel is read once from the
+//   1. fit, turn and flips: each output pixel is read once from the grey
 //      source, straight onto the zoom's white canvas when there is a zoom;
 //   2. the zoom's bilinear scaling, only for the part that lands in the frame;
 //   3. threshold or gamma and Floyd-Steinberg, then reversal, written as the
@@ -22,9 +22,11 @@ struct DitherStep;
 
 class RenderPasses {
  public:
-  // As RenderPicture in steps.h; throws PictureError for a frame that does
+  // As RenderPicture in steps.h, from the source's grey values (ToGrey):
+  // the fit picks source pixels without mixing them, so their grey values
+  // are all the pipeline reads. Throws PictureError for a frame that does
   // not fit kMaxFramePixels.
-  void Render(const Bitmap32& source, const PreviewControls& controls, int frameWidth, int frameHeight,
+  void Render(const GreyImage& source, const PreviewControls& controls, int frameWidth, int frameHeight,
               Bitmap32& output);
 
  private:
@@ -36,7 +38,7 @@ class RenderPasses {
     void Make(int targetSize, int sourceSize, int first, int count);
   };
 
-  void FitOntoCanvas(const Bitmap32& source, const PreviewControls& controls, int frameWidth, int frameHeight);
+  void FitOntoCanvas(const GreyImage& source, const PreviewControls& controls, int frameWidth, int frameHeight);
   void ZoomOntoFrame(const PreviewControls& controls, int frameWidth, int frameHeight);
   const double* RowProducts(int canvasRow);
   void Threshold(int blackLevel, bool reverse, Bitmap32& output) const;
@@ -57,10 +59,10 @@ class RenderPasses {
   Taps columns_, rows_;
   std::vector<double> products_;
   int productRows_[4] = {-1, -1, -1, -1};
-  // Pass 3: Floyd-Steinberg's current row and the one below, each value held
-  // as its entry in the table of steps; a spare slot in front of each takes
-  // the share to the left of the first pixel.
-  std::vector<const DitherStep*> current_, next_;
+  // Pass 3: Floyd-Steinberg's two rows in work, each value held as its entry
+  // in the table of steps; a spare slot in front of each takes the share to
+  // the left of the first pixel.
+  std::vector<const DitherStep*> upper_, lower_;
   // The gamma table of the last dithered render's black level.
   int gammaLevel_ = -1;
   std::array<uint8_t, 256> gamma_{};

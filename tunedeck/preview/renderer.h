@@ -50,7 +50,8 @@ class PreviewRenderer {
  private:
   PreviewHost& host_;
   bool ready_ = false;
-  std::optional<Bitmap32> source_;
+  // The source bitmap, held as its grey values: all that the render reads.
+  std::optional<GreyImage> source_;
   std::optional<Bitmap32> output_;
   // The render's working buffers, kept for the next render.
   preview::RenderPasses passes_;

@@ -280,7 +280,9 @@ void ToPixels(const GreyImage& grey, Bitmap32& output) {
 
 void RenderPicture(const Bitmap32& source, const PreviewControls& c, int frameWidth, int frameHeight,
                    Bitmap32& output) {
-  RenderPasses().Render(source, c, frameWidth, frameHeight, output);
+  GreyImage grey;
+  ToGrey(source, grey);
+  RenderPasses().Render(grey, c, frameWidth, frameHeight, output);
 }
 
 }  // namespace pravik::tunedeck::preview
