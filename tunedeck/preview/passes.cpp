@@ -135,7 +135,16 @@ void RenderPasses::FitOntoCanvas(const GreyImage& source, const PreviewControls&
   if (!quarter) {
     for (int x = 0; x < w; ++x) sourceColumns_[x] = nearest(mirrorX ? w - 1 - x : x, source.width, stretchWidth);
     for (int y = 0; y < h; ++y) sourceRows_[y] = nearest(mirrorY ? h - 1 - y : y, source.height, stretchHeight);
+    // The rows read lie a page or more apart, where the hardware does not
+    // fetch ahead: the row after next is asked for while this one is copied.
+    const int firstColumn = std::min(sourceColumns_.front(), sourceColumns_.back());
+    const int lastColumn = std::max(sourceColumns_.front(), sourceColumns_.back());
     for (int y = 0; y < h; ++y) {
+      if (y + 2 < h) {
+        const uint8_t* ahead = source.Row(sourceRows_[y + 2]);
+        for (int x = firstColumn; x <= lastColumn; x += 64) __builtin_prefetch(ahead + x);
+        __builtin_prefetch(ahead + lastColumn);
+      }
       const uint8_t* from = source.Row(sourceRows_[y]);
       uint8_t* to = origin + y * stride;
       for (int x = 0; x < w; ++x) to[x] = from[sourceColumns_[x]];
@@ -293,39 +302,60 @@ void RenderPasses::Dither(int blackLevel, bool reverse, Bitmap32& output) {
   // inside the table.
   auto greyRow = [this, w, h](int y) { return grey_ + static_cast<size_t>(std::min(y, h - 1)) * w; };
 
-  // Two rows at once, the second two pixels behind the first: a pixel's
-  // value is complete once the row above has passed its right neighbour, and
-  // the two rows' critical paths then overlap. The second row's shares go
-  // back into the first row's buffer, behind its reading.
+  // A row whose every value is within 2 of black or white hands on no share
+  // (7 x 2 / 16 truncates to 0): it is shown as it is, and the row below
+  // starts from its grey values alone. White fields around a zoomed picture
+  // are such rows.
+  auto quiet = [steps, w](const DitherStep* const* values) {
+    for (int x = 0; x < w; ++x) {
+      const DitherStep* v = values[x];
+      if ((v < steps - 2 || v > steps + 2) && (v < steps + 253 || v > steps + 257)) return false;
+    }
+    return true;
+  };
+
+  // Otherwise two rows at once, the second two pixels behind the first: a
+  // pixel's value is complete once the row above has passed its right
+  // neighbour, and the two rows' critical paths then overlap. The second
+  // row's shares go back into the first row's buffer, behind its reading.
   int y = 0;
-  for (; y + 1 < h; y += 2) {
-    DitherRow a{first, output.Row(y), second, greyRow(y + 1)};
-    DitherRow b{second, output.Row(y + 1), first, greyRow(y + 2)};
-    a.Step<true>(0, steps, gamma);
-    if (w > 1) a.Step<false>(1, steps, gamma);
-    if (w > 2) {
-      a.Step<false>(2, steps, gamma);
-      b.Step<true>(0, steps, gamma);
-      for (int x = 3; x < w; ++x) {
-        a.Step<false>(x, steps, gamma);
-        b.Step<false>(x - 2, steps, gamma);
-      }
-    }
-    a.Finish(w, steps, gamma);
-    for (int x = std::max(0, w - 2); x < w; ++x) {
-      if (x == 0) {
+  while (y < h) {
+    if (quiet(first)) {
+      uint32_t* out = output.Row(y);
+      for (int x = 0; x < w; ++x) out[x] = first[x]->pixel;
+      const uint8_t* grey = greyRow(y + 1);
+      for (int x = 0; x < w; ++x) first[x] = steps + gamma[grey[x]];
+      ++y;
+    } else if (y + 1 < h) {
+      DitherRow a{first, output.Row(y), second, greyRow(y + 1)};
+      DitherRow b{second, output.Row(y + 1), first, greyRow(y + 2)};
+      a.Step<true>(0, steps, gamma);
+      if (w > 1) a.Step<false>(1, steps, gamma);
+      if (w > 2) {
+        a.Step<false>(2, steps, gamma);
         b.Step<true>(0, steps, gamma);
-      } else {
-        b.Step<false>(x, steps, gamma);
+        for (int x = 3; x < w; ++x) {
+          a.Step<false>(x, steps, gamma);
+          b.Step<false>(x - 2, steps, gamma);
+        }
       }
+      a.Finish(w, steps, gamma);
+      for (int x = std::max(0, w - 2); x < w; ++x) {
+        if (x == 0) {
+          b.Step<true>(0, steps, gamma);
+        } else {
+          b.Step<false>(x, steps, gamma);
+        }
+      }
+      b.Finish(w, steps, gamma);
+      y += 2;
+    } else {
+      DitherRow a{first, output.Row(y), second, greyRow(y)};
+      a.Step<true>(0, steps, gamma);
+      for (int x = 1; x < w; ++x) a.Step<false>(x, steps, gamma);
+      a.Finish(w, steps, gamma);
+      ++y;
     }
-    b.Finish(w, steps, gamma);
-  }
-  if (y < h) {
-    DitherRow a{first, output.Row(y), second, greyRow(y)};
-    a.Step<true>(0, steps, gamma);
-    for (int x = 1; x < w; ++x) a.Step<false>(x, steps, gamma);
-    a.Finish(w, steps, gamma);
   }
 }
 
