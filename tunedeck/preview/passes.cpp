@@ -293,11 +293,11 @@ void RenderPasses::Dither(int blackLevel, bool reverse, Bitmap32& output) {
   const int w = width_, h = height_;
   const DitherStep* steps = (reverse ? kDitherStepsReversed : kDitherSteps).data() - kMinValue;
   const uint8_t* gamma = gamma_.data();
-  upper_.resize(static_cast<size_t>(w) + 1);
-  lower_.resize(static_cast<size_t>(w) + 1);
-  const DitherStep** first = upper_.data() + 1;
-  const DitherStep** second = lower_.data() + 1;
-  for (int x = 0; x < w; ++x) first[x] = steps + gamma[grey_[x]];
+  current_.resize(static_cast<size_t>(w) + 1);
+  next_.resize(static_cast<size_t>(w) + 1);
+  const DitherStep** current = current_.data() + 1;
+  const DitherStep** next = next_.data() + 1;
+  for (int x = 0; x < w; ++x) current[x] = steps + gamma[grey_[x]];
   // A row below the last one is never read; any grey row keeps its values
   // inside the table.
   auto greyRow = [this, w, h](int y) { return grey_ + static_cast<size_t>(std::min(y, h - 1)) * w; };
@@ -314,48 +314,19 @@ void RenderPasses::Dither(int blackLevel, bool reverse, Bitmap32& output) {
     return true;
   };
 
-  // Otherwise two rows at once, the second two pixels behind the first: a
-  // pixel's value is complete once the row above has passed its right
-  // neighbour, and the two rows' critical paths then overlap. The second
-  // row's shares go back into the first row's buffer, behind its reading.
-  int y = 0;
-  while (y < h) {
-    if (quiet(first)) {
+  for (int y = 0; y < h; ++y) {
+    if (quiet(current)) {
       uint32_t* out = output.Row(y);
-      for (int x = 0; x < w; ++x) out[x] = first[x]->pixel;
+      for (int x = 0; x < w; ++x) out[x] = current[x]->pixel;
       const uint8_t* grey = greyRow(y + 1);
-      for (int x = 0; x < w; ++x) first[x] = steps + gamma[grey[x]];
-      ++y;
-    } else if (y + 1 < h) {
-      DitherRow a{first, output.Row(y), second, greyRow(y + 1)};
-      DitherRow b{second, output.Row(y + 1), first, greyRow(y + 2)};
-      a.Step<true>(0, steps, gamma);
-      if (w > 1) a.Step<false>(1, steps, gamma);
-      if (w > 2) {
-        a.Step<false>(2, steps, gamma);
-        b.Step<true>(0, steps, gamma);
-        for (int x = 3; x < w; ++x) {
-          a.Step<false>(x, steps, gamma);
-          b.Step<false>(x - 2, steps, gamma);
-        }
-      }
-      a.Finish(w, steps, gamma);
-      for (int x = std::max(0, w - 2); x < w; ++x) {
-        if (x == 0) {
-          b.Step<true>(0, steps, gamma);
-        } else {
-          b.Step<false>(x, steps, gamma);
-        }
-      }
-      b.Finish(w, steps, gamma);
-      y += 2;
-    } else {
-      DitherRow a{first, output.Row(y), second, greyRow(y)};
-      a.Step<true>(0, steps, gamma);
-      for (int x = 1; x < w; ++x) a.Step<false>(x, steps, gamma);
-      a.Finish(w, steps, gamma);
-      ++y;
+      for (int x = 0; x < w; ++x) current[x] = steps + gamma[grey[x]];
+      continue;
     }
+    DitherRow row{current, output.Row(y), next, greyRow(y + 1)};
+    row.Step<true>(0, steps, gamma);
+    for (int x = 1; x < w; ++x) row.Step<false>(x, steps, gamma);
+    row.Finish(w, steps, gamma);
+    std::swap(current, next);
   }
 }
 

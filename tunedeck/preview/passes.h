@@ -59,10 +59,10 @@ class RenderPasses {
   Taps columns_, rows_;
   std::vector<double> products_;
   int productRows_[4] = {-1, -1, -1, -1};
-  // Pass 3: Floyd-Steinberg's two rows in work, each value held as its entry
-  // in the table of steps; a spare slot in front of each takes the share to
-  // the left of the first pixel.
-  std::vector<const DitherStep*> upper_, lower_;
+  // Pass 3: Floyd-Steinberg's current row and the one below, each value held
+  // as its entry in the table of steps; a spare slot in front of each takes
+  // the share to the left of the first pixel.
+  std::vector<const DitherStep*> current_, next_;
   // The gamma table of the last dithered render's black level.
   int gammaLevel_ = -1;
   std::array<uint8_t, 256> gamma_{};
