@@ -23,20 +23,18 @@ void Reshape(Raster<Pixel>& picture, int width, int height) {
   picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
-// Floyd-Steinberg for every value a pixel can reach: grey values lie in
-// 0..255 and the shares a pixel receives add up to at most its neighbours'
-// largest error, so no error exceeds 127 either way and no value leaves
-// -127..382. Each share is truncated toward zero on its own and the
-// remainder is lost.
-constexpr int kMinValue = -127, kMaxValue = 382;
-
-
-
+// Grey values as doubles, for the zoom's products.
 constexpr auto kByteValues = [] {
   std::array<double, 256> values{};
   for (int v = 0; v < 256; ++v) values[v] = v;
   return values;
 }();
+
+// Floyd-Steinberg for every value a pixel can reach: grey values lie in
+// 0..255 and the shares a pixel receives add up to at most its neighbours'
+// largest error, so no error exceeds 127 either way and no value leaves
+// -127..382.
+constexpr int kMinValue = -127, kMaxValue = 382;
 
 }  // namespace
 
@@ -49,7 +47,8 @@ static_assert(sizeof(DitherStep) == 8);
 
 namespace {
 
-// The steps as they are shown: white 0x00FFFFFF, or black when reversed.
+// Each share is truncated toward zero on its own and the remainder is lost.
+// Reversed, the pixel shown is the other one.
 constexpr auto DitherSteps(bool reverse) {
   std::array<DitherStep, kMaxValue - kMinValue + 1> steps{};
   for (int v = kMinValue; v <= kMaxValue; ++v) {
@@ -222,8 +221,9 @@ void RenderPasses::ZoomOntoFrame(const PreviewControls& c, int frameWidth, int f
     const double* lower = RowProducts(rows_.b[j]);
     const double ha = rows_.weightA[j], hb = rows_.weightB[j];
     uint8_t* to = frame_.data() + static_cast<size_t>(y + top + j) * frameWidth + x + left;
-    // The sum in the reference order: ((a.a + a.b) + b.a) + b.b. The weights
-    // are not negative and add up to one, so the value needs no clamping.
+    // The sum in the steps' order: upper row's two columns, then the lower
+    // row's. The weights are not negative and add up to one, so the value
+    // needs no clamping.
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128d vha = _mm_set1_pd(ha), vhb = _mm_set1_pd(hb);
@@ -293,10 +293,10 @@ void RenderPasses::Dither(int blackLevel, bool reverse, Bitmap32& output) {
   const int w = width_, h = height_;
   const DitherStep* steps = (reverse ? kDitherStepsReversed : kDitherSteps).data() - kMinValue;
   const uint8_t* gamma = gamma_.data();
-  current_.resize(static_cast<size_t>(w) + 1);
-  next_.resize(static_cast<size_t>(w) + 1);
-  const DitherStep** current = current_.data() + 1;
-  const DitherStep** next = next_.data() + 1;
+  current_.resize(w);
+  next_.resize(w);
+  const DitherStep** current = current_.data();
+  const DitherStep** next = next_.data();
   for (int x = 0; x < w; ++x) current[x] = steps + gamma[grey_[x]];
   // A row below the last one is never read; any grey row keeps its values
   // inside the table.

@@ -60,8 +60,7 @@ class RenderPasses {
   std::vector<double> products_;
   int productRows_[4] = {-1, -1, -1, -1};
   // Pass 3: Floyd-Steinberg's current row and the one below, each value held
-  // as its entry in the table of steps; a spare slot in front of each takes
-  // the share to the left of the first pixel.
+  // as its entry in the table of steps.
   std::vector<const DitherStep*> current_, next_;
   // The gamma table of the last dithered render's black level.
   int gammaLevel_ = -1;
