@@ -63,7 +63,7 @@ for arch in win32 win64; do
   wine=() native_runs=()
   for _ in $(seq "$runs"); do
     native_runs+=("$("$native" --in "$photo" "${job[@]}" --out "$work/out.pgm" | tail -n 1)")
-    wine+=("$("$root/scripts/wine-run" "$exe" --in "Z:$photo" "${job[@]}" --out "Z:$work/out-$arch.pgm" | tail -n 1 | tr -d '\r')")
+    wine+=("$(PRAVIK_WINE_ARCH=$arch "$root/scripts/wine-run" "$exe" --in "Z:$photo" "${job[@]}" --out "Z:$work/out-$arch.pgm" | tail -n 1 | tr -d '\r')")
   done
   echo "  $arch under Wine:         median $(summary "${wine[@]}"), $(ratios "${wine[@]}" "${native_runs[@]}") x native"
 done
