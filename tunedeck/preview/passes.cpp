@@ -200,7 +200,7 @@ void RenderPasses::ZoomOntoFrame(const PreviewControls& c, int frameWidth, int f
 
   const float zoom = ZoomFactor(c.ComboBoxZoomIndex);
   const int scaledWidth = ZoomedSize(frameWidth, zoom), scaledHeight = ZoomedSize(frameHeight, zoom);
-  // As Zoom in steps.h: one paste at the aligned place, of only the part of
+  // As Zoom in steps.h: one paste at the aligned place, of only the window of
   // the scaled picture that lands in the frame.
   const int dx = frameWidth - scaledWidth, dy = frameHeight - scaledHeight;
   const int x = c.RadioButtonZoomAlignHCenter ? dx / 2 : c.RadioButtonZoomAlignHRight ? dx : 0;

@@ -2,7 +2,7 @@
 // the same pixels as the steps one after the other:
 //   1. fit, turn and flips: each output pixel is read once from the grey
 //      source, straight onto the zoom's white canvas when there is a zoom;
-//   2. the zoom's bilinear scaling, only for the part that lands in the frame;
+//   2. the zoom's bilinear scaling, only of what lands in the frame;
 //   3. threshold or gamma and Floyd-Steinberg, then reversal, written as the
 //      output's 32-bit pixels.
 // The buffers stay allocated between renders, so a render at an unchanged
