@@ -1,4 +1,4 @@
-# Front door: make test (everything CI runs), make demo, make win, make win64,
+# Front door: make test (everything CI runs), make demo, make demo-wizard, make win, make win64,
 # make native, make bench, make screenshots, make package, make fuzz [FUZZ_SECONDS=N].
 SHELL := /bin/bash
 ROOT := $(CURDIR)
@@ -6,7 +6,7 @@ BUILD := $(ROOT)/build
 JOBS ?= $(shell nproc)
 export JOBS
 
-.PHONY: all deps native win win32 win64 win-default test test-native test-win demo bench screenshots package fuzz clean
+.PHONY: all deps native win win32 win64 win-default test test-native test-win demo demo-wizard bench screenshots package fuzz clean
 
 all: native win win64
 
@@ -59,6 +59,12 @@ test: test-native test-win
 demo: win-default
 	@bash scripts/demo.sh
 
+# The install wizard from the sample package in a private network namespace,
+# with two network printers and one USB printer: screenshots of both modes in
+# both languages in build/screenshots.
+demo-wizard: win-default
+	@bash demo/portwizard_screenshots.sh
+
 # The panel (both languages), its printer dialog's pages and the form
 # gallery under Xvfb, into build/demo and build/screenshots.
 screenshots: win-default
@@ -69,6 +75,7 @@ screenshots: win-default
 	@bash ui/gallery/screenshots.sh
 	@bash demo/portwizard_screenshots.sh
 	@bash demo/packsetup_screenshots.sh
+	@bash demo/pickerbox_screenshots.sh
 
 bench: native win-default
 	@bash scripts/bench.sh

@@ -75,6 +75,9 @@ class SpoolerPort {
   // x86") with the files no other driver uses; false when it is missing or a
   // printer still uses it.
   virtual bool RemovePrinterDriver(std::string_view driverName, std::string_view environment) = 0;
+  // A standard TCP/IP port in raw mode through the spooler's own port
+  // monitor; true when it was made or a port of that name exists already.
+  virtual bool AddRawTcpPort(std::string_view portName, std::string_view host, uint32_t tcpPort) = 0;
 };
 
 }  // namespace pravik

@@ -124,6 +124,14 @@ bool MemorySpooler::MakeDefault(std::string_view printerName) {
   return true;
 }
 
+bool MemorySpooler::AddRawTcpPort(std::string_view portName, std::string_view host, uint32_t tcpPort) {
+  Log(SpoolerOp::kAddPort, portName);
+  if (Refused(SpoolerOp::kAddPort)) return false;
+  const std::string port = std::string(portName) + " " + std::string(host) + ":" + std::to_string(tcpPort);
+  if (std::find(ports_.begin(), ports_.end(), port) == ports_.end()) ports_.push_back(port);
+  return true;
+}
+
 std::vector<SpoolerForm>::iterator MemorySpooler::Find(std::string_view name) {
   return std::find_if(forms_.begin(), forms_.end(), [name](const SpoolerForm& f) { return f.name == name; });
 }

@@ -15,7 +15,7 @@
 namespace pravik {
 
 enum class SpoolerOp {
-  kOpen, kEnum, kGet, kAdd, kSet, kDelete, kClose, kListPrinters, kMakeDefault, kRemovePrinter, kRemoveDriver
+  kOpen, kEnum, kGet, kAdd, kSet, kDelete, kClose, kListPrinters, kMakeDefault, kRemovePrinter, kRemoveDriver, kAddPort
 };
 
 struct SpoolerCall {
@@ -39,6 +39,8 @@ class MemorySpooler final : public SpoolerPort {
   bool HasDriver(const std::string& name, const std::string& environment) const {
     return drivers_.count({name, environment}) != 0;
   }
+  // The raw TCP ports made, as "<name> <host>:<port>".
+  const std::vector<std::string>& Ports() const { return ports_; }
   // Puts a form at the end of the table, whatever its flags; no checks.
   void Seed(SpoolerForm form) { forms_.push_back(std::move(form)); }
   void SeedBuiltin(std::string name, int32_t width, int32_t height);
@@ -62,6 +64,7 @@ class MemorySpooler final : public SpoolerPort {
   bool MakeDefault(std::string_view printerName) override;
   bool RemovePrinter(std::string_view printerName) override;
   bool RemovePrinterDriver(std::string_view driverName, std::string_view environment) override;
+  bool AddRawTcpPort(std::string_view portName, std::string_view host, uint32_t tcpPort) override;
 
  private:
   friend class MemoryPrinter;
@@ -75,6 +78,7 @@ class MemorySpooler final : public SpoolerPort {
   std::vector<SpoolerPrinterInfo> listed_;
   std::string default_;
   std::set<std::pair<std::string, std::string>> drivers_;
+  std::vector<std::string> ports_;
   std::vector<SpoolerForm> forms_;
   std::set<SpoolerOp> refused_;
   std::vector<SpoolerCall> calls_;

@@ -57,10 +57,12 @@ Command PreferencesCommand(const ToolFolders& f, std::string_view printer) {
   return PrintUiOnOne(f, ",PrintUIEntry /e /n ", printer);
 }
 
-Command AddTcpPortCommand(const ToolFolders& f, std::string_view address) {
+Command AddTcpPortCommand(const ToolFolders& f, std::string_view address, std::string_view script) {
   std::optional<std::string> a = Bare(address);
-  if (!a) return std::nullopt;
-  return Program(f.system, "cscript.exe") + " prnport.vbs -a -r IP_" + *a + " -h " + *a + " -n 9100 -o raw";
+  // A path is quoted: system folders may hold spaces.
+  std::optional<std::string> s = script.find('\\') == std::string_view::npos ? Bare(script) : Quoted(script);
+  if (!a || !s) return std::nullopt;
+  return Program(f.system, "cscript.exe") + " " + *s + " -a -r IP_" + *a + " -h " + *a + " -n 9100 -o raw";
 }
 
 Command AddQueueCommand(const ToolFolders& f, std::string_view queue, std::string_view port, std::string_view model) {
@@ -119,6 +121,8 @@ Command StoreLanguageCommand(const ToolFolders& f, std::string_view value) {
 }
 
 Command ControlPrintersCommand(const ToolFolders& f) { return Program(f.system, "control.exe") + " printers"; }
+
+Command InstallWizardCommand(const ToolFolders& f) { return Program(f.program, "portwizard.exe"); }
 
 std::string BatchFileText(std::string_view nativeSystemFolder, std::string_view command) {
   std::string_view folder = nativeSystemFolder;

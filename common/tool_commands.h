@@ -37,9 +37,10 @@ std::string ToolArchitectureFor(uint16_t processorArchitecture);
 // Printing preferences and the test page, through printui.
 Command TestPageCommand(const ToolFolders& f, std::string_view printer);
 Command PreferencesCommand(const ToolFolders& f, std::string_view printer);
-// The raw TCP port "IP_<address>" on port 9100, through prnport.vbs (which
-// cscript looks for in the working folder).
-Command AddTcpPortCommand(const ToolFolders& f, std::string_view address);
+// The raw TCP port "IP_<address>" on port 9100, through prnport.vbs: the
+// bare name, which cscript looks for in the working folder, or the script's
+// full path.
+Command AddTcpPortCommand(const ToolFolders& f, std::string_view address, std::string_view script = "prnport.vbs");
 // A printer queue for a model on a port, quietly.
 Command AddQueueCommand(const ToolFolders& f, std::string_view queue, std::string_view port, std::string_view model);
 Command DeletePrinterCommand(const ToolFolders& f, std::string_view printer);
@@ -72,6 +73,10 @@ std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::s
 Command StoreLanguageCommand(const ToolFolders& f, std::string_view value);
 
 Command ControlPrintersCommand(const ToolFolders& f);
+
+// The install wizard in the program folder, without arguments: it then
+// installs network printers only.
+Command InstallWizardCommand(const ToolFolders& f);
 
 // The three lines of the batch file that runs one command with the native
 // system folder as its working folder, so that a 32-bit program reaches the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/package_printers.h"
 #include "common/text.h"
 #include "portwizard/glyph.h"
 #include "ui/layout.h"
@@ -19,6 +20,7 @@ constexpr uint32_t kRescanPauseMs = 2000;
 constexpr uint32_t kNewPrinterLimitMs = 3000;
 constexpr uint32_t kNewPrinterPollMs = 100;
 constexpr uint32_t kBeforeDefaultMs = 1000;
+constexpr uint32_t kRawTcpPort = 9100;
 
 std::string_view TrimBlanks(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -273,24 +275,35 @@ void TForm1::InstallSelectedPrinter() {
   Close();
 }
 
+// The port is made through the spooler's standard TCP/IP port monitor, which
+// every Windows has whatever its language. Only where that is refused does
+// prnport.vbs run: the system's own copy (kept in a language folder of its
+// scripts folder), else the script of the working folder.
 void TForm1::AddNetworkPrinter(const std::string& printerName, const std::string& model, const std::string& address) {
-  services_.runner.RunHidden(AddTcpPortCommand(services_.folders, address), kToolLimitMs);
+  const std::string port = "IP_" + address;
+  if (!services_.spooler.AddRawTcpPort(port, address, kRawTcpPort)) {
+    services_.runner.RunHidden(AddTcpPortCommand(services_.folders, address, PortScript()), kToolLimitMs);
+  }
   services_.runner.RunHidden(AddQueueCommand(services_.folders, printerName, "IP_" + address, model), kToolLimitMs);
 }
 
-bool TForm1::OfPackageFamily(std::string_view driverName) const {
-  const std::string family = AsciiLower(FamilyKey(driverName));
-  return std::any_of(families_.begin(), families_.end(), [&](const std::string& f) { return AsciiLower(f) == family; });
+std::string TForm1::PortScript() const {
+  const std::string scripts = services_.folders.system + "Printing_Admin_Scripts\\";
+  for (const FolderEntry& language : services_.files.List(scripts + "*")) {
+    if (!language.folder || language.name == "." || language.name == "..") continue;
+    const std::string script = scripts + language.name + "\\prnport.vbs";
+    if (!services_.files.List(script).empty()) return script;
+  }
+  return "prnport.vbs";
 }
 
 template <typename Accept>
 void TForm1::WaitForNewPrinter(uint32_t limitMs, Accept isNew) {
   const uint32_t start = services_.clock.TickCount();
   while (services_.clock.TickCount() - start < limitMs) {
-    const std::optional<std::vector<SpoolerPrinterInfo>> printers = services_.spooler.ListPrinters();
+    const std::optional<std::vector<SpoolerPrinterInfo>> printers = ListPackagePrinters(services_.spooler, families_);
     if (!printers) return;
     for (const SpoolerPrinterInfo& printer : *printers) {
-      if ((printer.attributes & kPrinterWorkOffline) != 0 || !OfPackageFamily(printer.driver)) continue;
       if (!isNew(printer)) continue;
       services_.clock.Sleep(kBeforeDefaultMs);
       services_.spooler.MakeDefault(printer.name);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/driver_catalogue.h"
+#include "common/files.h"
 #include "common/process_runner.h"
 #include "common/spooler.h"
 #include "common/text.h"
@@ -24,6 +25,7 @@ struct WizardServices {
   const ToolFolders& folders;
   const AnsiCodec& codec;
   SpoolerPort& spooler;
+  FileSystem& files;
   NetworkProbe& probe;
   InstallClock& clock;
   CaptionEngine& captions;
@@ -77,7 +79,9 @@ class TForm1 : public ui::Form {
   // package's families, online, that `isNew` accepts becomes the default.
   template <typename Accept>
   void WaitForNewPrinter(uint32_t limitMs, Accept isNew);
-  bool OfPackageFamily(std::string_view driverName) const;
+  // prnport.vbs by its path in the system's scripts folder, or by its bare
+  // name when the system has none.
+  std::string PortScript() const;
 
   const WizardMode mode_;
   WizardServices services_;

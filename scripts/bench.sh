@@ -8,10 +8,17 @@ for b in "$root"/build/native/bin/*_bench; do
   echo "== $(basename "$b")"
   "$b" || status=1
 done
+echo "== preview renderer against Pillow"
+bash "$root/tests/bench/preview_vs_pillow.sh" || status=1
 . "$root/scripts/wine-env.sh"
-for b in "$(pravik_win_bin "$PRAVIK_WINE_ARCH")"/*_bench.exe; do
+bin=$(pravik_win_bin "$PRAVIK_WINE_ARCH")
+for b in "$bin"/*_bench.exe; do
   [ -f "$b" ] || continue
+  # The wizard's discovery probes: only inside a private network namespace.
+  [ "$(basename "$b")" = discovery_bench.exe ] && continue
   echo "== $(basename "$b") (Wine, $PRAVIK_WINE_ARCH)"
   "$root/scripts/wine-run" "$b" || status=1
 done
+echo "== discovery_bench.exe (Wine, $PRAVIK_WINE_ARCH, private network namespace)"
+"$root/scripts/netns-run" "$root/scripts/wine-run" "$bin/discovery_bench.exe" || status=1
 exit $status

@@ -3,12 +3,44 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "common/win/scoped.h"
+#include "common/win/unicode.h"
 
 namespace pravik::win {
 namespace {
+
+// The standard TCP/IP port monitor's record for "AddPort" (tcpxcv.h, which
+// MinGW does not ship), version 1.
+struct PortData1 {
+  WCHAR portName[64];
+  DWORD version;
+  DWORD protocol;
+  DWORD size;
+  DWORD reserved;
+  WCHAR hostAddress[49];
+  WCHAR snmpCommunity[33];
+  DWORD doubleSpool;
+  WCHAR queue[33];
+  WCHAR ipAddress[16];
+  BYTE reserved2[540];
+  DWORD portNumber;
+  DWORD snmpEnabled;
+  DWORD snmpDevIndex;
+};
+constexpr DWORD kProtocolRawTcp = 1;
+
+// Copies text with its terminating zero into a fixed field; false when it
+// does not fit.
+template <size_t N>
+bool CopyField(WCHAR (&field)[N], const std::wstring& text) {
+  if (text.size() >= N) return false;
+  std::copy(text.begin(), text.end(), field);
+  field[text.size()] = 0;
+  return true;
+}
 
 class WinPrinter final : public SpoolerPrinter {
  public:
@@ -148,6 +180,32 @@ bool WinSpooler::RemovePrinterDriver(std::string_view driverName, std::string_vi
 bool WinSpooler::MakeDefault(std::string_view printerName) {
   const std::string ansi = codec_.ToAnsi(printerName);
   return SetDefaultPrinterA(ansi.c_str()) != FALSE;
+}
+
+bool WinSpooler::AddRawTcpPort(std::string_view portName, std::string_view host, uint32_t tcpPort) {
+  PortData1 data{};
+  data.version = 1;
+  data.protocol = kProtocolRawTcp;
+  data.size = sizeof data;
+  data.portNumber = tcpPort;
+  const std::wstring wideHost = Widen(host);
+  if (!CopyField(data.portName, Widen(portName)) || !CopyField(data.hostAddress, wideHost)) return false;
+  // The monitor reads the address field too when the host is a dotted address.
+  CopyField(data.ipAddress, wideHost);
+
+  // Port monitors are reached through a handle on the monitor itself; adding
+  // a port needs administrator rights.
+  wchar_t monitor[] = L",XcvMonitor Standard TCP/IP Port";
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(monitor, &handle, &defaults)) return false;
+  ScopedPrinter xcv(handle);
+  DWORD needed = 0;
+  DWORD status = ERROR_SUCCESS;
+  if (!XcvDataW(xcv.get(), L"AddPort", reinterpret_cast<BYTE*>(&data), sizeof data, nullptr, 0, &needed, &status)) {
+    return false;
+  }
+  return status == ERROR_SUCCESS || status == ERROR_ALREADY_EXISTS;
 }
 
 }  // namespace pravik::win

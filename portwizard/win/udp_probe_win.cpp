@@ -78,6 +78,12 @@ void UdpProbeWin::SendProbe(const std::string& destination) {
     int length = sizeof local;
     getsockname(socket_->get(), reinterpret_cast<sockaddr*>(&local), &length);
     port_ = ntohs(local.sin_port);
+    // Every printer of a large network answers within moments of a probe,
+    // while each reply waits for the window thread: room for a few hundred
+    // replies, so that none is dropped before it is read. The system may give
+    // less; the next probe then asks again.
+    const int room = 1 << 20;
+    setsockopt(socket_->get(), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&room), sizeof room);
     listener_ = std::thread([this] { Listen(); });
   }
   const BOOL on = TRUE;

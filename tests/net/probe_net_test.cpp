@@ -7,49 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "portwizard/discovery.h"
 #include "portwizard/win/udp_probe_win.h"
+#include "tests/support/win/window_thread.h"
 
 namespace pravik::portwizard::win {
 namespace {
 
-// Plays the window thread: work posted to it runs when the test pumps.
-class WindowThread {
- public:
-  UdpProbeWin::Post Poster() {
-    return [this](std::function<void()> work) {
-      std::lock_guard lock(mutex_);
-      work_.push_back(std::move(work));
-      ready_.notify_all();
-    };
-  }
-  // Runs posted work until `done` holds or 5 s pass.
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      std::unique_lock lock(mutex_);
-      if (!ready_.wait_until(lock, deadline, [&] { return !work_.empty(); })) return false;
-      std::function<void()> work = std::move(work_.front());
-      work_.pop_front();
-      lock.unlock();
-      work();
-    }
-    return true;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> work_;
-};
+using pravik::testing::WindowThread;
 
 // A printer on loopback port 3000: answers every probe byte with `replies`.
 class PrinterStandIn {

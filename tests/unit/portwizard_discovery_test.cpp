@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "sim/printer/core/probe_answers.h"
+
 namespace pravik::portwizard {
 namespace {
 
@@ -81,6 +85,44 @@ TEST(Reply, ReadsTheFirstOfEachFieldInEitherOrder) {
       {"empty values", "IP:;DEVICENAME:", PrinterReply{"", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseReply(c.datagram), c.expected) << c.what;
+}
+
+// The network printer stand-in: its printers are listed, its awkward replies
+// are not, whatever order they come in.
+TEST(Reply, TheStandInListsItsPrintersAndNothingElse) {
+  std::string error;
+  const std::optional<sim::ProbeSimOptions> options = sim::ParseProbeSimArguments(
+      {"--awkward", "--printer", "127.0.0.1=LX20", "--printer", "127.0.0.2=lx30", "--port", "3000"}, error);
+  ASSERT_TRUE(options) << error;
+  const std::vector<std::string> models{"Pravik LX20", "Pravik LX30"};
+  auto listed = [&](const std::vector<std::string>& replies) {
+    PrinterRows rows;
+    for (const std::string& reply : replies) {
+      const std::optional<PrinterReply> parsed = ParseReply(reply);
+      if (!parsed) continue;
+      if (std::optional<std::string> model = MatchModel(models, parsed->deviceName)) {
+        rows.AddNetworkPrinter(*model, parsed->address);
+      }
+    }
+    std::vector<std::string> names;
+    for (const PrinterRow& row : rows.Rows()) names.push_back(row.name + " " + row.port);
+    return names;
+  };
+  std::vector<std::string> replies = sim::ProbeReplies(*options);
+  EXPECT_EQ(replies.size(), 2 + sim::AwkwardReplies().size());
+  const std::vector<std::string> expected{"Pravik LX20 127.0.0.1", "Pravik LX30 127.0.0.2"};
+  EXPECT_EQ(listed(replies), expected);
+  std::rotate(replies.begin(), replies.begin() + 2, replies.end());  // the awkward ones first
+  EXPECT_EQ(listed(replies), expected);
+  EXPECT_TRUE(listed(sim::AwkwardReplies()).empty());
+
+  const std::optional<sim::ProbeSimOptions> many = sim::ParseProbeSimArguments({"--printers", "250"}, error);
+  ASSERT_TRUE(many);
+  EXPECT_EQ(listed(sim::ProbeReplies(*many)).size(), 250u);
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--printer", "127.0.0.1"}, {"--printers", "x"}, {"--port", "0"}, {"--port"}, {"--mute"}}) {
+    EXPECT_FALSE(sim::ParseProbeSimArguments(bad, error)) << bad[0];
+  }
 }
 
 TEST(Model, MatchesTheTextAfterTheFirstSpaceIgnoringAsciiCase) {

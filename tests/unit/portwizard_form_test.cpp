@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/files_memory.h"
 #include "common/process_runner_recording.h"
 #include "common/spooler_memory.h"
 #include "portwizard/captions.h"
@@ -98,7 +99,7 @@ class WizardFormTest : public ::testing::Test {
   TForm1& Make(bool fullMode, bool english = false) {
     captions = std::make_unique<CaptionEngine>(CaptionTable(), english, console, MissLines::AllNarrow);
     form = app.CreateForm<TForm1>(WizardMode{english, fullMode}, kCatalogue,
-                                  WizardServices{runner, kFolders, codec, spooler, probe, clock, *captions});
+                                  WizardServices{runner, kFolders, codec, spooler, files, probe, clock, *captions});
     return *form;
   }
   void Tick() { form->Timer1Timer(*form->Timer1); }
@@ -119,6 +120,7 @@ class WizardFormTest : public ::testing::Test {
   RecordingRunner runner;
   Utf8AnsiCodec codec;
   MemorySpooler spooler;
+  MemoryFiles files;
   FakeProbe probe;
   FakeClock clock;
   testing::RecordingConsole console;
@@ -241,15 +243,47 @@ TEST_F(WizardFormTest, NetworkInstallMakesPortAndQueueThenTheDefaultPrinter) {
   EXPECT_EQ(
       commands,
       (std::vector<std::string>{
-          "\"C:\\windows\\system32\\cscript.exe\" prnport.vbs -a -r IP_192.168.1.20 -h 192.168.1.20 -n 9100 -o raw",
           "\"C:\\windows\\system32\\rundll32.exe\" printui.dll PrintUIEntry /q /if /b \"Pravik LX20-192.168.1.20\" "
           "/r \"IP_192.168.1.20\" /m \"Pravik LX20\"",
           "\"C:\\windows\\system32\\control.exe\" printers", "\"C:\\windows\\system32\\control.exe\" printers"}));
   EXPECT_EQ(runner.Runs()[before].timeLimitMs, 5000u);
+  EXPECT_EQ(spooler.Ports(), std::vector<std::string>{"IP_192.168.1.20 192.168.1.20:9100"});
   EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20-192.168.1.20");
   EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100, 100, 100, 1000}));
   EXPECT_TRUE(app.Terminated());  // the wizard ends after one installation
 }
+
+// Without the spooler's TCP/IP port monitor the port comes from prnport.vbs:
+// the system's copy when there is one, else the working folder's.
+struct PortScriptCase {
+  std::vector<std::string> files;
+  std::string script;
+};
+
+class PortScriptTest : public WizardFormTest, public ::testing::WithParamInterface<PortScriptCase> {};
+
+TEST_P(PortScriptTest, RefusedPortMonitorFallsBackToTheScript) {
+  for (const std::string& file : GetParam().files) files.Add(file, "' script");
+  spooler.Refuse(SpoolerOp::kAddPort);
+  TForm1& f = Make(false);
+  f.Show();
+  f.LabeledEditIP->UserSetText("192.168.1.20");
+  f.ComboBoxDriverNames->UserSelect(0);
+  const size_t before = runner.Runs().size();
+  f.ButtonInstall->UserClick();
+  ASSERT_GT(runner.Runs().size(), before + 1);
+  EXPECT_EQ(runner.Commands()[before], "\"C:\\windows\\system32\\cscript.exe\" " + GetParam().script +
+                                           " -a -r IP_192.168.1.20 -h 192.168.1.20 -n 9100 -o raw");
+  EXPECT_NE(runner.Commands()[before + 1].find("PrintUIEntry /q /if"), std::string::npos);
+  EXPECT_TRUE(spooler.Ports().empty());
+}
+
+const std::string kScripts = "C:\\windows\\system32\\Printing_Admin_Scripts\\";
+INSTANTIATE_TEST_SUITE_P(
+    Wizard, PortScriptTest,
+    ::testing::Values(PortScriptCase{{}, "prnport.vbs"}, PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs"}, "prnport.vbs"},
+                      PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs", kScripts + "en-US\\prnport.vbs"},
+                                     "\"" + kScripts + "en-US\\prnport.vbs\""}));
 
 TEST_F(WizardFormTest, UnsafeOrMissingChoicesMoveTheFocusAndRunNothing) {
   TForm1& f = Make(false);

@@ -21,6 +21,8 @@ TEST(ToolCommands, CommandLinesByteForByte) {
        R"x("C:\Windows\system32\rundll32.exe" printui.dll,PrintUIEntry /e /n "打印机 1")x"},
       {AddTcpPortCommand(kFolders, "192.0.2.7"),
        R"x("C:\Windows\system32\cscript.exe" prnport.vbs -a -r IP_192.0.2.7 -h 192.0.2.7 -n 9100 -o raw)x"},
+      {AddTcpPortCommand(kFolders, "192.0.2.7", R"(C:\Windows\system32\Printing_Admin_Scripts\zh-CN\prnport.vbs)"),
+       R"x("C:\Windows\system32\cscript.exe" "C:\Windows\system32\Printing_Admin_Scripts\zh-CN\prnport.vbs" -a -r IP_192.0.2.7 -h 192.0.2.7 -n 9100 -o raw)x"},
       {AddQueueCommand(kFolders, "Pravik LX20 (192.0.2.7)", "IP_192.0.2.7", "Pravik LX20"),
        R"x("C:\Windows\system32\rundll32.exe" printui.dll PrintUIEntry /q /if /b "Pravik LX20 (192.0.2.7)" /r "IP_192.0.2.7" /m "Pravik LX20")x"},
       {DeletePrinterCommand(kFolders, "Pravik LX20"),
@@ -36,6 +38,7 @@ TEST(ToolCommands, CommandLinesByteForByte) {
       {StoreLanguageCommand(kFolders, "English_US"),
        R"x("C:\Windows\Sysnative\reg.exe" add "HKLM\SOFTWARE\Selmar\Printer" /v drv_language /t REG_SZ /d "English_US" /f)x"},
       {ControlPrintersCommand(kFolders), R"x("C:\Windows\system32\control.exe" printers)x"},
+      {InstallWizardCommand(kFolders), R"x("D:\My Downloads\pkg\portwizard.exe")x"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.command, c.expected);
 }
@@ -62,6 +65,7 @@ TEST(ToolCommands, ValuesThatWouldNotStayOneArgumentAreRefused) {
       AddTcpPortCommand(kFolders, "192.0.2.7 -x"),
       AddTcpPortCommand(kFolders, ""),
       AddTcpPortCommand(kFolders, "1\"2"),
+      AddTcpPortCommand(kFolders, "192.0.2.7", "C:\\x\"y.vbs"),
       DevconStatusCommand(kFolders, "PRAVIK\tLX"),
       DevconStatusCommand(kFolders, ""),
       StoreLanguageCommand(kFolders, "english\" /f & calc"),

@@ -1,0 +1,104 @@
+// window_driver.exe: looks at and presses on another program's window, as a
+// user would, for end-to-end scenarios.
+//   window_driver TITLE rows MIN [SECONDS]  waits until the window's list view
+//                                          holds MIN rows, then prints each row
+//                                          (columns separated by tabs, UTF-8)
+//   window_driver TITLE click CAPTION      presses the button with that caption
+// Exit code 0 on success, 1 when the window, the list or the button is not
+// there in time, 2 on bad arguments.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/win/unicode.h"
+
+namespace {
+
+struct Search {
+  const wchar_t* className;
+  const wchar_t* text;
+  HWND found;
+};
+
+BOOL CALLBACK FindChild(HWND child, LPARAM context) {
+  Search& search = *reinterpret_cast<Search*>(context);
+  wchar_t buffer[256];
+  if (search.className && (!GetClassNameW(child, buffer, 256) || lstrcmpiW(buffer, search.className) != 0)) return TRUE;
+  if (search.text && (GetWindowTextW(child, buffer, 256) < 0 || lstrcmpW(buffer, search.text) != 0)) return TRUE;
+  search.found = child;
+  return FALSE;
+}
+
+HWND Child(HWND window, const wchar_t* className, const wchar_t* text) {
+  Search search{className, text, nullptr};
+  EnumChildWindows(window, FindChild, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The list view's rows, read through memory in the window's process: the
+// list answers with pointers of its own address space.
+bool ReadRows(HWND list, int minimum, std::string& out) {
+  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  if (rows < minimum) return false;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(list, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return false;
+  constexpr int kChars = 512;
+  auto* remote = static_cast<BYTE*>(
+      VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  out.clear();
+  for (int row = 0; remote && row < rows; ++row) {
+    for (int column = 0; column < std::max(columns, 1); ++column) {
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.cchTextMax = kChars;
+      item.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+      wchar_t text[kChars] = {};
+      WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
+      SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote));
+      ReadProcessMemory(process, remote + sizeof(LVITEMW), text, sizeof text - sizeof(wchar_t), nullptr);
+      if (column > 0) out += '\t';
+      out += pravik::win::Narrow(text);
+    }
+    out += '\n';
+  }
+  if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return remote != nullptr;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 4) return 2;
+  const std::wstring title = argv[1], action = argv[2];
+  const int seconds = action == L"rows" && argc > 4 ? _wtoi(argv[4]) : 30;
+  const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+  do {
+    if (HWND window = FindWindowW(nullptr, title.c_str())) {
+      if (action == L"click") {
+        if (HWND button = Child(window, L"Button", argv[3])) {
+          PostMessageW(button, BM_CLICK, 0, 0);
+          return 0;
+        }
+      } else if (action == L"rows") {
+        std::string rows;
+        HWND list = Child(window, WC_LISTVIEWW, nullptr);
+        if (list && ReadRows(list, _wtoi(argv[3]), rows)) {
+          std::fwrite(rows.data(), 1, rows.size(), stdout);
+          return 0;
+        }
+      } else {
+        return 2;
+      }
+    }
+    Sleep(100);
+  } while (static_cast<LONG>(GetTickCount() - deadline) < 0);
+  return 1;
+}
