@@ -70,6 +70,9 @@ class PackageMachine {
       machine_.Note("remove driver " + std::string(name) + " (" + std::string(environment) + ")");
       return machine_.spooler.RemovePrinterDriver(name, environment);
     }
+    bool AddRawTcpPort(std::string_view port, std::string_view host, uint32_t tcpPort) override {
+      return machine_.spooler.AddRawTcpPort(port, host, tcpPort);
+    }
 
    private:
     PackageMachine& machine_;
