@@ -74,6 +74,7 @@ screenshots: win-default
 	@bash demo/edit_paper_screenshots.sh
 	@bash ui/gallery/screenshots.sh
 	@bash demo/portwizard_screenshots.sh
+	@bash demo/pickerbox_screenshots.sh
 
 bench: native win-default
 	@bash scripts/bench.sh

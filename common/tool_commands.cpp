@@ -122,6 +122,8 @@ Command StoreLanguageCommand(const ToolFolders& f, std::string_view value) {
 
 Command ControlPrintersCommand(const ToolFolders& f) { return Program(f.system, "control.exe") + " printers"; }
 
+Command InstallWizardCommand(const ToolFolders& f) { return Program(f.program, "portwizard.exe"); }
+
 std::string BatchFileText(std::string_view nativeSystemFolder, std::string_view command) {
   std::string_view folder = nativeSystemFolder;
   if (folder.size() > 3 && folder.ends_with('\\')) folder.remove_suffix(1);  // keep "C:\" whole

@@ -74,6 +74,10 @@ Command StoreLanguageCommand(const ToolFolders& f, std::string_view value);
 
 Command ControlPrintersCommand(const ToolFolders& f);
 
+// The install wizard in the program folder, without arguments: it then
+// installs network printers only.
+Command InstallWizardCommand(const ToolFolders& f);
+
 // The three lines of the batch file that runs one command with the native
 // system folder as its working folder, so that a 32-bit program reaches the
 // 64-bit tools and registry. CR LF line ends.

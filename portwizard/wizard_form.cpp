@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/package_printers.h"
 #include "common/text.h"
 #include "portwizard/glyph.h"
 #include "ui/layout.h"
@@ -316,19 +317,13 @@ std::string TForm1::PortScript() const {
   return "prnport.vbs";
 }
 
-bool TForm1::OfPackageFamily(std::string_view driverName) const {
-  const std::string family = AsciiLower(FamilyKey(driverName));
-  return std::any_of(families_.begin(), families_.end(), [&](const std::string& f) { return AsciiLower(f) == family; });
-}
-
 template <typename Accept>
 void TForm1::WaitForNewPrinter(uint32_t limitMs, Accept isNew) {
   const uint32_t start = services_.clock.TickCount();
   while (services_.clock.TickCount() - start < limitMs) {
-    const std::optional<std::vector<SpoolerPrinterInfo>> printers = services_.spooler.ListPrinters();
+    const std::optional<std::vector<SpoolerPrinterInfo>> printers = ListPackagePrinters(services_.spooler, families_);
     if (!printers) return;
     for (const SpoolerPrinterInfo& printer : *printers) {
-      if ((printer.attributes & kPrinterWorkOffline) != 0 || !OfPackageFamily(printer.driver)) continue;
       if (!isNew(printer)) continue;
       services_.clock.Sleep(kBeforeDefaultMs);
       services_.spooler.MakeDefault(printer.name);

@@ -79,7 +79,6 @@ class TForm1 : public ui::Form {
   // package's families, online, that `isNew` accepts becomes the default.
   template <typename Accept>
   void WaitForNewPrinter(uint32_t limitMs, Accept isNew);
-  bool OfPackageFamily(std::string_view driverName) const;
   // prnport.vbs by its path in the system's scripts folder, or by its bare
   // name when the system has none.
   std::string PortScript() const;

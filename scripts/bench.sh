@@ -8,6 +8,8 @@ for b in "$root"/build/native/bin/*_bench; do
   echo "== $(basename "$b")"
   "$b" || status=1
 done
+echo "== preview renderer against Pillow"
+bash "$root/tests/bench/preview_vs_pillow.sh" || status=1
 . "$root/scripts/wine-env.sh"
 bin=$(pravik_win_bin "$PRAVIK_WINE_ARCH")
 for b in "$bin"/*_bench.exe; do

@@ -9,7 +9,6 @@
 #include "common/win/files_win.h"
 #include "common/win/process_runner_win.h"
 #include "common/win/spooler_win.h"
-#include "common/win/unicode.h"
 #include "portwizard/captions.h"
 #include "portwizard/startup.h"
 #include "portwizard/win/udp_probe_win.h"
@@ -33,15 +32,10 @@ void Run(ui::win::ProgramStart& start) {
   start.english = mode.useEnglish;
   CaptionEngine& captions = start.Captions(CaptionTable(), MissLines::AllNarrow);
 
-  pravik::win::WinFileSystem files;
-  const std::optional<DriverCatalogue> catalogue = LoadDriverCatalogue(files, start.codec, folders.program);
-  if (!catalogue) {
-    const MessageText message = NoDriverPackageMessage(start.english);
-    MessageBoxW(nullptr, pravik::win::Widen(message.text).c_str(), pravik::win::Widen(message.caption).c_str(),
-                MB_OK | MB_ICONERROR);
-    return;
-  }
+  const std::optional<DriverCatalogue> catalogue = start.LoadCatalogueOrSay(folders.program);
+  if (!catalogue) return;
 
+  pravik::win::WinFileSystem files;
   pravik::win::WinSpooler spooler(start.codec);
   SystemClock clock;
   ui::Application* app = nullptr;

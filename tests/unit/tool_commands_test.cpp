@@ -38,6 +38,7 @@ TEST(ToolCommands, CommandLinesByteForByte) {
       {StoreLanguageCommand(kFolders, "English_US"),
        R"x("C:\Windows\Sysnative\reg.exe" add "HKLM\SOFTWARE\Selmar\Printer" /v drv_language /t REG_SZ /d "English_US" /f)x"},
       {ControlPrintersCommand(kFolders), R"x("C:\Windows\system32\control.exe" printers)x"},
+      {InstallWizardCommand(kFolders), R"x("D:\My Downloads\pkg\portwizard.exe")x"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.command, c.expected);
 }

@@ -9,9 +9,9 @@ void PreviewRenderer::RenderPreview() {
   const preview::Bounds frame = preview::FrameBounds(controls.PanelImagePreviewWidth, controls.PanelImagePreviewHeight,
                                                      controls.CheckBoxPaperRotate);
   host_.PlacePanelDisplay(frame);
-  if (!source_) source_ = host_.ImageSrcPicture();
+  if (!source_) preview::ToGrey(host_.ImageSrcPicture(), source_.emplace());
   if (!output_) output_.emplace();
-  preview::RenderPicture(*source_, controls, frame.width, frame.height, *output_);
+  passes_.Render(*source_, controls, frame.width, frame.height, *output_);
   host_.ShowImageDisplay(*output_);
 }
 

@@ -11,6 +11,7 @@
 
 #include "tunedeck/preview/bitmap.h"
 #include "tunedeck/preview/controls.h"
+#include "tunedeck/preview/passes.h"
 #include "tunedeck/preview/steps.h"
 
 namespace pravik::tunedeck {
@@ -49,8 +50,11 @@ class PreviewRenderer {
  private:
   PreviewHost& host_;
   bool ready_ = false;
-  std::optional<Bitmap32> source_;
+  // The source bitmap, held as its grey values: all that the render reads.
+  std::optional<GreyImage> source_;
   std::optional<Bitmap32> output_;
+  // The render's working buffers, kept for the next render.
+  preview::RenderPasses passes_;
 };
 
 }  // namespace pravik::tunedeck

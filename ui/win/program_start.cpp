@@ -1,5 +1,8 @@
 #include "ui/win/program_start.h"
 
+#include <windows.h>
+
+#include "common/win/files_win.h"
 #include "common/win/language_win.h"
 #include "common/win/program_win.h"
 #include "ui/win/win_platform.h"
@@ -11,6 +14,17 @@ ProgramStart::ProgramStart() : english(pravik::win::DecideLanguage()), arguments
 CaptionEngine& ProgramStart::Captions(std::span<const CaptionRow> table, MissLines style) {
   if (!captions_) captions_.emplace(table, english, console, style);
   return *captions_;
+}
+
+std::optional<DriverCatalogue> ProgramStart::LoadCatalogueOrSay(std::string_view programFolder) {
+  pravik::win::WinFileSystem files;
+  std::optional<DriverCatalogue> catalogue = LoadDriverCatalogue(files, codec, programFolder);
+  if (!catalogue) {
+    const MessageText message = NoDriverPackageMessage(english);
+    MessageBoxW(nullptr, pravik::win::Widen(message.text).c_str(), pravik::win::Widen(message.caption).c_str(),
+                MB_OK | MB_ICONERROR);
+  }
+  return catalogue;
 }
 
 void ProgramStart::RunForms(const std::function<void(Application&)>& makeForms) {

@@ -9,8 +9,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/driver_catalogue.h"
 #include "common/win/caption_console_win.h"
 #include "common/win/unicode.h"
 #include "ui/application.h"
@@ -34,6 +36,11 @@ class ProgramStart {
 
   // The caption engine for this run's language, made at the first call.
   CaptionEngine& Captions(std::span<const CaptionRow> table, MissLines style);
+
+  // The driver catalogue of the package beside the program; when the package
+  // holds no INF file, the error box that says so in this run's language,
+  // and nothing: the program then ends without its window.
+  std::optional<DriverCatalogue> LoadCatalogueOrSay(std::string_view programFolder);
 
   // Makes the application, lets makeForms create the forms, runs the message
   // loop until the main form closes, and destroys the forms before it returns.

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The printer chooser from the sample package, showing a handful of printers:
+# they are written into the prefix's registry, where Wine's spooler lists
+# them, and removed again at the end. Screenshots in Chinese and English,
+# build/screenshots/pickerbox-<locale>.png.
+#   pickerbox_screenshots.sh [--keep]   --keep: leave the English chooser
+#                                        open on $DISPLAY until it is closed
+# It runs inside a private network namespace: the chooser's "add network
+# printer" button starts the wizard, whose search broadcasts.
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${PRAVIK_IN_NETNS:-}" != 1 ]; then
+  export PRAVIK_WINE_X11=1
+  exec "$root/scripts/netns-run" "$0" "$@"
+fi
+keep=0
+[ "${1:-}" = --keep ] && keep=1
+. "$root/scripts/screenshot-env.sh"
+package=$work/package
+bash "$root/scripts/package.sh" "$bin" "$package" >/dev/null
+
+printers='HKLM\System\CurrentControlSet\Control\Print\Printers'
+# name|driver|attributes: three of the package's printers, a network one
+# named as the wizard names it, then two the chooser leaves out (another
+# driver, offline).
+demo_printers=(
+  'Pravik LX20|Pravik LX20|0'
+  'Pravik LX30-192.168.1.20|Pravik LX30|0'
+  'Pravik P58 Label (Warehouse)|Pravik P58 Label|0'
+  'Office Laser|Generic Laser|0'
+  'Pravik LX20 (offline)|Pravik LX20|1024'
+)
+# Only in the Chinese run: its name has no characters in an English system's
+# ANSI code page, through which the chooser reads printer names.
+chinese_printer='前台标签打印机|Pravik LX30|0'
+reg() { "$root/scripts/wine-run" reg "$@" >/dev/null 2>&1; }
+add_printer() {
+  local name driver attributes
+  IFS='|' read -r name driver attributes <<<"$1"
+  reg add "$printers\\$name" /v Name /d "$name" /f
+  reg add "$printers\\$name" /v Port /d "IP_192.168.1.20" /f
+  reg add "$printers\\$name" /v 'Printer Driver' /d "$driver" /f
+  reg add "$printers\\$name" /v Attributes /t REG_DWORD /d "$attributes" /f
+}
+remove_printer() { reg delete "$printers\\${1%%|*}" /f; }
+remove_printers() {
+  local entry
+  for entry in "${demo_printers[@]}" "$chinese_printer"; do remove_printer "$entry"; done
+}
+trap 'remove_printers; pravik_xvfb_stop; rm -rf "$work"' EXIT
+for entry in "${demo_printers[@]}"; do add_printer "$entry"; done
+
+# Waits for the chooser's window by its title; prints its X window id.
+chooser_window() {
+  local id
+  for _ in $(seq 300); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+shoot() {  # shoot LOCALE TITLE
+  local locale=$1 title=$2 window shot="$out/pickerbox-${1%%.*}.png"
+  PRAVIK_LOCALE=$locale "$root/scripts/wine-run" "$package/pickerbox.exe" &
+  local chooser=$!
+  if ! window=$(chooser_window "$title"); then
+    echo "pickerbox: no window titled $title" >&2
+    wineserver -k 2>/dev/null
+    wait $chooser
+    return 1
+  fi
+  # The list's first refresh is done before the window shows; one more
+  # second lets the timer and the painting settle.
+  sleep 1.5
+  import -window "$window" "$shot" && echo "screenshot: $shot"
+  if [ "$keep" = 1 ] && [ "$locale" = en_US.UTF-8 ]; then
+    wait $chooser
+  else
+    wineserver -k 2>/dev/null
+    wait $chooser
+  fi
+}
+# The language comes from the system and the stored setting; store none.
+reg delete 'HKLM\SOFTWARE\Selmar\Printer' /v drv_language /f
+add_printer "$chinese_printer"
+shoot zh_CN.UTF-8 打印设置
+remove_printer "$chinese_printer"
+shoot en_US.UTF-8 PrintConfig
