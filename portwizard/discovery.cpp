@@ -8,6 +8,13 @@
 namespace pravik::portwizard {
 namespace {
 
+std::string Dotted(uint32_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
+                address & 0xFF);
+  return text;
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
@@ -73,11 +80,44 @@ std::string UsbPort(std::string_view instanceId) {
 std::vector<std::string> ProbeDestinations(const std::vector<uint32_t>& hostAddresses) {
   std::vector<std::string> destinations;
   for (auto it = hostAddresses.rbegin(); it != hostAddresses.rend(); ++it) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.255", (*it >> 24) & 0xFF, (*it >> 16) & 0xFF, (*it >> 8) & 0xFF);
-    destinations.emplace_back(text);
+    destinations.push_back(Dotted((*it & 0xFFFFFF00u) | 0xFF));
   }
   return destinations;
+}
+
+std::vector<std::string> SubnetBroadcasts(const std::vector<AdapterNetwork>& networks,
+                                          const std::vector<std::string>& sent) {
+  std::vector<std::string> broadcasts;
+  for (const AdapterNetwork& network : networks) {
+    if (network.prefixLength < 1 || network.prefixLength > 30) continue;
+    const uint32_t hostBits = 0xFFFFFFFFu >> network.prefixLength;
+    const std::string broadcast = Dotted(network.address | hostBits);
+    if (std::find(sent.begin(), sent.end(), broadcast) != sent.end() ||
+        std::find(broadcasts.begin(), broadcasts.end(), broadcast) != broadcasts.end()) {
+      continue;
+    }
+    broadcasts.push_back(broadcast);
+  }
+  return broadcasts;
+}
+
+std::optional<std::string> DirectProbeAddress(std::string_view text) {
+  uint32_t address = 0;
+  size_t at = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (at >= text.size() || text[at] != '.') return std::nullopt;
+      ++at;
+    }
+    const size_t start = at;
+    uint32_t value = 0;
+    while (at < text.size() && at - start < 3 && text[at] >= '0' && text[at] <= '9') value = value * 10 + (text[at++] - '0');
+    if (at == start || value > 255) return std::nullopt;
+    address = (address << 8) | value;
+  }
+  const uint32_t first = address >> 24;
+  if (at != text.size() || first == 0 || first >= 224) return std::nullopt;
+  return Dotted(address);
 }
 
 std::optional<PrinterReply> ParseReply(std::string_view datagram) {

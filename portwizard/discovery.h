@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "portwizard/network_probe.h"
+
 namespace pravik::portwizard {
 
 // The devices of one "status" listing of the device tool, in its order; the
@@ -38,6 +40,19 @@ std::string UsbPort(std::string_view instanceId);
 // "a.b.c.255" of each, in sending order, from the last address to the first.
 // The same a.b.c twice gives the same destination twice.
 std::vector<std::string> ProbeDestinations(const std::vector<uint32_t>& hostAddresses);
+
+// Besides those, the directed broadcast address of each adapter's real
+// subnet, in the adapters' order: each address once and none already in
+// `sent`. A prefix of 0 (the limited broadcast), 31 or 32 (no broadcast
+// address) gives none.
+std::vector<std::string> SubnetBroadcasts(const std::vector<AdapterNetwork>& networks,
+                                          const std::vector<std::string>& sent);
+
+// A printer's address typed by the user, to be probed directly: the text is
+// exactly four decimal numbers up to 255 joined by dots, and a unicast
+// address (not 0.x.x.x, multicast, reserved or 255.255.255.255). Nothing
+// otherwise.
+std::optional<std::string> DirectProbeAddress(std::string_view text);
 
 // The probe datagram and where it goes.
 constexpr char kProbeByte = 0x30;

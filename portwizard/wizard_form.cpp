@@ -175,9 +175,29 @@ void TForm1::ScanUsbPrinters() {
 }
 
 void TForm1::ProbeNetworkPrinters() {
-  const std::optional<std::vector<uint32_t>> addresses = services_.probe.HostAddresses();
-  if (!addresses) return;
-  for (const std::string& destination : ProbeDestinations(*addresses)) services_.probe.SendProbe(destination);
+  std::vector<std::string> sent;
+  if (const std::optional<std::vector<uint32_t>> addresses = services_.probe.HostAddresses()) {
+    sent = ProbeDestinations(*addresses);
+    for (const std::string& destination : sent) services_.probe.SendProbe(destination);
+  }
+  // The "a.b.c.255" probes miss printers on a wider subnet than a /24, and a
+  // subnet whose broadcasts are filtered: each adapter's real subnet is asked
+  // too, and a printer whose address the user typed is asked directly. These
+  // come on top; a failure to send them changes nothing of the above.
+  std::vector<std::string> more;
+  if (const std::optional<std::vector<AdapterNetwork>> networks = services_.probe.AdapterNetworks()) {
+    more = SubnetBroadcasts(*networks, sent);
+  }
+  if (const std::optional<std::string> typed = DirectProbeAddress(TrimBlanks(LabeledEditIP->Text()))) {
+    more.push_back(*typed);
+  }
+  for (const std::string& destination : more) {
+    try {
+      services_.probe.SendProbe(destination);
+    } catch (const std::runtime_error&) {
+      // An unreachable subnet or address: the next tick tries again.
+    }
+  }
 }
 
 void TForm1::IdUDPServer1UDPRead(std::string_view datagram) {

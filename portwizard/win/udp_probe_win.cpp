@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 #include <ws2tcpip.h>
+#include <iphlpapi.h>
 
 #include <memory>
 #include <stdexcept>
@@ -52,6 +53,32 @@ std::optional<std::vector<uint32_t>> UdpProbeWin::HostAddresses() {
   }
   WSACleanup();
   return addresses;
+}
+
+std::optional<std::vector<AdapterNetwork>> UdpProbeWin::AdapterNetworks() {
+  constexpr ULONG kFlags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
+  ULONG size = 16 * 1024;
+  std::vector<unsigned char> buffer;
+  ULONG result = ERROR_BUFFER_OVERFLOW;
+  // The list may grow between the two calls; a few tries are enough.
+  for (int attempt = 0; attempt < 3 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
+    buffer.resize(size);
+    result = GetAdaptersAddresses(AF_INET, kFlags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()),
+                                  &size);
+  }
+  if (result == ERROR_NO_DATA) return std::vector<AdapterNetwork>{};
+  if (result != NO_ERROR) return std::nullopt;
+  std::vector<AdapterNetwork> networks;
+  for (auto* adapter = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); adapter; adapter = adapter->Next) {
+    if (adapter->OperStatus != IfOperStatusUp || adapter->IfType == IF_TYPE_SOFTWARE_LOOPBACK) continue;
+    for (IP_ADAPTER_UNICAST_ADDRESS* unicast = adapter->FirstUnicastAddress; unicast; unicast = unicast->Next) {
+      const sockaddr* address = unicast->Address.lpSockaddr;
+      if (address == nullptr || address->sa_family != AF_INET) continue;
+      const auto* in = reinterpret_cast<const sockaddr_in*>(address);
+      networks.push_back({ntohl(in->sin_addr.s_addr), unicast->OnLinkPrefixLength});
+    }
+  }
+  return networks;
 }
 
 void UdpProbeWin::SendProbe(const std::string& destination) {

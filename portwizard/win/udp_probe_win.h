@@ -30,6 +30,7 @@ class UdpProbeWin final : public NetworkProbe {
   UdpProbeWin& operator=(const UdpProbeWin&) = delete;
 
   std::optional<std::vector<uint32_t>> HostAddresses() override;
+  std::optional<std::vector<AdapterNetwork>> AdapterNetworks() override;
   void SendProbe(const std::string& destination) override;
 
   // The port the listener is bound to; 0 before the first probe.

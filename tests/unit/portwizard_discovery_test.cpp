@@ -62,6 +62,33 @@ TEST(Probe, GoesToEachAddressesSlashTwentyFourFromTheLastToTheFirst) {
   EXPECT_TRUE(ProbeDestinations({}).empty());
 }
 
+TEST(Probe, EachAdaptersSubnetBroadcastOnceBesidesTheHostsProbes) {
+  const std::vector<AdapterNetwork> networks{
+      {0x0A4D0001, 16},  // 10.77.0.1/16
+      {0xC0A80105, 24},  // 192.168.1.5/24, probed already
+      {0x0A4E0001, 30},  // 10.78.0.1/30
+      {0x0A4D0309, 16},  // the same /16 again
+      {0xAC100A0A, 23},  // 172.16.10.10/23
+      {0x0A000001, 0},   // no broadcast of its own: never 255.255.255.255
+      {0x0A000002, 31},
+      {0x0A000003, 32},
+  };
+  EXPECT_EQ(SubnetBroadcasts(networks, {"192.168.1.255"}),
+            (std::vector<std::string>{"10.77.255.255", "10.78.0.3", "172.16.11.255"}));
+  EXPECT_TRUE(SubnetBroadcasts({}, {}).empty());
+}
+
+TEST(Probe, OnlyACompleteUnicastAddressIsProbedDirectly) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"10.77.3.9", "10.77.3.9"}, {"192.168.001.020", "192.168.1.20"}, {"127.0.0.1", "127.0.0.1"},
+      {"10.77.3", std::nullopt}, {"10.77.3.", std::nullopt},       {"10.77.3.9.", std::nullopt},
+      {"10.77.3.256", std::nullopt}, {"10.77.3.0009", std::nullopt}, {" 10.77.3.9", std::nullopt},
+      {"printer.local", std::nullopt}, {"", std::nullopt},         {"0.1.2.3", std::nullopt},
+      {"224.0.0.1", std::nullopt}, {"255.255.255.255", std::nullopt}, {"10.-1.3.9", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(DirectProbeAddress(text), expected) << text;
+}
+
 TEST(Reply, ReadsTheFirstOfEachFieldInEitherOrder) {
   struct Case {
     const char* what;

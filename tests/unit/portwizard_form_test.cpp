@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "common/files_memory.h"
@@ -72,11 +73,14 @@ TEST(WizardStartup, LanguageArgumentsChooseModeLanguageAndAreStored) {
 class FakeProbe final : public NetworkProbe {
  public:
   std::optional<std::vector<uint32_t>> HostAddresses() override { return addresses; }
+  std::optional<std::vector<AdapterNetwork>> AdapterNetworks() override { return networks; }
   void SendProbe(const std::string& destination) override {
-    if (failSends) throw std::runtime_error("Socket Error # 10051");
+    if (failSends || unreachable.count(destination) != 0) throw std::runtime_error("Socket Error # 10051");
     sent.push_back(destination);
   }
   std::optional<std::vector<uint32_t>> addresses = std::vector<uint32_t>{0xC0A80105, 0x0A000007};
+  std::optional<std::vector<AdapterNetwork>> networks;
+  std::set<std::string> unreachable;
   bool failSends = false;
   std::vector<std::string> sent;
 };
@@ -223,6 +227,33 @@ TEST_F(WizardFormTest, NoAddressesNoProbeAndAFailedSendIsAnError) {
   probe.addresses = std::vector<uint32_t>{0x7F000001};
   probe.failSends = true;
   EXPECT_THROW(Tick(), std::runtime_error);
+}
+
+// After the host's "a.b.c.255" probes: each adapter's real subnet, then a
+// complete address typed into the box; these never fail the tick.
+TEST_F(WizardFormTest, SubnetsAndATypedAddressAreProbedAfterTheHostsProbes) {
+  probe.networks = std::vector<AdapterNetwork>{{0xC0A80105, 24}, {0x0A4D0001, 16}, {0x0A4E0001, 30}};
+  TForm1& f = Make(false);
+  f.Show();
+  const std::vector<std::string> each{"10.0.0.255", "192.168.1.255", "10.77.255.255", "10.78.0.3"};
+  EXPECT_EQ(probe.sent, each);
+  for (const char* text : {"10.77.3", "10.77.3.", "10.77.3.9x", "255.255.255.255", "10.77.3.9 10.1.1.1"}) {
+    probe.sent.clear();
+    f.LabeledEditIP->UserSetText(text);
+    ASSERT_EQ(f.LabeledEditIP->Text(), text);
+    Tick();
+    EXPECT_EQ(probe.sent, each) << text;
+  }
+  probe.sent.clear();
+  f.LabeledEditIP->UserSetText(" 10.77.3.9 ");
+  probe.unreachable = {"10.77.255.255"};
+  Tick();
+  EXPECT_EQ(probe.sent, (std::vector<std::string>{"10.0.0.255", "192.168.1.255", "10.78.0.3", "10.77.3.9"}));
+  probe.networks.reset();
+  probe.addresses.reset();
+  probe.sent.clear();
+  Tick();
+  EXPECT_EQ(probe.sent, std::vector<std::string>{"10.77.3.9"});
 }
 
 TEST_F(WizardFormTest, NetworkInstallMakesPortAndQueueThenTheDefaultPrinter) {

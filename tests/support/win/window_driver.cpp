@@ -4,6 +4,8 @@
 //                                          holds MIN rows, then prints each row
 //                                          (columns separated by tabs, UTF-8)
 //   window_driver TITLE click CAPTION      presses the button with that caption
+//   window_driver TITLE type TEXT          puts TEXT into the window's first
+//                                          edit box, as typing it would
 // Exit code 0 on success, 1 when the window, the list or the button is not
 // there in time, 2 on bad arguments.
 #include <windows.h>
@@ -85,6 +87,11 @@ int wmain(int argc, wchar_t** argv) {
       if (action == L"click") {
         if (HWND button = Child(window, L"Button", argv[3])) {
           PostMessageW(button, BM_CLICK, 0, 0);
+          return 0;
+        }
+      } else if (action == L"type") {
+        if (HWND edit = Child(window, L"Edit", nullptr)) {
+          SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
           return 0;
         }
       } else if (action == L"rows") {
