@@ -39,7 +39,11 @@ PY
 logs=$E2E_TMP/logs
 mkdir -p "$logs"
 
-# The printers' namespace, joined to this one by the veth pair va/vb.
+# The printers' namespace, joined to this one by the veth pair va/vb. A
+# default route, as a real host has, lets the host's "a.b.c.255" probes be
+# sent: 10.78.0.255 is no broadcast of the /30, and without a route its send
+# fails (the wizard's start-up error); with one it goes to va, where nothing
+# answers it.
 unshare -n bash -c '
   for _ in $(seq 200); do ip link show vb >/dev/null 2>&1 && break; sleep 0.05; done
   ip link set lo up && ip addr add 10.77.3.9/16 dev vb && ip addr add 10.77.3.10/16 dev vb && ip link set vb up &&
@@ -48,7 +52,8 @@ unshare -n bash -c '
 printers=$!
 ip link add va type veth peer name vb && ip link set vb netns "$printers" &&
   ip addr add 10.77.0.1/16 dev va && ip link set va up &&
-  ip link add vc type veth peer name vd && ip addr add 10.78.0.1/30 dev vc && ip link set vc up && ip link set vd up
+  ip link add vc type veth peer name vd && ip addr add 10.78.0.1/30 dev vc && ip link set vc up && ip link set vd up &&
+  ip route add default dev va
 check "the namespaces' links are set up" $? 0
 # In this namespace: the /30's broadcast address, and a witness for the
 # limited broadcast.
@@ -60,7 +65,8 @@ for _ in $(seq 200); do [ "$(ls "$logs" | grep -c '^ready-')" = 2 ] && break; sl
 package=$E2E_TMP/package
 bash "$E2E_ROOT/scripts/package.sh" "$BIN" "$package" >/dev/null
 set_drv_language ""
-(cd "$package" && exec "$WINE_RUN" "$package/portwizard.exe") &
+# English, whatever the machine: the driver finds the window by its title.
+(cd "$package" && PRAVIK_LOCALE=en_US.UTF-8 exec "$WINE_RUN" "$package/portwizard.exe") &
 wizard=$!
 
 rows() { "$WINE_RUN" "$BIN/window_driver.exe" InstallPrinter rows "$1" "$2" | tr -d '\r' | sort; }
