@@ -19,8 +19,8 @@ cat >"$responders" <<'PY'
 import os, select, socket, sys
 log_dir = sys.argv[1]
 sockets = {}
-for spec in sys.argv[2:]:
-    name, address, reply = spec.split("|")
+for entry in sys.argv[2:]:
+    name, address, reply = entry.split("|")
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     s.bind((address, 3000))
