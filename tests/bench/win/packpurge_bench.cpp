@@ -12,17 +12,14 @@
 #include "common/win/files_win.h"
 #include "common/win/process_runner_win.h"
 #include "common/win/unicode.h"
+#include "tests/bench/win/bench_clock.h"
 #include "tests/support/win/scratch_folder.h"
 
 namespace {
 
 using namespace pravik;
 
-double Millis(LARGE_INTEGER from, LARGE_INTEGER to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return 1e3 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using pravik::bench::Millis;
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;

@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "common/win/process_runner_win.h"
+#include "tests/bench/win/bench_clock.h"
 
 namespace {
 
 using namespace pravik;
 
-double Millis(LARGE_INTEGER from, LARGE_INTEGER to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return 1e3 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using pravik::bench::Millis;
 
 void Measure(const char* what, const std::string& args, int runs) {
   win::WinProcessRunner runner;

@@ -12,6 +12,7 @@
 
 #include "common/win/unicode.h"
 #include "sim/printer/win/pipe_server_win.h"
+#include "tests/bench/win/bench_clock.h"
 #include "tests/support/usb_dialog_read.h"
 #include "common/usb/usb_lookup.h"
 #include "common/usb/win/usb_port_win.h"
@@ -34,11 +35,7 @@ class PipePort final : public usb::UsbPrinterPort {
   std::string path_;
 };
 
-double Millis(LARGE_INTEGER from, LARGE_INTEGER to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return 1e3 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using pravik::bench::Millis;
 
 // Mean and median milliseconds of `rounds` runs of `f`, `pauseMs` apart.
 void Report(const char* what, int rounds, const std::function<void()>& f, DWORD pauseMs = 0) {
