@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 
 #include "tunedeck/preview/steps.h"
 
@@ -38,14 +37,35 @@ constexpr int kMinValue = -127, kMaxValue = 382;
 
 }  // namespace
 
-// Eight bytes, so that a step is one scaled index away from another.
-struct alignas(8) DitherStep {
-  int8_t right, lowerLeft, lower, lowerRight;  // |share| <= 127 x 7 / 16
-  uint32_t pixel;                              // the value shown: 0 or 0x00FFFFFF
+// The shares to the row below travel in one pointer-sized word of slots,
+// each share made positive by a bias: lower-left in the lowest slot, then
+// lower, then lower-right. A pixel's word added to the running word shifted
+// down by one slot leaves in the lowest slot what the pixel to the left of it
+// receives from above: three shares (|share| <= 127 x 5 / 16 = 39) and three
+// biases. A 64-bit word has room for 16-bit slots that hold the shares
+// already as distances in the table of steps; a 32-bit word has 10-bit slots
+// of plain shares.
+using Shares = uintptr_t;
+
+// A Floyd-Steinberg step for one value: the share to the right, the pixel
+// shown and the three shares to the row below.
+struct alignas(16) DitherStep {
+  int32_t right;   // the share to the right, as a distance in this table's bytes
+  uint32_t pixel;  // 0 or 0x00FFFFFF
+  Shares lower;    // lower-left, lower and lower-right, each in its slot
 };
-static_assert(sizeof(DitherStep) == 8);
+static_assert(sizeof(DitherStep) == 16);
 
 namespace {
+
+constexpr bool kWideShares = sizeof(Shares) == 8;
+constexpr int kSlotBits = kWideShares ? 16 : 10;
+constexpr Shares kSlotMask = (Shares{1} << kSlotBits) - 1;
+// What one unit of a share is in a slot, and what a slot's unit is in bytes.
+constexpr Shares kSlotUnit = kWideShares ? sizeof(DitherStep) : 1;
+constexpr Shares kSlotBytes = sizeof(DitherStep) / kSlotUnit;
+constexpr int kShareBias = 64;
+static_assert((3 * (kShareBias + 39) + 1) * kSlotUnit <= kSlotMask);
 
 // Each share is truncated toward zero on its own and the remainder is lost.
 // Reversed, the pixel shown is the other one.
@@ -54,9 +74,11 @@ constexpr auto DitherSteps(bool reverse) {
   for (int v = kMinValue; v <= kMaxValue; ++v) {
     const int32_t n = v >= 128 ? 255 : 0;
     const int32_t e = v - n;
-    steps[v - kMinValue] = {static_cast<int8_t>(e * 7 / 16), static_cast<int8_t>(e * 3 / 16),
-                            static_cast<int8_t>(e * 5 / 16), static_cast<int8_t>(e * 1 / 16),
-                            static_cast<uint32_t>(reverse ? 255 - n : n) * 0x010101u};
+    const Shares lowerLeft = (e * 3 / 16 + kShareBias) * kSlotUnit, lower = (e * 5 / 16 + kShareBias) * kSlotUnit,
+                 lowerRight = (e * 1 / 16 + kShareBias) * kSlotUnit;
+    steps[v - kMinValue] = {e * 7 / 16 * static_cast<int32_t>(sizeof(DitherStep)),
+                            static_cast<uint32_t>(reverse ? 255 - n : n) * 0x010101u,
+                            lowerLeft | lower << kSlotBits | lowerRight << 2 * kSlotBits};
   }
   return steps;
 }
@@ -256,31 +278,76 @@ void RenderPasses::Threshold(int blackLevel, bool reverse, Bitmap32& output) con
 
 namespace {
 
-// One row of Floyd-Steinberg. A value is held as its step in the table, and a
-// share moves it along the table, so the row's critical path is one load per
-// pixel: the step of the pixel's own value, indexed by the share from the
-// left. The shares to the row below are summed in registers and stored, on
-// top of that row's grey value through the gamma table, once a pixel has
-// received its last one.
-struct DitherRow {
-  const DitherStep* const* values;
-  uint32_t* out;
-  const DitherStep** below;
-  const uint8_t* greyBelow;
-  ptrdiff_t fromLeft = 0, lower = 0, lowerRight = 0;
+// Floyd-Steinberg over the table of steps. A value is held as its step, and
+// the share from the left moves it along the table, so a row's critical path
+// is one load per pixel. That path is as short as it gets; two rows are
+// walked together instead, the lower one pixel behind, so that the processor
+// runs their two paths side by side.
+class DitherWalk {
+ public:
+  // fromAbove[g]: the address of the step of grey value g through the gamma
+  // table, less the biases of the three shares it gets from above.
+  explicit DitherWalk(const uintptr_t* fromAbove) : fromAbove_(fromAbove) {}
 
-  template <bool kFirst>
-  void Step(int x, const DitherStep* steps, const uint8_t* gamma) {
-    const DitherStep& step = values[x][fromLeft];
-    out[x] = step.pixel;
-    fromLeft = step.right;
-    if (!kFirst) below[x - 1] = steps + (gamma[greyBelow[x - 1]] + lower + step.lowerLeft);
-    lower = lowerRight + step.lower;
-    lowerRight = step.lowerRight;
+  // The value of a pixel of grey g that got the lowest slot of shares.
+  const DitherStep* Value(uint8_t g, Shares shares) const {
+    return reinterpret_cast<const DitherStep*>(fromAbove_[g] + (shares & kSlotMask) * kSlotBytes);
   }
-  void Finish(int width, const DitherStep* steps, const uint8_t* gamma) {
-    below[width - 1] = steps + (gamma[greyBelow[width - 1]] + lower);
+  // The value of a pixel of grey g that gets nothing from above.
+  const DitherStep* Value(uint8_t g) const { return Value(g, 3 * kShareBias * kSlotUnit); }
+
+  // One row: its values in, its pixels out, and in their place the values
+  // of the row below, from that row's grey values and the shares. A value is
+  // replaced once it has been read.
+  void OneRow(const DitherStep** values, uint32_t* out, const uint8_t* greyBelow, int w) const {
+    Row row;
+    row.Step(values[0], out[0]);
+    for (int x = 1; x < w; ++x) {
+      row.Step(values[x], out[x]);
+      values[x - 1] = Value(greyBelow[x - 1], row.shares);
+    }
+    values[w - 1] = Value(greyBelow[w - 1], row.Last());
   }
+
+  // Two rows, the second one pixel behind the first: a pixel of the second
+  // row starts once the first row has handed it its last share.
+  void TwoRows(const DitherStep** values, uint32_t* out, uint32_t* outSecond, const uint8_t* greySecond,
+               const uint8_t* greyBelow, int w) const {
+    Row first, second;
+    first.Step(values[0], out[0]);
+    if (w > 1) {
+      first.Step(values[1], out[1]);
+      second.Step(Value(greySecond[0], first.shares), outSecond[0]);
+    }
+    for (int x = 2; x < w; ++x) {
+      first.Step(values[x], out[x]);
+      second.Step(Value(greySecond[x - 1], first.shares), outSecond[x - 1]);
+      values[x - 2] = Value(greyBelow[x - 2], second.shares);
+    }
+    second.Step(Value(greySecond[w - 1], first.Last()), outSecond[w - 1]);
+    if (w > 1) values[w - 2] = Value(greyBelow[w - 2], second.shares);
+    values[w - 1] = Value(greyBelow[w - 1], second.Last());
+  }
+
+ private:
+  struct Row {
+    intptr_t right = 0;
+    // The first pixel gets nothing from a pixel to its left: its slot starts
+    // with that share's bias alone.
+    Shares shares = kShareBias * kSlotUnit << 2 * kSlotBits;
+
+    void Step(const DitherStep* value, uint32_t& out) {
+      const DitherStep* step =
+          reinterpret_cast<const DitherStep*>(reinterpret_cast<const char*>(value) + right);
+      out = step->pixel;
+      right = step->right;
+      shares = (shares >> kSlotBits) + step->lower;
+    }
+    // The last pixel's shares: none comes from a pixel to its right.
+    Shares Last() const { return (shares >> kSlotBits) + kShareBias * kSlotUnit; }
+  };
+
+  const uintptr_t* fromAbove_;
 };
 
 }  // namespace
@@ -291,13 +358,15 @@ void RenderPasses::Dither(int blackLevel, bool reverse, Bitmap32& output) {
     gammaLevel_ = blackLevel;
   }
   const int w = width_, h = height_;
-  const DitherStep* steps = (reverse ? kDitherStepsReversed : kDitherSteps).data() - kMinValue;
-  const uint8_t* gamma = gamma_.data();
-  current_.resize(w);
-  next_.resize(w);
-  const DitherStep** current = current_.data();
-  const DitherStep** next = next_.data();
-  for (int x = 0; x < w; ++x) current[x] = steps + gamma[grey_[x]];
+  const DitherStep* table = (reverse ? kDitherStepsReversed : kDitherSteps).data();
+  // Unsigned arithmetic: the address less the biases may lie before the table.
+  for (int g = 0; g < 256; ++g) {
+    fromAbove_[g] = reinterpret_cast<uintptr_t>(table + (gamma_[g] - kMinValue)) - 3 * kShareBias * sizeof(DitherStep);
+  }
+  const DitherWalk walk(fromAbove_.data());
+  values_.resize(w);
+  const DitherStep** current = values_.data();
+  for (int x = 0; x < w; ++x) current[x] = walk.Value(grey_[x]);
   // A row below the last one is never read; any grey row keeps its values
   // inside the table.
   auto greyRow = [this, w, h](int y) { return grey_ + static_cast<size_t>(std::min(y, h - 1)) * w; };
@@ -306,27 +375,30 @@ void RenderPasses::Dither(int blackLevel, bool reverse, Bitmap32& output) {
   // (7 x 2 / 16 truncates to 0): it is shown as it is, and the row below
   // starts from its grey values alone. White fields around a zoomed picture
   // are such rows.
-  auto quiet = [steps, w](const DitherStep* const* values) {
+  const DitherStep* black = table - kMinValue;
+  const DitherStep* white = black + 255;
+  auto quiet = [black, white, w](const DitherStep* const* values) {
     for (int x = 0; x < w; ++x) {
       const DitherStep* v = values[x];
-      if ((v < steps - 2 || v > steps + 2) && (v < steps + 253 || v > steps + 257)) return false;
+      if ((v < black - 2 || v > black + 2) && (v < white - 2 || v > white + 2)) return false;
     }
     return true;
   };
 
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < h;) {
     if (quiet(current)) {
       uint32_t* out = output.Row(y);
       for (int x = 0; x < w; ++x) out[x] = current[x]->pixel;
       const uint8_t* grey = greyRow(y + 1);
-      for (int x = 0; x < w; ++x) current[x] = steps + gamma[grey[x]];
-      continue;
+      for (int x = 0; x < w; ++x) current[x] = walk.Value(grey[x]);
+      ++y;
+    } else if (y + 1 < h) {
+      walk.TwoRows(current, output.Row(y), output.Row(y + 1), greyRow(y + 1), greyRow(y + 2), w);
+      y += 2;
+    } else {
+      walk.OneRow(current, output.Row(y), greyRow(y + 1), w);
+      ++y;
     }
-    DitherRow row{current, output.Row(y), next, greyRow(y + 1)};
-    row.Step<true>(0, steps, gamma);
-    for (int x = 1; x < w; ++x) row.Step<false>(x, steps, gamma);
-    row.Finish(w, steps, gamma);
-    std::swap(current, next);
   }
 }
 

@@ -59,12 +59,14 @@ class RenderPasses {
   Taps columns_, rows_;
   std::vector<double> products_;
   int productRows_[4] = {-1, -1, -1, -1};
-  // Pass 3: Floyd-Steinberg's current row and the one below, each value held
-  // as its entry in the table of steps.
-  std::vector<const DitherStep*> current_, next_;
-  // The gamma table of the last dithered render's black level.
+  // Pass 3: Floyd-Steinberg's values of the row to walk, each held as its
+  // entry in the table of steps.
+  std::vector<const DitherStep*> values_;
+  // The gamma table of the last dithered render's black level, and for each
+  // grey value where it starts in the table of steps through it.
   int gammaLevel_ = -1;
   std::array<uint8_t, 256> gamma_{};
+  std::array<uintptr_t, 256> fromAbove_{};
 };
 
 }  // namespace pravik::tunedeck::preview
