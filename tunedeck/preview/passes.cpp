@@ -1,7 +1,6 @@
 #include "tunedeck/preview/passes.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -221,13 +220,6 @@ const double* RenderPasses::RowProducts(int canvasRow) {
   double* slot = products_.data() + (canvasRow & 3) * 2 * n;
   if (productRows_[canvasRow & 3] == canvasRow) return slot;
   productRows_[canvasRow & 3] = canvasRow;
-  // Source rows lie a page or more apart, where the hardware does not fetch
-  // ahead: the next one is asked for while this one is read.
-  if (y + 1 < pictureHeight_ && picks_.lowest <= picks_.highest) {
-    const uint8_t* ahead = pictureRows_[y + 1];
-    for (int x = picks_.lowest; x <= picks_.highest; x += 64) __builtin_prefetch(ahead + x);
-    __builtin_prefetch(ahead + picks_.highest);
-  }
   const uint8_t* row = pictureRows_[y];
   MultiplyPicked(row, picks_.a.data(), columns_.weightA.data(), picks_.firstA, picks_.endA, slot);
   MultiplyPicked(row, picks_.b.data(), columns_.weightB.data(), picks_.firstB, picks_.endB, slot + n);
@@ -272,8 +264,6 @@ void RenderPasses::ZoomOntoFrame(const PreviewControls& c, int frameWidth, int f
   rows_.Make(scaledHeight, frameHeight, top, height);
   const int n = width;
   // The taps are in ascending order, so those on the picture are one run.
-  picks_.lowest = INT_MAX;
-  picks_.highest = INT_MIN;
   auto pick = [this, n](const std::vector<int>& taps, std::vector<int>& picks, int& first, int& end) {
     first = static_cast<int>(std::lower_bound(taps.begin(), taps.end(), pictureLeft_) - taps.begin());
     end = static_cast<int>(std::lower_bound(taps.begin(), taps.end(), pictureLeft_ + pictureWidth_) - taps.begin());
@@ -281,8 +271,6 @@ void RenderPasses::ZoomOntoFrame(const PreviewControls& c, int frameWidth, int f
     for (int i = first; i < end; ++i) {
       const int column = taps[i] - pictureLeft_;
       picks[i] = pictureColumns_ ? pictureColumns_[column] : column;
-      picks_.lowest = std::min(picks_.lowest, picks[i]);
-      picks_.highest = std::max(picks_.highest, picks[i]);
     }
   };
   pick(columns_.a, picks_.a, picks_.firstA, picks_.endA);

@@ -47,8 +47,6 @@ class RenderPasses {
   struct Picks {
     std::vector<int> a, b;
     int firstA = 0, endA = 0, firstB = 0, endB = 0;
-    // The span of a picture row that the picks read, to fetch ahead.
-    int lowest = 0, highest = 0;
   };
 
   void FitOntoCanvas(const GreyImage& source, const PreviewControls& controls, int frameWidth, int frameHeight);
