@@ -22,12 +22,25 @@ void Reshape(Raster<Pixel>& picture, int width, int height) {
   picture.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
 }
 
-// Grey values as doubles, for the zoom's products.
-constexpr auto kByteValues = [] {
-  std::array<double, 256> values{};
-  for (int v = 0; v < 256; ++v) values[v] = v;
-  return values;
-}();
+// The source pixel under the centre of each of `stretched` pixels, as the
+// plain stretch picks it: (2i + 1) x size / (2 x stretched), carried from one
+// pixel to the next instead of a 64-bit division each. In reverse order when
+// mirrored.
+void NearestPixels(int size, int stretched, bool mirror, std::vector<int>& pixels) {
+  pixels.resize(stretched);
+  const int64_t denominator = 2 * int64_t{stretched};
+  const int64_t stepQuotient = 2 * int64_t{size} / denominator, stepRemainder = 2 * int64_t{size} % denominator;
+  int64_t quotient = size / denominator, remainder = size % denominator;
+  for (int i = 0; i < stretched; ++i) {
+    pixels[mirror ? stretched - 1 - i : i] = static_cast<int>(quotient);
+    quotient += stepQuotient;
+    remainder += stepRemainder;
+    if (remainder >= denominator) {
+      remainder -= denominator;
+      ++quotient;
+    }
+  }
+}
 
 // Floyd-Steinberg for every value a pixel can reach: grey values lie in
 // 0..255 and the shares a pixel receives add up to at most its neighbours'
@@ -88,6 +101,9 @@ constexpr auto kDitherStepsReversed = DitherSteps(true);
 }  // namespace
 
 void RenderPasses::Taps::Make(int targetSize, int sourceSize, int first, int count) {
+  const int run[4] = {targetSize, sourceSize, first, count};
+  if (std::equal(std::begin(run), std::end(run), std::begin(made))) return;
+  std::copy(std::begin(run), std::end(run), std::begin(made));
   a.resize(count);
   b.resize(count);
   weightA.resize(count);
@@ -125,18 +141,19 @@ void RenderPasses::FitOntoCanvas(const GreyImage& source, const PreviewControls&
   const int w = quarter ? stretchHeight : stretchWidth;
   const int h = quarter ? stretchWidth : stretchHeight;
 
-  uint8_t* origin;
-  if (c.ComboBoxZoomIndex != 10) {
-    // The zoom's canvas: the picture centred on white, with the resampler's
-    // white border. The fitted picture is never larger than the frame.
-    canvasStride_ = frameWidth + 2;
-    canvas_.assign(static_cast<size_t>(canvasStride_) * (frameHeight + 2), 255);
-    origin = canvas_.data() + static_cast<size_t>(canvasStride_) * (1 + (frameHeight - h) / 2) + 1 +
-             (frameWidth - w) / 2;
-  } else {
-    canvasStride_ = w;
-    canvas_.resize(static_cast<size_t>(w) * h);
-    origin = canvas_.data();
+  const bool zoom = c.ComboBoxZoomIndex != 10;
+  // On the zoom's canvas the picture is centred on white; it is never
+  // larger than the frame.
+  pictureLeft_ = 1 + (frameWidth - w) / 2;
+  pictureTop_ = 1 + (frameHeight - h) / 2;
+  pictureWidth_ = w;
+  pictureHeight_ = h;
+  pictureRows_.resize(h);
+  pictureColumns_ = nullptr;
+  // An upright zoomed picture is read from the source in place.
+  const bool copied = !zoom || quarter;
+  canvas_.resize(copied ? static_cast<size_t>(w) * h : 0);
+  if (!zoom) {
     grey_ = canvas_.data();
     width_ = w;
     height_ = h;
@@ -147,15 +164,15 @@ void RenderPasses::FitOntoCanvas(const GreyImage& source, const PreviewControls&
   // as mirrors of the output's axes.
   const bool halfTurn = angle == 180 || angle == 270;
   const bool mirrorX = c.CheckBoxFlipHorizontal != halfTurn, mirrorY = c.CheckBoxFlipVertical != halfTurn;
-  auto nearest = [](int i, int size, int stretched) {
-    return static_cast<int>((2LL * i + 1) * size / (2LL * stretched));
-  };
-  sourceColumns_.resize(quarter ? h : w);
-  sourceRows_.resize(quarter ? w : h);
-  const size_t stride = static_cast<size_t>(canvasStride_);
+  uint8_t* origin = canvas_.data();
   if (!quarter) {
-    for (int x = 0; x < w; ++x) sourceColumns_[x] = nearest(mirrorX ? w - 1 - x : x, source.width, stretchWidth);
-    for (int y = 0; y < h; ++y) sourceRows_[y] = nearest(mirrorY ? h - 1 - y : y, source.height, stretchHeight);
+    NearestPixels(source.width, stretchWidth, mirrorX, sourceColumns_);
+    NearestPixels(source.height, stretchHeight, mirrorY, sourceRows_);
+    if (!copied) {
+      for (int y = 0; y < h; ++y) pictureRows_[y] = source.Row(sourceRows_[y]);
+      pictureColumns_ = sourceColumns_.data();
+      return;
+    }
     // The rows read lie a page or more apart, where the hardware does not
     // fetch ahead: the row after next is asked for while this one is copied.
     const int firstColumn = std::min(sourceColumns_.front(), sourceColumns_.back());
@@ -167,55 +184,72 @@ void RenderPasses::FitOntoCanvas(const GreyImage& source, const PreviewControls&
         __builtin_prefetch(ahead + lastColumn);
       }
       const uint8_t* from = source.Row(sourceRows_[y]);
-      uint8_t* to = origin + y * stride;
+      uint8_t* to = origin + static_cast<size_t>(y) * w;
       for (int x = 0; x < w; ++x) to[x] = from[sourceColumns_[x]];
     }
   } else {
     // Turned a quarter clockwise: output column x is a source row (read
     // along, so the source is read in its own order), output row y a column.
-    for (int y = 0; y < h; ++y) sourceColumns_[y] = nearest(mirrorY ? h - 1 - y : y, source.width, stretchWidth);
-    for (int x = 0; x < w; ++x) sourceRows_[x] = nearest(mirrorX ? x : w - 1 - x, source.height, stretchHeight);
+    NearestPixels(source.width, stretchWidth, mirrorY, sourceColumns_);
+    NearestPixels(source.height, stretchHeight, !mirrorX, sourceRows_);
     for (int x = 0; x < w; ++x) {
       const uint8_t* from = source.Row(sourceRows_[x]);
       uint8_t* to = origin + x;
-      for (int y = 0; y < h; ++y) to[y * stride] = from[sourceColumns_[y]];
+      for (int y = 0; y < h; ++y) to[static_cast<size_t>(y) * w] = from[sourceColumns_[y]];
     }
   }
+  for (int y = 0; y < h; ++y) pictureRows_[y] = origin + static_cast<size_t>(y) * w;
 }
+
+namespace {
+
+// value x weight for the taps in [first, end), the values picked from a row.
+void MultiplyPicked(const uint8_t* row, const int* picks, const double* weights, int first, int end,
+                    double* products) {
+  int i = first;
+#if defined(__SSE2__)
+  // A grey value v below the low half of 2^52's bits is the double 2^52 + v:
+  // subtracting 2^52 leaves v exactly, with no conversion or table lookup.
+  const __m128i exponent = _mm_set1_epi32(0x43300000);
+  const __m128d twoTo52 = _mm_set1_pd(4503599627370496.0);
+  auto values = [&](int k) {
+#if defined(__x86_64__)
+    const __m128i pair = _mm_cvtsi64_si128(row[picks[k]] | static_cast<uint64_t>(row[picks[k + 1]]) << 32);
+#else
+    const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(row[picks[k]]), _mm_cvtsi32_si128(row[picks[k + 1]]));
+#endif
+    return _mm_sub_pd(_mm_castsi128_pd(_mm_unpacklo_epi32(pair, exponent)), twoTo52);
+  };
+  for (; i + 4 <= end; i += 4) {
+    _mm_storeu_pd(products + i, _mm_mul_pd(values(i), _mm_loadu_pd(weights + i)));
+    _mm_storeu_pd(products + i + 2, _mm_mul_pd(values(i + 2), _mm_loadu_pd(weights + i + 2)));
+  }
+#endif
+  for (; i < end; ++i) products[i] = row[picks[i]] * weights[i];
+}
+
+}  // namespace
 
 // v x weight for both sample columns of every target column, for one canvas
 // row. A target row reads two canvas rows and most canvas rows serve more
-// than one target row, so each is multiplied out once.
+// than one target row, so each is multiplied out once. Only the taps on the
+// picture change from row to row: the others keep the white products that
+// ZoomOntoFrame put in every slot.
 const double* RenderPasses::RowProducts(int canvasRow) {
   const size_t n = columns_.a.size();
+  const int y = canvasRow - pictureTop_;
+  if (y < 0 || y >= pictureHeight_) return products_.data() + 4 * 2 * n;
   double* slot = products_.data() + (canvasRow & 3) * 2 * n;
   if (productRows_[canvasRow & 3] == canvasRow) return slot;
   productRows_[canvasRow & 3] = canvasRow;
-  const uint8_t* row = canvas_.data() + static_cast<size_t>(canvasRow) * canvasStride_;
-  const int* a = columns_.a.data();
-  const int* b = columns_.b.data();
-  const double* weightA = columns_.weightA.data();
-  const double* weightB = columns_.weightB.data();
-  size_t i = 0;
-#if defined(__SSE2__)
-  // Grey values as doubles from a table: two lookups fill a register.
-  const double* value = kByteValues.data();
-  for (; i + 2 <= n; i += 2) {
-    const __m128d va = _mm_loadh_pd(_mm_load_sd(value + row[a[i]]), value + row[a[i + 1]]);
-    const __m128d vb = _mm_loadh_pd(_mm_load_sd(value + row[b[i]]), value + row[b[i + 1]]);
-    _mm_storeu_pd(slot + i, _mm_mul_pd(va, _mm_loadu_pd(weightA + i)));
-    _mm_storeu_pd(slot + n + i, _mm_mul_pd(vb, _mm_loadu_pd(weightB + i)));
-  }
-#endif
-  for (; i < n; ++i) {
-    slot[i] = row[a[i]] * weightA[i];
-    slot[n + i] = row[b[i]] * weightB[i];
-  }
+  const uint8_t* row = pictureRows_[y];
+  MultiplyPicked(row, picks_.a.data(), columns_.weightA.data(), picks_.firstA, picks_.endA, slot);
+  MultiplyPicked(row, picks_.b.data(), columns_.weightB.data(), picks_.firstB, picks_.endB, slot + n);
   return slot;
 }
 
 void RenderPasses::ZoomOntoFrame(const PreviewControls& c, int frameWidth, int frameHeight) {
-  frame_.assign(static_cast<size_t>(frameWidth) * frameHeight, 255);
+  frame_.resize(static_cast<size_t>(frameWidth) * frameHeight);
   grey_ = frame_.data();
   width_ = frameWidth;
   height_ = frameHeight;
@@ -230,13 +264,58 @@ void RenderPasses::ZoomOntoFrame(const PreviewControls& c, int frameWidth, int f
   const int left = std::max(0, -x), top = std::max(0, -y);
   const int width = std::min(scaledWidth, frameWidth - x) - left;
   const int height = std::min(scaledHeight, frameHeight - y) - top;
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0) {
+    std::fill(frame_.begin(), frame_.end(), uint8_t{255});
+    return;
+  }
+  // The window is written whole: only the frame around it is white.
+  {
+    uint8_t* frame = frame_.data();
+    const size_t windowTop = static_cast<size_t>(y + top), windowBottom = windowTop + height;
+    const size_t windowLeft = static_cast<size_t>(x + left), windowRight = windowLeft + width;
+    std::fill(frame, frame + windowTop * frameWidth, uint8_t{255});
+    for (size_t row = windowTop; row < windowBottom; ++row) {
+      uint8_t* line = frame + row * frameWidth;
+      std::fill(line, line + windowLeft, uint8_t{255});
+      std::fill(line + windowRight, line + frameWidth, uint8_t{255});
+    }
+    std::fill(frame + windowBottom * frameWidth, frame + frame_.size(), uint8_t{255});
+  }
 
   columns_.Make(scaledWidth, frameWidth, left, width);
   rows_.Make(scaledHeight, frameHeight, top, height);
-  const size_t n = static_cast<size_t>(width);
-  products_.resize(4 * 2 * n);
+  const int n = width;
+  // The taps are in ascending order, so those on the picture are one run.
+  auto pick = [this, n](const std::vector<int>& taps, std::vector<int>& picks, int& first, int& end) {
+    first = static_cast<int>(std::lower_bound(taps.begin(), taps.end(), pictureLeft_) - taps.begin());
+    end = static_cast<int>(std::lower_bound(taps.begin(), taps.end(), pictureLeft_ + pictureWidth_) - taps.begin());
+    picks.resize(n);
+    for (int i = first; i < end; ++i) {
+      const int column = taps[i] - pictureLeft_;
+      picks[i] = pictureColumns_ ? pictureColumns_[column] : column;
+    }
+  };
+  pick(columns_.a, picks_.a, picks_.firstA, picks_.endA);
+  pick(columns_.b, picks_.b, picks_.firstB, picks_.endB);
+
+  // Four slots for the ring, then the products of a white row; the taps off
+  // the picture keep those in every slot.
+  const size_t stride = 2 * static_cast<size_t>(n);
+  products_.resize(5 * stride);
+  double* white = products_.data() + 4 * stride;
+  for (int i = 0; i < n; ++i) {
+    white[i] = 255 * columns_.weightA[i];
+    white[n + i] = 255 * columns_.weightB[i];
+  }
+  for (int ring = 0; ring < 4; ++ring) {
+    double* slot = products_.data() + ring * stride;
+    std::copy(white, white + picks_.firstA, slot);
+    std::copy(white + picks_.endA, white + n, slot + picks_.endA);
+    std::copy(white + n, white + n + picks_.firstB, slot + n);
+    std::copy(white + n + picks_.endB, white + stride, slot + n + picks_.endB);
+  }
   std::fill(std::begin(productRows_), std::end(productRows_), -1);
+
   for (int j = 0; j < height; ++j) {
     // Two rows one or two apart, or the same border row: never one slot.
     const double* upper = RowProducts(rows_.a[j]);
@@ -246,16 +325,22 @@ void RenderPasses::ZoomOntoFrame(const PreviewControls& c, int frameWidth, int f
     // The sum in the steps' order: upper row's two columns, then the lower
     // row's. The weights are not negative and add up to one, so the value
     // needs no clamping.
-    size_t i = 0;
+    int i = 0;
 #if defined(__SSE2__)
     const __m128d vha = _mm_set1_pd(ha), vhb = _mm_set1_pd(hb);
-    auto sum2 = [&](size_t k) {
+    auto sum2 = [&](int k) {
       __m128d s = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(upper + k), vha), _mm_mul_pd(_mm_loadu_pd(upper + n + k), vha));
       s = _mm_add_pd(s, _mm_mul_pd(_mm_loadu_pd(lower + k), vhb));
-      return _mm_add_pd(s, _mm_mul_pd(_mm_loadu_pd(lower + n + k), vhb));
+      return _mm_cvttpd_epi32(_mm_add_pd(s, _mm_mul_pd(_mm_loadu_pd(lower + n + k), vhb)));
     };
+    for (; i + 8 <= n; i += 8) {
+      const __m128i low = _mm_unpacklo_epi64(sum2(i), sum2(i + 2));
+      const __m128i high = _mm_unpacklo_epi64(sum2(i + 4), sum2(i + 6));
+      const __m128i words = _mm_packs_epi32(low, high);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(words, words));
+    }
     for (; i + 4 <= n; i += 4) {
-      const __m128i q = _mm_unpacklo_epi64(_mm_cvttpd_epi32(sum2(i)), _mm_cvttpd_epi32(sum2(i + 2)));
+      const __m128i q = _mm_unpacklo_epi64(sum2(i), sum2(i + 2));
       const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), q);
       const int32_t four = _mm_cvtsi128_si32(bytes);
       std::memcpy(to + i, &four, 4);
