@@ -6,6 +6,7 @@
 #include "tests/fuzz/fuzz_input.h"
 #include "tunedeck/preview/pnm.h"
 #include "tunedeck/preview/renderer.h"
+#include "tunedeck/preview/steps.h"
 
 namespace {
 
@@ -85,6 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(shown.width == host.frame_.width && shown.height == host.frame_.height);
   }
   for (uint32_t pixel : shown.pixels) FUZZ_CHECK(pixel == 0 || pixel == 0xFFFFFF);
+  // The fused passes give the pixels of the steps run one after the other.
+  Bitmap32 bySteps;
+  preview::RenderPicture(picture, c, host.frame_.width, host.frame_.height, bySteps);
+  FUZZ_CHECK(shown == bySteps);
   // A second render of the same state gives the same picture.
   const Bitmap32 first = shown;
   renderer.RenderPreview();

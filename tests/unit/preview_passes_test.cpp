@@ -14,22 +14,8 @@ namespace {
 
 // The pipeline as the steps describe it, each on the whole picture.
 Bitmap32 BySteps(const Bitmap32& source, const PreviewControls& c, int frameWidth, int frameHeight) {
-  const int angle = Angle(c);
   Bitmap32 output;
-  Fit(source, angle, frameWidth, frameHeight, output);
-  if (angle == 180 || angle == 270) Rotate180(output);
-  GreyImage grey;
-  ToGrey(output, grey);
-  if (c.CheckBoxFlipHorizontal) FlipHorizontal(grey);
-  if (c.CheckBoxFlipVertical) FlipVertical(grey);
-  Zoom(grey, frameWidth, frameHeight, c);
-  if (c.RadioButtonHalftoneBW) {
-    ApplyThreshold(grey, c.TrackBarBlacknessAdjust);
-  } else {
-    Dither(grey, c.TrackBarBlacknessAdjust);
-  }
-  if (c.CheckBoxEffectReverse) Reverse(grey);
-  ToPixels(grey, output);
+  RenderPicture(source, c, frameWidth, frameHeight, output);
   return output;
 }
 

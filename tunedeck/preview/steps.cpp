@@ -1,7 +1,5 @@
 #include "tunedeck/preview/steps.h"
 
-#include "tunedeck/preview/passes.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -280,9 +278,22 @@ void ToPixels(const GreyImage& grey, Bitmap32& output) {
 
 void RenderPicture(const Bitmap32& source, const PreviewControls& c, int frameWidth, int frameHeight,
                    Bitmap32& output) {
+  if (!FrameFits(frameWidth, frameHeight)) throw ui::PictureError("the preview frame is too large to render");
+  const int angle = Angle(c);
+  Fit(source, angle, frameWidth, frameHeight, output);
+  if (angle == 180 || angle == 270) Rotate180(output);
   GreyImage grey;
-  ToGrey(source, grey);
-  RenderPasses().Render(grey, c, frameWidth, frameHeight, output);
+  ToGrey(output, grey);
+  if (c.CheckBoxFlipHorizontal) FlipHorizontal(grey);
+  if (c.CheckBoxFlipVertical) FlipVertical(grey);
+  Zoom(grey, frameWidth, frameHeight, c);
+  if (c.RadioButtonHalftoneBW) {
+    ApplyThreshold(grey, c.TrackBarBlacknessAdjust);
+  } else {
+    Dither(grey, c.TrackBarBlacknessAdjust);
+  }
+  if (c.CheckBoxEffectReverse) Reverse(grey);
+  ToPixels(grey, output);
 }
 
 }  // namespace pravik::tunedeck::preview

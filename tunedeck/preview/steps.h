@@ -80,9 +80,10 @@ void Reverse(GreyImage& grey);
 void ToPixels(const GreyImage& grey, Bitmap32& output);
 
 // A render's picture for a frameWidth x frameHeight frame: fitted, turned,
-// grey, flipped, zoomed, halftoned and reversed as the controls say, the
-// pixels of the steps above run one after the other (RenderPasses fuses
-// them). Throws PictureError for a frame that does not fit kMaxFramePixels.
+// grey, flipped, zoomed, halftoned and reversed as the controls say, by the
+// steps above run one after the other on whole pictures. The renderer uses
+// RenderPasses, which fuses them; this is what its pixels are held to.
+// Throws PictureError for a frame that does not fit kMaxFramePixels.
 void RenderPicture(const Bitmap32& source, const PreviewControls& controls, int frameWidth, int frameHeight,
                    Bitmap32& output);
 
