@@ -198,7 +198,9 @@ void RenderPasses::FitOntoCanvas(const GreyImage& source, const PreviewControls&
       for (int y = 0; y < h; ++y) to[static_cast<size_t>(y) * w] = from[sourceColumns_[y]];
     }
   }
-  for (int y = 0; y < h; ++y) pictureRows_[y] = origin + static_cast<size_t>(y) * w;
+  if (zoom) {
+    for (int y = 0; y < h; ++y) pictureRows_[y] = origin + static_cast<size_t>(y) * w;
+  }
 }
 
 namespace {
@@ -208,8 +210,9 @@ void MultiplyPicked(const uint8_t* row, const int* picks, const double* weights,
                     double* products) {
   int i = first;
 #if defined(__SSE2__)
-  // A grey value v below the low half of 2^52's bits is the double 2^52 + v:
-  // subtracting 2^52 leaves v exactly, with no conversion or table lookup.
+  // A grey value v written into the low bits of the double 2^52 makes
+  // 2^52 + v exactly; subtracting 2^52 leaves v, with no conversion
+  // instruction or table lookup.
   const __m128i exponent = _mm_set1_epi32(0x43300000);
   const __m128d twoTo52 = _mm_set1_pd(4503599627370496.0);
   auto values = [&](int k) {
