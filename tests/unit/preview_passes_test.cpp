@@ -30,8 +30,8 @@ struct Random {
   int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
 };
 
-// Noise, with a white band and a black block: flat fields reach the rows
-// that hand on no error, and edges reach the ones that do.
+// Noise, with a white band and a black block: flat fields, where the values
+// sit at the ends of the dither's table, and edges next to them.
 Bitmap32 Picture(int w, int h, Random& random) {
   Bitmap32 picture(w, h);
   for (int y = 0; y < h; ++y) {

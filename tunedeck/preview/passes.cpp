@@ -459,35 +459,11 @@ void RenderPasses::Dither(int blackLevel, bool reverse, Bitmap32& output) {
   // inside the table.
   auto greyRow = [this, w, h](int y) { return grey_ + static_cast<size_t>(std::min(y, h - 1)) * w; };
 
-  // A row whose every value is within 2 of black or white hands on no share
-  // (7 x 2 / 16 truncates to 0): it is shown as it is, and the row below
-  // starts from its grey values alone. White fields around a zoomed picture
-  // are such rows.
-  const DitherStep* black = table - kMinValue;
-  const DitherStep* white = black + 255;
-  auto quiet = [black, white, w](const DitherStep* const* values) {
-    for (int x = 0; x < w; ++x) {
-      const DitherStep* v = values[x];
-      if ((v < black - 2 || v > black + 2) && (v < white - 2 || v > white + 2)) return false;
-    }
-    return true;
-  };
-
-  for (int y = 0; y < h;) {
-    if (quiet(current)) {
-      uint32_t* out = output.Row(y);
-      for (int x = 0; x < w; ++x) out[x] = current[x]->pixel;
-      const uint8_t* grey = greyRow(y + 1);
-      for (int x = 0; x < w; ++x) current[x] = walk.Value(grey[x]);
-      ++y;
-    } else if (y + 1 < h) {
-      walk.TwoRows(current, output.Row(y), output.Row(y + 1), greyRow(y + 1), greyRow(y + 2), w);
-      y += 2;
-    } else {
-      walk.OneRow(current, output.Row(y), greyRow(y + 1), w);
-      ++y;
-    }
+  int y = 0;
+  for (; y + 1 < h; y += 2) {
+    walk.TwoRows(current, output.Row(y), output.Row(y + 1), greyRow(y + 1), greyRow(y + 2), w);
   }
+  if (y < h) walk.OneRow(current, output.Row(y), greyRow(y + 1), w);
 }
 
 void RenderPasses::Render(const GreyImage& source, const PreviewControls& c, int frameWidth, int frameHeight,
