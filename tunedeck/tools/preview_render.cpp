@@ -80,7 +80,8 @@ bool ParseHalftone(const std::string& text, PreviewControls& c) {
 }
 
 // The tool's stand-in for the main form: fixed controls and picture, and
-// the last picture shown.
+// the last picture shown. The tool only writes that picture out at the end,
+// so it is not copied: the renderer keeps it until the next render.
 class ToolHost final : public PreviewHost {
  public:
   ToolHost(const PreviewControls& controls, Bitmap32 picture) : controls_(controls), picture_(std::move(picture)) {}
@@ -88,13 +89,14 @@ class ToolHost final : public PreviewHost {
   const Bitmap32& ImageSrcPicture() const override { return picture_; }
   void MoveImageDisplay(int, int) override {}
   void PlacePanelDisplay(const preview::Bounds&) override {}
-  void ShowImageDisplay(const Bitmap32& picture) override { shown_ = picture; }
-  const Bitmap32& Shown() const { return shown_; }
+  void ShowImageDisplay(const Bitmap32& picture) override { shown_ = &picture; }
+  const Bitmap32& Shown() const { return shown_ ? *shown_ : none_; }
 
  private:
   PreviewControls controls_;
   Bitmap32 picture_;
-  Bitmap32 shown_;
+  const Bitmap32* shown_ = nullptr;
+  const Bitmap32 none_;
 };
 
 bool WriteFile(const std::string& utf8Path, const std::string& bytes) {
