@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The preview renderer against Pillow (Debian's python3-pil) on the same
-# picture and frame, in turns within one run: the machine's load drifts, so
-# each pair of runs gives a ratio, and the medians and spread are printed.
-# Then the Windows tools under Wine on the same job, against the native one.
-#   preview_vs_pillow.sh [RUNS]      (PREVIEW_BENCH_RENDERS per run, 300)
+# picture and frame, in short turns within one run (preview_against_pillow.py
+# says how). Then the Windows tools under Wine on the same job, in turns with
+# the native one.
+#   preview_vs_pillow.sh [RUNS]   RUNS Wine runs of PREVIEW_BENCH_RENDERS (300)
+#   renders each; PREVIEW_BENCH_ROUNDS (41) rounds of 60 renders against Pillow
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-7}
@@ -12,7 +13,7 @@ native=$root/build/native/bin/preview-render
 photo=$root/assets/sample-photo.ppm
 python=/usr/bin/python3
 # The panel's usual size: a 242 x 281 frame, 150% centred, dithered.
-job=(--panel 323x300 --zoom 20 --align-h center --align-v center --halftone dither --level 57 --bench "$renders")
+job=(--panel 323x300 --zoom 20 --align-h center --align-v center --halftone dither --level 57)
 frame=(242 281)
 
 if [ ! -x "$native" ]; then
@@ -40,16 +41,11 @@ r = [float(a) / float(b) for a, b in zip(sys.argv[1:n + 1], sys.argv[n + 1:])]
 print("%.2f (runs %.2f to %.2f)" % (statistics.median(r), min(r), max(r)))' "$@"
 }
 
-ours=() pillow=()
-for _ in $(seq "$runs"); do
-  ours+=("$("$native" --in "$photo" "${job[@]}" --out "$work/out.pgm" | tail -n 1)")
-  pillow+=("$("$python" "$root/tests/bench/pillow_preview_job.py" "$photo" "${frame[@]}" "$renders")")
-done
+rounds=${PREVIEW_BENCH_ROUNDS:-41}
 pil_version=$("$python" -c 'import PIL; print(PIL.__version__)')
-echo "preview renderer against Pillow $pil_version, ${frame[0]}x${frame[1]} frame, $runs runs of $renders renders, microseconds per render:"
-echo "  preview-render (native): median $(summary "${ours[@]}")"
-echo "  Pillow:                  median $(summary "${pillow[@]}")"
-echo "  ratio ours / Pillow:     $(ratios "${ours[@]}" "${pillow[@]}")"
+echo "preview renderer against Pillow $pil_version, ${frame[0]}x${frame[1]} frame, $rounds rounds of 60 renders each, microseconds per render:"
+"$python" "$root/tests/bench/preview_against_pillow.py" "$native" "$photo" "${frame[@]}" "$rounds" 60 "${job[@]}" ||
+  exit 1
 
 # The Windows builds that are there and that this machine runs.
 . "$root/scripts/wine-env.sh"
@@ -62,8 +58,9 @@ for arch in win32 win64; do
   fi
   wine=() native_runs=()
   for _ in $(seq "$runs"); do
-    native_runs+=("$("$native" --in "$photo" "${job[@]}" --out "$work/out.pgm" | tail -n 1)")
-    wine+=("$(PRAVIK_WINE_ARCH=$arch "$root/scripts/wine-run" "$exe" --in "Z:$photo" "${job[@]}" --out "Z:$work/out-$arch.pgm" | tail -n 1 | tr -d '\r')")
+    native_runs+=("$("$native" --in "$photo" "${job[@]}" --bench "$renders" --out "$work/out.pgm" | tail -n 1)")
+    wine+=("$(PRAVIK_WINE_ARCH=$arch "$root/scripts/wine-run" "$exe" --in "Z:$photo" "${job[@]}" --bench "$renders" \
+      --out "Z:$work/out-$arch.pgm" | tail -n 1 | tr -d '\r')")
   done
   echo "  $arch under Wine:         median $(summary "${wine[@]}"), $(ratios "${wine[@]}" "${native_runs[@]}") x native"
 done
