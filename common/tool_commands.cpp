@@ -71,14 +71,6 @@ Command AddQueueCommand(const ToolFolders& f, std::string_view queue, std::strin
   return PrintUi(f) + " PrintUIEntry /q /if /b " + *q + " /r " + *p + " /m " + *m;
 }
 
-Command DeletePrinterCommand(const ToolFolders& f, std::string_view printer) {
-  return PrintUiOnOne(f, " PrintUIEntry /q /dl /n ", printer);
-}
-
-Command DeleteDriverCommand(const ToolFolders& f, std::string_view driver) {
-  return PrintUiOnOne(f, " PrintUIEntry /q /dd /m ", driver);
-}
-
 Command DevconDriverPackagesCommand(const ToolFolders& f) { return PackageTool(f, "devcon") + " dp_enum"; }
 
 Command DevconStatusCommand(const ToolFolders& f, std::string_view familyKey) {

@@ -43,8 +43,6 @@ Command PreferencesCommand(const ToolFolders& f, std::string_view printer);
 Command AddTcpPortCommand(const ToolFolders& f, std::string_view address, std::string_view script = "prnport.vbs");
 // A printer queue for a model on a port, quietly.
 Command AddQueueCommand(const ToolFolders& f, std::string_view queue, std::string_view port, std::string_view model);
-Command DeletePrinterCommand(const ToolFolders& f, std::string_view printer);
-Command DeleteDriverCommand(const ToolFolders& f, std::string_view driver);
 
 // devcon: the driver store's third-party packages; the devices whose
 // instance ID matches USBPRINT\<family>* (the caller upper-cases the key);

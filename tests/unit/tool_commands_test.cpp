@@ -25,10 +25,6 @@ TEST(ToolCommands, CommandLinesByteForByte) {
        R"x("C:\Windows\system32\cscript.exe" "C:\Windows\system32\Printing_Admin_Scripts\zh-CN\prnport.vbs" -a -r IP_192.0.2.7 -h 192.0.2.7 -n 9100 -o raw)x"},
       {AddQueueCommand(kFolders, "Pravik LX20 (192.0.2.7)", "IP_192.0.2.7", "Pravik LX20"),
        R"x("C:\Windows\system32\rundll32.exe" printui.dll PrintUIEntry /q /if /b "Pravik LX20 (192.0.2.7)" /r "IP_192.0.2.7" /m "Pravik LX20")x"},
-      {DeletePrinterCommand(kFolders, "Pravik LX20"),
-       R"x("C:\Windows\system32\rundll32.exe" printui.dll PrintUIEntry /q /dl /n "Pravik LX20")x"},
-      {DeleteDriverCommand(kFolders, "Pravik LX20"),
-       R"x("C:\Windows\system32\rundll32.exe" printui.dll PrintUIEntry /q /dd /m "Pravik LX20")x"},
       {DevconDriverPackagesCommand(kFolders), R"x("D:\My Downloads\pkg\devcon_x64.exe" dp_enum)x"},
       {DevconStatusCommand(kFolders, "PRAVIK"), R"x("D:\My Downloads\pkg\devcon_x64.exe" status USBPRINT\PRAVIK*)x"},
       {DevconRescanCommand(kFolders), R"x("D:\My Downloads\pkg\devcon_x64.exe" rescan)x"},
@@ -57,8 +53,6 @@ TEST(ToolCommands, ValuesThatWouldNotStayOneArgumentAreRefused) {
       TestPageCommand(kFolders, "a\" /x \"b"),
       PreferencesCommand(kFolders, "\""),
       PreferencesCommand(kFolders, "ends in \\"),
-      DeletePrinterCommand(kFolders, "x\""),
-      DeleteDriverCommand(kFolders, "\"Pravik LX20\""),
       AddQueueCommand(kFolders, "q", "IP_1", "m\""),
       AddQueueCommand(kFolders, "q\"", "IP_1", "m"),
       AddQueueCommand(kFolders, "q", "IP_1\\", "m"),
@@ -74,7 +68,7 @@ TEST(ToolCommands, ValuesThatWouldNotStayOneArgumentAreRefused) {
   };
   for (const Command& c : refused) EXPECT_EQ(c, std::nullopt) << *c;
   // Blanks inside quotes are fine, and so is a backslash inside a name.
-  EXPECT_NE(DeletePrinterCommand(kFolders, "\\\\server\\Pravik LX20"), std::nullopt);
+  EXPECT_NE(PreferencesCommand(kFolders, "\\\\server\\Pravik LX20"), std::nullopt);
   EXPECT_NE(StoreLanguageCommand(kFolders, "Chinese-PRC_2"), std::nullopt);
   // "-language:" alone stores an empty setting.
   EXPECT_EQ(StoreLanguageCommand(kFolders, ""),
