@@ -441,16 +441,17 @@ class DitherWalk {
 }  // namespace
 
 void RenderPasses::Dither(int blackLevel, bool reverse, Bitmap32& output) {
-  if (gammaLevel_ != blackLevel) {
-    gamma_ = GammaTable(blackLevel);
-    gammaLevel_ = blackLevel;
+  const DitherStep* table = (reverse ? kDitherStepsReversed : kDitherSteps).data();
+  if (fromAboveLevel_ != blackLevel || fromAboveTable_ != table) {
+    const std::array<uint8_t, 256> gamma = GammaTable(blackLevel);
+    // Unsigned arithmetic: the address less the biases may lie before the table.
+    for (int g = 0; g < 256; ++g) {
+      fromAbove_[g] = reinterpret_cast<uintptr_t>(table + (gamma[g] - kMinValue)) - 3 * kShareBias * sizeof(DitherStep);
+    }
+    fromAboveLevel_ = blackLevel;
+    fromAboveTable_ = table;
   }
   const int w = width_, h = height_;
-  const DitherStep* table = (reverse ? kDitherStepsReversed : kDitherSteps).data();
-  // Unsigned arithmetic: the address less the biases may lie before the table.
-  for (int g = 0; g < 256; ++g) {
-    fromAbove_[g] = reinterpret_cast<uintptr_t>(table + (gamma_[g] - kMinValue)) - 3 * kShareBias * sizeof(DitherStep);
-  }
   const DitherWalk walk(fromAbove_.data());
   values_.resize(w);
   const DitherStep** current = values_.data();

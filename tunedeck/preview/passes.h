@@ -80,10 +80,10 @@ class RenderPasses {
   // Pass 3: Floyd-Steinberg's values of the row to walk, each held as its
   // entry in the table of steps.
   std::vector<const DitherStep*> values_;
-  // The gamma table of the last dithered render's black level, and for each
-  // grey value where it starts in the table of steps through it.
-  int gammaLevel_ = -1;
-  std::array<uint8_t, 256> gamma_{};
+  // For each grey value where it starts in the table of steps, through the
+  // gamma table of the last dithered render's black level.
+  int fromAboveLevel_ = -1;
+  const DitherStep* fromAboveTable_ = nullptr;
   std::array<uintptr_t, 256> fromAbove_{};
 };
 
