@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "common/caption_console.h"
+#include "common/usb/usb_frame.h"
 #include "sim/printer/core/printer_device.h"
 #include "tests/support/usb_sim_port.h"
 #include "tunedeck/captions.h"
-#include "common/usb/usb_frame.h"
 #include "ui/headless.h"
 
 namespace pravik::tunedeck {
@@ -650,6 +651,198 @@ TEST_F(PrinterConfigTest, PasswordsStayMaskedAndOutOfEveryLog) {
   for (const std::string& line : console.lines) logged += line + "\n";
   for (const sim::ReceivedFrame& frame : device.Received()) logged += sim::DescribeFrame(frame) + "\n";
   for (const std::string& secret : secrets) EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+}
+
+// Each register a save writes, as the printer holds it for the tests of
+// failed reads: every value differs from what a failed read shows.
+sim::RegisterTable HeldValues() {
+  sim::RegisterTable table = sim::FullModel();
+  table["PRINT_DARKNESS"] = sim::Register::Integer(5);
+  table["PRINT_MODE"] = sim::Register::Integer(2);
+  table["AUTO_REPRINT"] = sim::Register::Integer(1);
+  table["PRINT_ONLY_ONE_PAGE"] = sim::Register::Integer(1);
+  table["WIFI_CONFIG_IPADDRESS"] = sim::Register::Bytes(Hex("C0 00 02 09"));
+  table["WIFI_CONFIG_GATEWAY"] = sim::Register::Bytes(Hex("C0 00 02 01"));
+  return table;
+}
+
+// What each page's save writes when every read succeeded, in order.
+const std::vector<std::string> kPrintPageWrites = {"PRINT_DARKNESS", "PRINT_MODE",          "AUTO_FEED",
+                                                   "AUTO_REPRINT",   "PRINT_ONLY_ONE_PAGE", "reg_value_save",
+                                                   "power_reset"};
+const std::vector<std::string> kBluetoothPageWrites = {"BLUETOOTH_NAME",    "BLUETOOTH_PASSWORD",
+                                                       "BLUETOOTH_NAME_LE", "BLUETOOTH_PASSWORD_LE",
+                                                       "bt_config_save",    "power_reset"};
+const std::vector<std::string> kLanPageWrites = {"LAN_CONFIG_IPADDRESS", "LAN_CONFIG_NETMASK", "LAN_CONFIG_GATEWAY",
+                                                 "reg_value_save", "power_reset"};
+const std::vector<std::string> kWifiPageWrites = {
+    "WIFI_CONFIG_SSID", "WIFI_CONFIG_PASSWORD", "WIFI_CONFIG_IPADDRESS", "WIFI_CONFIG_NETMASK", "WIFI_CONFIG_GATEWAY",
+    "reg_value_save",   "power_reset"};
+
+std::vector<std::string> Without(std::vector<std::string> names, std::string_view name) {
+  std::erase(names, name);
+  return names;
+}
+
+using Dialog = TfrmPrinterConfig;
+struct FailedReadCase {
+  const char* name;
+  ui::Button* Dialog::*save;
+  const std::vector<std::string>* pageWrites;
+  std::function<bool(Dialog&)> showsStandIn;  // what the read rules show for a failed read
+  std::function<void(Dialog&)> userChange;
+  std::string written;  // after that change
+};
+
+const FailedReadCase kFailedReads[] = {
+    {"PRINT_DARKNESS", &Dialog::Button2, &kPrintPageWrites,
+     [](Dialog& f) { return f.TrackBarDarkness->Position() == 0; },
+     [](Dialog& f) { f.TrackBarDarkness->UserSetPosition(-2); }, Hex("FE FF FF FF")},
+    // Unread, no mode button is checked, and a save would write 0 (normal).
+    {"PRINT_MODE", &Dialog::Button2, &kPrintPageWrites,
+     [](Dialog& f) { return !f.RadioButtonPrintModePrecise->Checked() && !f.RadioButtonPrintModeNormal->Checked(); },
+     [](Dialog& f) { f.RadioButtonPrintModeFast->UserClick(); }, Hex("01 00 00 00")},
+    {"AUTO_FEED", &Dialog::Button2, &kPrintPageWrites, [](Dialog& f) { return !f.CheckBoxAutoFeed->Checked(); },
+     [](Dialog& f) { f.CheckBoxAutoFeed->UserClick(); }, Hex("01 00 00 00")},
+    {"AUTO_REPRINT", &Dialog::Button2, &kPrintPageWrites, [](Dialog& f) { return !f.CheckBoxAutoReprint->Checked(); },
+     [](Dialog& f) {
+       f.CheckBoxAutoReprint->UserClick();
+       f.CheckBoxAutoReprint->UserClick();  // back as it was: still the user's choice
+     },
+     Hex("00 00 00 00")},
+    {"PRINT_ONLY_ONE_PAGE", &Dialog::Button2, &kPrintPageWrites,
+     [](Dialog& f) { return !f.CheckBoxOnlyOnePage->Checked(); }, [](Dialog& f) { f.CheckBoxOnlyOnePage->UserClick(); },
+     Hex("01 00 00 00")},
+    {"BLUETOOTH_NAME", &Dialog::ButtonBtConfigSave, &kBluetoothPageWrites,
+     [](Dialog& f) { return f.LabeledEditBluetoothName->Text().empty(); },
+     [](Dialog& f) { f.LabeledEditBluetoothName->UserSetText("Desk-7"); }, std::string("Desk-7") + '\0'},
+    {"BLUETOOTH_PASSWORD", &Dialog::ButtonBtConfigSave, &kBluetoothPageWrites,
+     [](Dialog& f) { return f.LabeledEditBluetoothPassword->Text().empty(); },
+     [](Dialog& f) { f.LabeledEditBluetoothPassword->UserSetText("4321"); }, std::string("4321") + '\0'},
+    {"BLUETOOTH_NAME_LE", &Dialog::ButtonBtConfigSave, &kBluetoothPageWrites,
+     [](Dialog& f) { return f.LabeledEditBluetoothBleName->Text().empty(); },
+     [](Dialog& f) { f.LabeledEditBluetoothBleName->UserSetText("Desk-7-LE"); }, std::string("Desk-7-LE") + '\0'},
+    // Typed and then emptied again: an empty password is what the user chose.
+    {"BLUETOOTH_PASSWORD_LE", &Dialog::ButtonBtConfigSave, &kBluetoothPageWrites,
+     [](Dialog& f) { return f.LabeledEditBluetoothBlePassword->Text().empty(); },
+     [](Dialog& f) {
+       f.LabeledEditBluetoothBlePassword->UserSetText("1");
+       f.LabeledEditBluetoothBlePassword->UserSetText("");
+     },
+     std::string(1, '\0')},
+    {"LAN_CONFIG_IPADDRESS", &Dialog::Button1, &kLanPageWrites,
+     [](Dialog& f) { return f.LabeledEditLanIpAddress->Text() == "0.0.0.0" && f.CheckBoxLanIpDhcp->Checked(); },
+     [](Dialog& f) {
+       f.CheckBoxLanIpDhcp->UserClick();
+       f.LabeledEditLanIpAddress->UserSetText("192.0.2.77");
+     },
+     Hex("C0 00 02 4D")},
+    // Unchecking and checking DHCP again asks for DHCP: 0.0.0.0 goes out.
+    {"LAN_CONFIG_IPADDRESS", &Dialog::Button1, &kLanPageWrites,
+     [](Dialog& f) { return f.CheckBoxLanIpDhcp->Checked(); },
+     [](Dialog& f) {
+       f.CheckBoxLanIpDhcp->UserClick();
+       f.CheckBoxLanIpDhcp->UserClick();
+     },
+     Hex("00 00 00 00")},
+    {"LAN_CONFIG_NETMASK", &Dialog::Button1, &kLanPageWrites,
+     [](Dialog& f) { return f.LabeledEditLanNetmask->Text() == "0.0.0.0"; },
+     [](Dialog& f) { f.LabeledEditLanNetmask->UserSetText("255.255.0.0"); }, Hex("FF FF 00 00")},
+    {"LAN_CONFIG_GATEWAY", &Dialog::Button1, &kLanPageWrites,
+     [](Dialog& f) { return f.LabeledEditLanGateway->Text() == "0.0.0.0"; },
+     [](Dialog& f) { f.LabeledEditLanGateway->UserSetText("192.0.2.254"); }, Hex("C0 00 02 FE")},
+    {"WIFI_CONFIG_SSID", &Dialog::ButtonSaveWifiConfig, &kWifiPageWrites,
+     [](Dialog& f) { return f.LabeledEditWifiSSID->Text().empty(); },
+     [](Dialog& f) { f.LabeledEditWifiSSID->UserSetText("Shop"); }, std::string("Shop") + '\0'},
+    // The Clear button empties both texts on the user's behalf.
+    {"WIFI_CONFIG_PASSWORD", &Dialog::ButtonSaveWifiConfig, &kWifiPageWrites,
+     [](Dialog& f) { return f.LabeledEditWifiPassword->Text().empty(); }, [](Dialog& f) { f.Button3->UserClick(); },
+     std::string(1, '\0')},
+    {"WIFI_CONFIG_IPADDRESS", &Dialog::ButtonSaveWifiConfig, &kWifiPageWrites,
+     [](Dialog& f) { return f.LabeledEditWifiIpAddress->Text() == "0.0.0.0" && f.CheckBoxWifiIpDhcp->Checked(); },
+     [](Dialog& f) {
+       f.CheckBoxWifiIpDhcp->UserClick();
+       f.LabeledEditWifiIpAddress->UserSetText("192.0.2.88");
+     },
+     Hex("C0 00 02 58")},
+    {"WIFI_CONFIG_NETMASK", &Dialog::ButtonSaveWifiConfig, &kWifiPageWrites,
+     [](Dialog& f) { return f.LabeledEditWifiNetmask->Text() == "0.0.0.0"; },
+     [](Dialog& f) { f.LabeledEditWifiNetmask->UserSetText("255.255.254.0"); }, Hex("FF FF FE 00")},
+    {"WIFI_CONFIG_GATEWAY", &Dialog::ButtonSaveWifiConfig, &kWifiPageWrites,
+     [](Dialog& f) { return f.LabeledEditWifiGateway->Text() == "0.0.0.0"; },
+     [](Dialog& f) { f.LabeledEditWifiGateway->UserSetText("192.0.2.254"); }, Hex("C0 00 02 FE")},
+};
+
+TEST_F(PrinterConfigTest, AFailedReadIsNotWrittenBackUntilTheUserChangesItsControl) {
+  for (const FailedReadCase& c : kFailedReads) {
+    SCOPED_TRACE(c.name);
+    device = sim::PrinterDevice(HeldValues());
+    device.behaviour.restartDelayMs = 2500;
+    device.behaviour.failingReads = {c.name};
+    form = app.CreateForm<Dialog>(params, port, *codec, captions);  // a fresh dialog each time
+    Dialog& f = *form;
+    f.Show();
+    Advance(100);
+    ASSERT_FALSE(f.TimerShow->Enabled());
+    EXPECT_TRUE(c.showsStandIn(f));
+
+    // Saved untouched: the page's other registers and commands go out as
+    // ever; the unread one is not named, and the printer keeps its value.
+    ui::Button& save = *(f.*c.save);
+    OnPageOf(save);
+    device.ClearReceived();
+    save.UserClick();
+    EXPECT_EQ(Written(), Without(*c.pageWrites, c.name));
+    Advance(4100);  // restarted and read again; the read fails again
+    ASSERT_FALSE(f.TimerShow->Enabled());
+    EXPECT_EQ(device.SavedRegisters().at(c.name).value, HeldValues().at(c.name).value);
+
+    // Once the user has set the control, it is the user's value that goes.
+    c.userChange(f);
+    device.ClearReceived();
+    save.UserClick();
+    EXPECT_EQ(Written(), *c.pageWrites);
+    EXPECT_EQ(LastWrite(c.name), c.written);
+    f.Close();
+    f.TimerReconnect->SetEnabled(false);
+  }
+}
+
+TEST_F(PrinterConfigTest, EachReadingDecidesAfreshWhatASaveMayWrite) {
+  device = sim::PrinterDevice(HeldValues());
+  device.behaviour.restartDelayMs = 2500;
+  TfrmPrinterConfig& f = Ready();
+  EXPECT_TRUE(f.CheckBoxOnlyOnePage->Checked());
+  EXPECT_EQ(f.LabeledEditBluetoothName->Text(), "Pravik-LX20");
+
+  // Read well once, then not: the box keeps what it showed, and the edit is
+  // emptied, but neither is the printer's value any more.
+  device.behaviour.failingReads = {"PRINT_ONLY_ONE_PAGE", "BLUETOOTH_NAME"};
+  f.ButtonPowerReset->UserClick();
+  Advance(3100);
+  ASSERT_TRUE(Unlocked());
+  EXPECT_TRUE(f.CheckBoxOnlyOnePage->Checked());
+  EXPECT_EQ(f.LabeledEditBluetoothName->Text(), "");
+  device.ClearReceived();
+  f.Button2->UserClick();
+  EXPECT_EQ(Written(), Without(kPrintPageWrites, "PRINT_ONLY_ONE_PAGE"));
+  Advance(4100);
+  On(f.TabSheetBT);
+  device.ClearReceived();
+  f.ButtonBtConfigSave->UserClick();
+  EXPECT_EQ(Written(), Without(kBluetoothPageWrites, "BLUETOOTH_NAME"));
+  EXPECT_EQ(device.SavedRegisters().at("BLUETOOTH_NAME").value, "Pravik-LX20");
+
+  // Read well again: written again, with what was read.
+  device.behaviour.failingReads.clear();
+  Advance(4100);
+  ASSERT_TRUE(Unlocked());
+  On(f.TabSheetPrint);
+  device.ClearReceived();
+  f.Button2->UserClick();
+  EXPECT_EQ(Written(), kPrintPageWrites);
+  EXPECT_EQ(LastWrite("PRINT_ONLY_ONE_PAGE"), Hex("01 00 00 00"));
+  EXPECT_EQ(LastWrite("PRINT_DARKNESS"), Hex("05 00 00 00"));
 }
 
 TEST_F(PrinterConfigTest, EveryDesignCaptionHasATableRow) {

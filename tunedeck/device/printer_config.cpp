@@ -17,6 +17,8 @@ constexpr uint32_t kFirstReadMs = 100;
 constexpr uint32_t kReconnectPollMs = 2000;
 constexpr uint32_t kAfterRestartMs = 3000;
 
+constexpr const char* kAddressRegisters[] = {"IPADDRESS", "NETMASK", "GATEWAY"};
+
 // "BT Name: " -> "BT Name", for naming an edit in a message.
 std::string FieldTitle(std::string_view label) {
   while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.remove_suffix(1);
@@ -44,6 +46,12 @@ void TfrmPrinterConfig::BindEvents() {
   TimerShow->OnTimer = Handler(this, &TfrmPrinterConfig::TimerShowTimer);
   TimerReconnect->OnTimer = Handler(this, &TfrmPrinterConfig::TimerReconnectTimer);
   TrackBarDarkness->OnChange = Handler(this, &TfrmPrinterConfig::TrackBarDarknessChange);
+  for (ui::RadioButton* r : {RadioButtonPrintModeNormal, RadioButtonPrintModeFast, RadioButtonPrintModePrecise}) {
+    r->OnClick = Handler(this, &TfrmPrinterConfig::RadioButtonPrintModeFastClick);
+  }
+  CheckBoxAutoFeed->OnClick = Handler(this, &TfrmPrinterConfig::CheckBoxAutoFeedClick);
+  CheckBoxAutoReprint->OnClick = Handler(this, &TfrmPrinterConfig::CheckBoxAutoReprintClick);
+  CheckBoxOnlyOnePage->OnClick = Handler(this, &TfrmPrinterConfig::CheckBoxOnlyOnePageClick);
   CheckBoxLanIpDhcp->OnClick = Handler(this, &TfrmPrinterConfig::CheckBoxLanIpDhcpClick);
   CheckBoxWifiIpDhcp->OnClick = Handler(this, &TfrmPrinterConfig::CheckBoxWifiIpDhcpClick);
   Button2->OnClick = Handler(this, &TfrmPrinterConfig::Button2Click);
@@ -56,6 +64,46 @@ void TfrmPrinterConfig::BindEvents() {
   ButtonRegRestoreDefault->OnClick = Handler(this, &TfrmPrinterConfig::ButtonRegRestoreDefaultClick);
   ButtonClose->OnClick = Handler(this, &TfrmPrinterConfig::ButtonCloseClick);
   for (const TextField& field : textFields_) field.edit->OnChange = Handler(this, &TfrmPrinterConfig::TextEditChange);
+  for (const AddressPage& page : {LanAddresses(), WifiAddresses()}) {
+    for (ui::LabeledEdit* e : page.edits) e->OnChange = [this](ui::Component& sender) { NoteUserChange(sender); };
+  }
+}
+
+const char* TfrmPrinterConfig::RegisterOf(const ui::Component& control) const {
+  if (&control == TrackBarDarkness) return "PRINT_DARKNESS";
+  if (&control == RadioButtonPrintModeNormal || &control == RadioButtonPrintModeFast ||
+      &control == RadioButtonPrintModePrecise) {
+    return "PRINT_MODE";
+  }
+  if (&control == CheckBoxAutoFeed) return "AUTO_FEED";
+  if (&control == CheckBoxAutoReprint) return "AUTO_REPRINT";
+  if (&control == CheckBoxOnlyOnePage) return "PRINT_ONLY_ONE_PAGE";
+  if (const TextField* field = FieldOf(control)) return field->name;
+  return nullptr;
+}
+
+void TfrmPrinterConfig::NoteUserChange(const ui::Component& control) {
+  if (fillingIn_) return;
+  if (const char* name = RegisterOf(control)) {
+    held_.emplace(name);
+    return;
+  }
+  // Address edits, and the DHCP box that stands for the IP address.
+  for (const AddressPage& page : {LanAddresses(), WifiAddresses()}) {
+    for (size_t i = 0; i < page.edits.size(); ++i) {
+      if (&control == page.edits[i] || (i == 0 && &control == page.dhcp)) {
+        held_.insert(std::string(page.registerPrefix) + kAddressRegisters[i]);
+      }
+    }
+  }
+}
+
+void TfrmPrinterConfig::ReadInt(const char* name, int32_t* value) {
+  if (printer_.ReadInt(name, value)) held_.emplace(name);
+}
+
+void TfrmPrinterConfig::ReadText(const char* name, std::string* text) {
+  if (printer_.ReadText(name, text)) held_.emplace(name);
 }
 
 namespace {
@@ -97,8 +145,6 @@ void TfrmPrinterConfig::FormShow(ui::Component&) {
 
 void TfrmPrinterConfig::FormClose(ui::Form&, ui::CloseAction&) { TimerShow->SetEnabled(false); }
 
-constexpr const char* kAddressRegisters[] = {"IPADDRESS", "NETMASK", "GATEWAY"};
-
 TfrmPrinterConfig::AddressPage TfrmPrinterConfig::LanAddresses() const {
   return {"LAN_CONFIG_", CheckBoxLanIpDhcp, {LabeledEditLanIpAddress, LabeledEditLanNetmask, LabeledEditLanGateway}};
 }
@@ -111,20 +157,27 @@ TfrmPrinterConfig::AddressPage TfrmPrinterConfig::WifiAddresses() const {
 void TfrmPrinterConfig::ShowAddresses(const AddressPage& page) {
   std::array<IpAddress, 3> addresses{};
   for (size_t i = 0; i < addresses.size(); ++i) {
-    printer_.ReadBytes(std::string(page.registerPrefix) + kAddressRegisters[i], addresses[i]);
+    const std::string name = std::string(page.registerPrefix) + kAddressRegisters[i];
+    if (printer_.ReadBytes(name, addresses[i])) held_.insert(name);
   }
   page.dhcp->SetChecked(addresses[0] == IpAddress{});
   for (size_t i = 0; i < addresses.size(); ++i) page.edits[i]->SetText(FormatIpAddress(addresses[i]));
 }
 
 void TfrmPrinterConfig::SaveAddresses(const AddressPage& page) {
+  std::array<std::string, 3> names;
+  std::array<bool, 3> held{};
+  for (size_t i = 0; i < names.size(); ++i) {
+    names[i] = std::string(page.registerPrefix) + kAddressRegisters[i];
+    held[i] = Holds(names[i]);  // before the edits are rewritten below
+  }
   std::array<IpAddress, 3> addresses{};
   for (size_t i = 0; i < addresses.size(); ++i) {
     addresses[i] = ParseIpAddress(page.edits[i]->Text());
     page.edits[i]->SetText(FormatIpAddress(addresses[i]));
   }
   for (size_t i = 0; i < addresses.size(); ++i) {
-    printer_.WriteBytes(std::string(page.registerPrefix) + kAddressRegisters[i], addresses[i]);
+    if (held[i]) printer_.WriteBytes(names[i], addresses[i]);
   }
 }
 
@@ -134,29 +187,33 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
   // The printer is not answering yet: the next tick tries again.
   if (!printer_.ReadInt("PRINT_DARKNESS_SIZE", &size)) return;
 
-  showingPrinterValues_ = true;
+  fillingIn_ = true;
+  held_.clear();
   const int half = static_cast<int>(static_cast<uint32_t>(size) >> 1);
   TrackBarDarkness->SetMin(-half);
   TrackBarDarkness->SetMax(half);
   int32_t value = 0;
-  printer_.ReadInt("PRINT_DARKNESS", &value);
+  ReadInt("PRINT_DARKNESS", &value);
   TrackBarDarkness->SetPosition(value);
   TrackBarDarknessChange(*TrackBarDarkness);
 
   if (printer_.ReadInt("PRINT_MODE", &value)) {
+    held_.emplace("PRINT_MODE");
     if (value == 0) RadioButtonPrintModeNormal->SetChecked(true);
     else if (value == 1) RadioButtonPrintModeFast->SetChecked(true);
     else if (value == 2) RadioButtonPrintModePrecise->SetChecked(true);
   }
   for (auto [name, box] : {std::pair{"AUTO_FEED", CheckBoxAutoFeed}, std::pair{"AUTO_REPRINT", CheckBoxAutoReprint},
                            std::pair{"PRINT_ONLY_ONE_PAGE", CheckBoxOnlyOnePage}}) {
-    if (printer_.ReadInt(name, &value)) box->SetChecked(value != 0);
+    if (!printer_.ReadInt(name, &value)) continue;
+    held_.emplace(name);
+    box->SetChecked(value != 0);
   }
 
   if (printer_.ReadInt("BT_ENABLED", &value) && value != 0) TabSheetBT->SetTabVisible(true);
   std::string text;
   for (const TextField& field : BluetoothFields()) {
-    printer_.ReadText(field.name, &text);
+    ReadText(field.name, &text);
     field.edit->SetText(text);
   }
 
@@ -165,8 +222,8 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
 
   if (printer_.ReadInt("WIFI_ENABLED", &value) && value != 0) TabSheetWifi->SetTabVisible(true);
   std::string ssid, password;
-  printer_.ReadText("WIFI_CONFIG_SSID", &ssid);
-  printer_.ReadText("WIFI_CONFIG_PASSWORD", &password);
+  ReadText("WIFI_CONFIG_SSID", &ssid);
+  ReadText("WIFI_CONFIG_PASSWORD", &password);
   ShowAddresses(WifiAddresses());
   LabeledEditWifiSSID->SetText(ssid);
   LabeledEditWifiPassword->SetText(password);
@@ -177,14 +234,15 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
   printer_.ReadText("VERSION_CMD", &build);
   LabeledEditModelName->SetText(model);
   LabeledEditFirmwareVersion->SetText(build.empty() ? version : version + "." + build);
-  showingPrinterValues_ = false;
 
-  Unlock();
+  Unlock();  // its DHCP rules are the dialog's own changes too
+  fillingIn_ = false;
   printer_.RunCommand("beep");
   TimerShow->SetEnabled(false);
 }
 
-void TfrmPrinterConfig::TrackBarDarknessChange(ui::Component&) {
+void TfrmPrinterConfig::TrackBarDarknessChange(ui::Component& sender) {
+  NoteUserChange(sender);
   const char* prefix = params_.UseEnglish ? "Darkness: " : "打印黑度: ";
   LabelPrintDarkness->SetCaption(prefix + std::to_string(TrackBarDarkness->Position()));
 }
@@ -194,9 +252,23 @@ void TfrmPrinterConfig::ApplyDhcpRule(const AddressPage& page) {
   for (ui::LabeledEdit* e : page.edits) e->SetEnabled(!page.dhcp->Checked());
 }
 
-void TfrmPrinterConfig::CheckBoxLanIpDhcpClick(ui::Component&) { ApplyDhcpRule(LanAddresses()); }
+void TfrmPrinterConfig::RadioButtonPrintModeFastClick(ui::Component& sender) { NoteUserChange(sender); }
 
-void TfrmPrinterConfig::CheckBoxWifiIpDhcpClick(ui::Component&) { ApplyDhcpRule(WifiAddresses()); }
+void TfrmPrinterConfig::CheckBoxAutoFeedClick(ui::Component& sender) { NoteUserChange(sender); }
+
+void TfrmPrinterConfig::CheckBoxAutoReprintClick(ui::Component& sender) { NoteUserChange(sender); }
+
+void TfrmPrinterConfig::CheckBoxOnlyOnePageClick(ui::Component& sender) { NoteUserChange(sender); }
+
+void TfrmPrinterConfig::CheckBoxLanIpDhcpClick(ui::Component& sender) {
+  NoteUserChange(sender);
+  ApplyDhcpRule(LanAddresses());
+}
+
+void TfrmPrinterConfig::CheckBoxWifiIpDhcpClick(ui::Component& sender) {
+  NoteUserChange(sender);
+  ApplyDhcpRule(WifiAddresses());
+}
 
 const TfrmPrinterConfig::TextField* TfrmPrinterConfig::FieldOf(const ui::Component& edit) const {
   for (const TextField& field : textFields_) {
@@ -216,8 +288,9 @@ std::string TfrmPrinterConfig::FittingPrefix(std::string_view name, std::string_
 }
 
 void TfrmPrinterConfig::TextEditChange(ui::Component& sender) {
+  NoteUserChange(sender);
   const TextField* field = FieldOf(sender);
-  if (field == nullptr || showingPrinterValues_) return;
+  if (field == nullptr || fillingIn_) return;
   const std::string& text = field->edit->Text();
   // Typing and pasting end at the last whole character that still fits.
   if (!printer_.TextFits(field->name, text)) field->edit->SetText(FittingPrefix(field->name, text));
@@ -254,12 +327,17 @@ void TfrmPrinterConfig::FinishSave(const char* savingCommand) {
 }
 
 void TfrmPrinterConfig::Button2Click(ui::Component&) {
-  printer_.WriteInt("PRINT_DARKNESS", TrackBarDarkness->Position());
   const int32_t mode = RadioButtonPrintModePrecise->Checked() ? 2 : RadioButtonPrintModeFast->Checked() ? 1 : 0;
-  printer_.WriteInt("PRINT_MODE", mode);
-  printer_.WriteInt("AUTO_FEED", CheckBoxAutoFeed->Checked() ? 1 : 0);
-  printer_.WriteInt("AUTO_REPRINT", CheckBoxAutoReprint->Checked() ? 1 : 0);
-  printer_.WriteInt("PRINT_ONLY_ONE_PAGE", CheckBoxOnlyOnePage->Checked() ? 1 : 0);
+  const std::pair<const char*, int32_t> values[] = {
+      {"PRINT_DARKNESS", TrackBarDarkness->Position()},
+      {"PRINT_MODE", mode},
+      {"AUTO_FEED", CheckBoxAutoFeed->Checked() ? 1 : 0},
+      {"AUTO_REPRINT", CheckBoxAutoReprint->Checked() ? 1 : 0},
+      {"PRINT_ONLY_ONE_PAGE", CheckBoxOnlyOnePage->Checked() ? 1 : 0},
+  };
+  for (const auto& [name, value] : values) {
+    if (Holds(name)) printer_.WriteInt(name, value);
+  }
   FinishSave("reg_value_save");
 }
 
@@ -267,7 +345,9 @@ void TfrmPrinterConfig::ButtonBtConfigSaveClick(ui::Component&) {
   if (!TextsFit(BluetoothFields())) return;
   std::vector<std::string> texts;
   for (const TextField& field : BluetoothFields()) texts.push_back(field.edit->Text());
-  for (size_t i = 0; i < texts.size(); ++i) printer_.WriteText(BluetoothFields()[i].name, texts[i]);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (Holds(BluetoothFields()[i].name)) printer_.WriteText(BluetoothFields()[i].name, texts[i]);
+  }
   FinishSave("bt_config_save");
 }
 
@@ -277,16 +357,20 @@ void TfrmPrinterConfig::Button1Click(ui::Component&) {
 }
 
 void TfrmPrinterConfig::ButtonSaveWifiConfigClick(ui::Component&) {
-  if (!TextsFit(std::span(textFields_).subspan(kBluetoothFieldCount))) return;
-  printer_.WriteText("WIFI_CONFIG_SSID", LabeledEditWifiSSID->Text());
-  printer_.WriteText("WIFI_CONFIG_PASSWORD", LabeledEditWifiPassword->Text());
+  if (!TextsFit(WifiFields())) return;
+  for (const TextField& field : WifiFields()) {
+    if (Holds(field.name)) printer_.WriteText(field.name, field.edit->Text());
+  }
   SaveAddresses(WifiAddresses());
   FinishSave("reg_value_save");
 }
 
 void TfrmPrinterConfig::Button3Click(ui::Component&) {
-  LabeledEditWifiSSID->SetText("");
-  LabeledEditWifiPassword->SetText("");
+  // Emptied on the user's word, even where a failed read left them empty.
+  for (const TextField& field : WifiFields()) {
+    field.edit->SetText("");
+    NoteUserChange(*field.edit);
+  }
 }
 
 void TfrmPrinterConfig::WaitForRestart() {

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,11 @@ class TfrmPrinterConfig : public ui::Form {
   void TimerShowTimer(ui::Component& sender);
   void TimerReconnectTimer(ui::Component& sender);
   void TrackBarDarknessChange(ui::Component& sender);
+  // The print mode and switch handlers show nothing; they note the change.
+  void RadioButtonPrintModeFastClick(ui::Component& sender);  // all three print-mode buttons
+  void CheckBoxAutoFeedClick(ui::Component& sender);
+  void CheckBoxAutoReprintClick(ui::Component& sender);
+  void CheckBoxOnlyOnePageClick(ui::Component& sender);
   void CheckBoxLanIpDhcpClick(ui::Component& sender);
   void CheckBoxWifiIpDhcpClick(ui::Component& sender);
   void Button2Click(ui::Component& sender);  // saves the print settings page
@@ -80,9 +86,17 @@ class TfrmPrinterConfig : public ui::Form {
 
   void CreateControls();
   void BindEvents();
+  // The register whose value `control` shows; null for any other control.
+  const char* RegisterOf(const ui::Component& control) const;
+  // A change the dialog did not make itself: its register is the user's now.
+  void NoteUserChange(const ui::Component& control);
+  bool Holds(std::string_view name) const { return held_.contains(name); }
+  void ReadInt(const char* name, int32_t* value);
+  void ReadText(const char* name, std::string* text);
   // The Bluetooth page's four, then the Wi-Fi page's SSID and password.
   static constexpr size_t kBluetoothFieldCount = 4;
   std::span<const TextField> BluetoothFields() const { return std::span(textFields_).first(kBluetoothFieldCount); }
+  std::span<const TextField> WifiFields() const { return std::span(textFields_).subspan(kBluetoothFieldCount); }
   const TextField* FieldOf(const ui::Component& edit) const;
   // The longest start of `text`, in whole characters, that fits `name`.
   std::string FittingPrefix(std::string_view name, std::string_view text) const;
@@ -114,9 +128,15 @@ class TfrmPrinterConfig : public ui::Form {
   usb::UsbPrinterPort& port_;
   usb::TUsbPrnCmd printer_;
   std::vector<TextField> textFields_;
-  // While the dialog shows what the printer holds, edits are not cut to
-  // size: a text the printer holds but cannot take back is refused at save.
-  bool showingPrinterValues_ = false;
+  // While the dialog fills in what it read, every change is its own: edits
+  // are not cut to size (a text the printer holds but cannot take back is
+  // refused at save), and no register becomes the user's.
+  bool fillingIn_ = false;
+  // The registers whose controls hold a real value: read from the printer
+  // at the last reading, or changed by the user since. A save writes only
+  // these; a control of any other register shows a stand-in for a failed
+  // read (0, an empty text, 0.0.0.0) that must not reach the printer.
+  std::set<std::string, std::less<>> held_;
 };
 
 }  // namespace pravik::tunedeck

@@ -106,6 +106,7 @@ std::string PrinterDevice::Answer(const ReceivedFrame& frame, uint64_t now) {
 }
 
 std::string PrinterDevice::AnswerRead(const ReceivedFrame& frame) const {
+  if (behaviour.failingReads.contains(frame.name)) return kRefused;
   auto it = live_.find(frame.name);
   if (it == live_.end() || static_cast<uint8_t>(it->second.kind) != frame.kind) return kRefused;
   const Register& reg = it->second;

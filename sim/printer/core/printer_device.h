@@ -8,8 +8,8 @@
 // bytes, a text with its NUL, bytes as they are); a write or command gets
 // 30 00 00, or 30 01 00 when the register or command is unknown, of another
 // kind, read-only, or the value does not suit it. An unknown register read
-// also gets 30 01 00. A malformed frame is recorded with the reason and
-// gets no reply.
+// also gets 30 01 00, and so does a read listed in failingReads. A
+// malformed frame is recorded with the reason and gets no reply.
 //
 // Writes change the live registers; a saving command keeps them over a
 // restart. "power_reset" answers, then the device is gone for the restart
@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct PrinterBehaviour {
   bool firstPartOnly = false;  // the rest of every reply never comes
   uint32_t restartDelayMs = 3000;
   bool mute = false;  // records requests, answers none
+  // Reads of these registers are refused (30 01 00) as long as they are
+  // listed, over restarts too; writes to them still work.
+  std::set<std::string, std::less<>> failingReads;
 };
 
 class PrinterDevice {
