@@ -36,6 +36,25 @@ std::string Ask(PrinterDevice& device, const std::string& request) {
   return ReadAll(device);
 }
 
+TEST(PrinterSim, ChosenReadsAreRefusedWhileTheirWritesStillWork) {
+  PrinterDevice device;
+  device.behaviour.failingReads = {"BLUETOOTH_NAME", "PRINT_DARKNESS"};
+  EXPECT_EQ(Ask(device, ReadFrame("BLUETOOTH_NAME", 0x01)), Hex("30 01 00"));
+  EXPECT_EQ(Ask(device, ReadFrame("PRINT_DARKNESS", 0x00)), Hex("30 01 00"));
+  EXPECT_EQ(Ask(device, ReadFrame("BLUETOOTH_NAME_LE", 0x01)), Hex("20 0F 00") + "Pravik-LX20-LE" + '\0');
+  EXPECT_EQ(Ask(device, WriteFrame("BLUETOOTH_NAME", 0x01, "Desk\0"s)), Hex("30 00 00"));
+  EXPECT_EQ(device.Registers().at("BLUETOOTH_NAME").value, "Desk");
+  // Still refused after a restart, until the list lets it go.
+  Write(device, WriteFrame("power_reset", 0x02, ""));
+  ReadAll(device);
+  EXPECT_EQ(Ask(device, ReadFrame("BLUETOOTH_NAME", 0x01)), "");  // away
+  device.behaviour.failingReads.erase("BLUETOOTH_NAME");
+  Write(device, ReadFrame("BLUETOOTH_NAME", 0x01), 10000);
+  EXPECT_EQ(ReadAll(device, 10000), Hex("20 0C 00") + "Pravik-LX20" + '\0');
+  Write(device, ReadFrame("PRINT_DARKNESS", 0x00), 10000);
+  EXPECT_EQ(ReadAll(device, 10000), Hex("30 01 00"));
+}
+
 TEST(PrinterSim, ModelsHoldTheRegistersThePanelUses) {
   const RegisterTable full = FullModel();
   struct Expect {
