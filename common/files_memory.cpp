@@ -26,6 +26,10 @@ std::vector<FolderEntry> MemoryFiles::List(std::string_view pattern) {
   return entries;
 }
 
+void MemoryFiles::Remove(std::string_view path) {
+  std::erase_if(files_, [&](const auto& file) { return AsciiLower(file.first) == AsciiLower(path); });
+}
+
 std::optional<std::string> MemoryFiles::ReadAll(std::string_view path) {
   reads_.emplace_back(path);
   for (const auto& [p, content] : files_) {

@@ -13,6 +13,8 @@ namespace pravik {
 class MemoryFiles final : public FileSystem {
  public:
   void Add(std::string path, std::string content);
+  // Takes a file away again (any case); nothing when there is none.
+  void Remove(std::string_view path);
   std::vector<std::string> Reads() const { return reads_; }
 
   std::vector<FolderEntry> List(std::string_view pattern) override;

@@ -121,12 +121,25 @@ std::string DpinstErrorText(int exitCode) {
   return text;
 }
 
-bool InstallDriverPackage(PackageTools& tools, ErrorNotice& notice) {
+DpinstOutcome DecodeDpinstExitCode(int exitCode) {
+  constexpr uint32_t kRestartNeeded = 0x40000000u, kCouldNotInstall = 0x80000000u;
+  DpinstOutcome outcome;
+  if (exitCode == -1) return outcome;
+  const auto code = static_cast<uint32_t>(exitCode);
+  outcome.installed = code & 0xFFu;
+  outcome.stored = code >> 8 & 0xFFu;
+  outcome.failed = code >> 16 & 0xFFu;
+  outcome.restartNeeded = (code & kRestartNeeded) != 0;
+  outcome.succeeded = outcome.failed == 0 && (code & kCouldNotInstall) == 0;
+  return outcome;
+}
+
+DpinstOutcome InstallDriverPackage(PackageTools& tools, ErrorNotice& notice) {
   const int code = tools.runner.RunHidden(DpinstCommand(tools.folders));
   PrintLine(tools, "dpinst.exe r=", std::to_string(code));
-  if (code == kDpinstInstalled || code == kDpinstStored) return true;
-  notice.ShowError(DpinstErrorText(code), "Error");
-  return false;
+  const DpinstOutcome outcome = DecodeDpinstExitCode(code);
+  if (!outcome.succeeded) notice.ShowError(DpinstErrorText(code), "Error");
+  return outcome;
 }
 
 void RescanDevices(PackageTools& tools) { tools.runner.RunHidden(DevconRescanCommand(tools.folders)); }

@@ -102,16 +102,24 @@ void UninstallOemPackage(PackageTools& tools, std::string_view package);
 void RemovePreviousInstallation(PackageTools& tools, const PackageInventory& inventory,
                                 uint32_t pauseAfterPackageMs = 0);
 
-// The package installer's exit codes that mean success: one package
-// installed on a device, or one placed in the driver store.
-constexpr int kDpinstInstalled = 1;
-constexpr int kDpinstStored = 0x100;
+// The package installer's exit code, a bit field: packages installed on a
+// device (bits 0-7), packages placed in the driver store (bits 8-15),
+// packages that failed (bits 16-23), a restart needed (0x40000000) and a
+// package that could not be installed (0x80000000). -1 is a tool that did
+// not start.
+struct DpinstOutcome {
+  uint32_t installed = 0;
+  uint32_t stored = 0;
+  uint32_t failed = 0;
+  bool restartNeeded = false;
+  bool succeeded = false;  // ran, no package failed, the high bit clear
+};
+DpinstOutcome DecodeDpinstExitCode(int exitCode);
 // "DPInst.exe error 0x%08x": English whatever the language.
 std::string DpinstErrorText(int exitCode);
 // Runs the package installer on the "driver" folder once and prints its exit
-// code; any code but the two above is shown as an error. Returns whether
-// the installer succeeded.
-bool InstallDriverPackage(PackageTools& tools, ErrorNotice& notice);
+// code; a code that is no success is shown as an error.
+DpinstOutcome InstallDriverPackage(PackageTools& tools, ErrorNotice& notice);
 
 void RescanDevices(PackageTools& tools);
 

@@ -1,5 +1,7 @@
 #include "packsetup/install_sequence.h"
 
+#include <algorithm>
+
 #include "common/driver_catalogue.h"
 #include "common/paper_catalogue.h"
 #include "common/text.h"
@@ -29,10 +31,21 @@ void FailureEnding(InstallJob& job, InstallSurface& surface) {
 
 SetupTexts ChooseTexts(bool useEnglish) {
   if (useEnglish) {
-    return {"Start Service Spooler...", "Service Spooler Start Fail...", "Driver Installing...", "Driver Install Fail",
-            "Error"};
+    return {"Start Service Spooler...",
+            "Service Spooler Start Fail...",
+            "Driver Installing...",
+            "Driver Install Fail",
+            "Error",
+            "%s is missing, nothing was changed",
+            "No INF file in driver\\, nothing was changed"};
   }
-  return {"开启打印服务...", "打印服务开启失败...", "正在安装驱动...", "打印驱动安装失败", "错误"};
+  return {"开启打印服务...",
+          "打印服务开启失败...",
+          "正在安装驱动...",
+          "打印驱动安装失败",
+          "错误",
+          "缺少 %s，未做任何更改",
+          "driver 文件夹中没有 INF 文件，未做任何更改"};
 }
 
 bool EnglishFromArguments(bool useEnglish, const std::vector<std::string>& ansiArguments) {
@@ -77,8 +90,29 @@ bool AddCertificates(PackageTools& tools, ErrorNotice& notice) {
   return all;
 }
 
+std::optional<std::string> MissingPackagePart(PackageTools& tools, const SetupTexts& texts) {
+  auto hasFile = [&tools](const std::string& pattern) {
+    const std::vector<FolderEntry> entries = tools.files.List(pattern);
+    return std::any_of(entries.begin(), entries.end(), [](const FolderEntry& e) { return !e.folder; });
+  };
+  const std::string installer = "dpinst_" + tools.folders.arch + ".exe";
+  if (!hasFile(tools.folders.program + installer)) {
+    std::string reason = texts.installerMissing;
+    if (const size_t at = reason.find("%s"); at != std::string::npos) reason.replace(at, 2, installer);
+    return reason;
+  }
+  if (!hasFile(tools.folders.program + "driver\\*.inf")) return texts.driverMissing;
+  return std::nullopt;
+}
+
 int ExecuteInstall(InstallJob& job, InstallSurface& surface) {
   PackageTools& tools = job.tools;
+  if (const std::optional<std::string> missing = MissingPackagePart(tools, job.texts)) {
+    surface.ShowStatus(*missing);
+    surface.ShowError(*missing, job.texts.failureCaption);
+    surface.Terminate();
+    return kSetupInstallerFailed;
+  }
   if (!job.services.IsServiceRunning("Spooler")) {
     surface.ShowStatus(job.texts.startingSpooler);
     tools.sleep(kSpoolerStartPauseMs);
@@ -96,7 +130,9 @@ int ExecuteInstall(InstallJob& job, InstallSurface& surface) {
   if (!AddCertificates(tools, surface)) code |= kSetupCertificateFailed;
   for (size_t i = 0; i < job.inventory.infFiles.size(); ++i) {
     // The installer takes the whole "driver" folder each time.
-    if (!InstallDriverPackage(tools, surface)) code |= kSetupInstallerFailed;
+    const DpinstOutcome outcome = InstallDriverPackage(tools, surface);
+    if (!outcome.succeeded) code |= kSetupInstallerFailed;
+    if (outcome.restartNeeded) code |= kSetupRestartNeeded;
   }
   const std::string paperList = tools.folders.program + "install_papers.ini";
   for (const std::string& paper : job.inventory.iniPaperNames) {

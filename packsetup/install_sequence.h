@@ -5,6 +5,7 @@
 // unattended run.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ struct SetupTexts {
   std::string installing;
   std::string failure;         // the message of the failure box
   std::string failureCaption;  // its caption
+  // Why nothing was done: "%s" is the installer's file name.
+  std::string installerMissing;
+  std::string driverMissing;
 };
 SetupTexts ChooseTexts(bool useEnglish);
 
@@ -38,8 +42,9 @@ bool QuietRequested(const std::vector<std::string>& ansiArguments);
 // could not be added.
 constexpr int kSetupDone = 0;
 constexpr int kSetupSpoolerFailed = 1;      // nothing was removed or installed
-constexpr int kSetupInstallerFailed = 2;    // dpinst did not start or answered an error
+constexpr int kSetupInstallerFailed = 2;    // dpinst or the driver is missing, did not start, or failed
 constexpr int kSetupCertificateFailed = 4;  // the shell did not start certutil for a certificate
+constexpr int kSetupRestartNeeded = 16;     // dpinst succeeded and asks for a restart
 
 // The waits around the spooler's start, and the longest wait for certutil.
 constexpr uint32_t kSpoolerStartPauseMs = 1000;
@@ -83,9 +88,16 @@ struct InstallJob {
   SetupTexts texts;
 };
 
-// The whole sequence; returns the exit code. The spooler is started before
-// the inventory is taken: a stopped spooler lists no printers, and the
-// printers of an earlier installation would stay, keeping their drivers.
+// The reason the package cannot be installed, or nothing when it can: the
+// package installer for this machine's processor beside the program, and an
+// INF file in its "driver" folder.
+std::optional<std::string> MissingPackagePart(PackageTools& tools, const SetupTexts& texts);
+
+// The whole sequence; returns the exit code. A package that cannot be
+// installed ends it before anything is removed: the machine keeps its
+// earlier driver rather than being left with none. The spooler is started
+// before the inventory is taken: a stopped spooler lists no printers, and
+// the printers of an earlier installation would stay, keeping their drivers.
 int ExecuteInstall(InstallJob& job, InstallSurface& surface);
 
 }  // namespace pravik::packsetup

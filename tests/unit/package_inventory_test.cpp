@@ -196,26 +196,43 @@ class RecordingNotice final : public ErrorNotice {
   Names boxes;
 };
 
-TEST(InstallDriverPackage, ExitCodesOneAndHexHundredAreSuccess) {
+TEST(InstallDriverPackage, ExitCodeIsReadByItsBitFields) {
   struct Case {
     int exitCode;
-    bool success;
+    DpinstOutcome outcome;  // installed, stored, failed, restart, success
     const char* line;
     Names boxes;
   };
   const Case cases[] = {
-      {1, true, "dpinst.exe r=1\n", {}},
-      {0x100, true, "dpinst.exe r=256\n", {}},
-      {2, false, "dpinst.exe r=2\n", {"Error|DPInst.exe error 0x00000002"}},
-      {0, false, "dpinst.exe r=0\n", {"Error|DPInst.exe error 0x00000000"}},
-      {-1, false, "dpinst.exe r=-1\n", {"Error|DPInst.exe error 0xffffffff"}},
-      {static_cast<int>(0x80010000u), false, "dpinst.exe r=-2147418112\n", {"Error|DPInst.exe error 0x80010000"}},
+      {0, {0, 0, 0, false, true}, "dpinst.exe r=0\n", {}},
+      {1, {1, 0, 0, false, true}, "dpinst.exe r=1\n", {}},
+      {2, {2, 0, 0, false, true}, "dpinst.exe r=2\n", {}},
+      {0x100, {0, 1, 0, false, true}, "dpinst.exe r=256\n", {}},
+      {0x101, {1, 1, 0, false, true}, "dpinst.exe r=257\n", {}},
+      {0x40000001, {1, 0, 0, true, true}, "dpinst.exe r=1073741825\n", {}},
+      {0x00010000, {0, 0, 1, false, false}, "dpinst.exe r=65536\n", {"Error|DPInst.exe error 0x00010000"}},
+      {static_cast<int>(0x80010000u),
+       {0, 0, 1, false, false},
+       "dpinst.exe r=-2147418112\n",
+       {"Error|DPInst.exe error 0x80010000"}},
+      {static_cast<int>(0x80000100u),
+       {0, 1, 0, false, false},
+       "dpinst.exe r=-2147483392\n",
+       {"Error|DPInst.exe error 0x80000100"}},
+      // The tool did not start: no counts, no restart.
+      {-1, {0, 0, 0, false, false}, "dpinst.exe r=-1\n", {"Error|DPInst.exe error 0xffffffff"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.exitCode);
     PackageMachine m;
     m.runner.Script("dpinst", {.exitCode = c.exitCode});
     RecordingNotice notice;
-    EXPECT_EQ(InstallDriverPackage(m.tools, notice), c.success) << c.exitCode;
+    const DpinstOutcome outcome = InstallDriverPackage(m.tools, notice);
+    EXPECT_EQ(outcome.installed, c.outcome.installed);
+    EXPECT_EQ(outcome.stored, c.outcome.stored);
+    EXPECT_EQ(outcome.failed, c.outcome.failed);
+    EXPECT_EQ(outcome.restartNeeded, c.outcome.restartNeeded);
+    EXPECT_EQ(outcome.succeeded, c.outcome.succeeded);
     EXPECT_EQ(m.Lines(), Names{c.line});
     EXPECT_EQ(notice.boxes, c.boxes);
     EXPECT_EQ(m.runner.Runs(), (std::vector<RecordedRun>{{RunMode::kHidden,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "packsetup/install_sequence.h"
@@ -34,6 +35,10 @@ TEST(SetupTexts, ByLanguage) {
   EXPECT_EQ(english.installing, "Driver Installing...");
   EXPECT_EQ(english.failure, "Driver Install Fail");
   EXPECT_EQ(english.failureCaption, "Error");
+  EXPECT_EQ(chinese.installerMissing, "缺少 %s，未做任何更改");
+  EXPECT_EQ(chinese.driverMissing, "driver 文件夹中没有 INF 文件，未做任何更改");
+  EXPECT_EQ(english.installerMissing, "%s is missing, nothing was changed");
+  EXPECT_EQ(english.driverMissing, "No INF file in driver\\, nothing was changed");
 }
 
 TEST(Arguments, LanguageAndQuiet) {
@@ -81,10 +86,11 @@ class RecordingSurface final : public InstallSurface {
   PackageMachine& m_;
 };
 
-// The package: one INF with two models, a GPD, the paper list, a
+// The package: the installer tool, one INF with two models, a GPD, the paper list, a
 // certificate beside the program and one in a subfolder with a blank in
 // its name; a printer of an earlier installation and its driver-store copy.
 void SamplePackage(PackageMachine& m) {
+  m.files.Add("C:\\pkg\\dpinst_x64.exe", "");
   m.files.Add("C:\\pkg\\pravik_test.crt", "");
   m.files.Add("C:\\pkg\\install_papers.ini",
               "[40 x 30mm]\r\nWidth=40000\r\nHeight=30000\r\n[50 x 30mm]\r\nWidth=50000\r\nHeight=30000\r\n"
@@ -186,13 +192,13 @@ TEST(ExecuteInstall, InstallerErrorIsShownAndTheRunCompletes) {
   PackageMachine m;
   SamplePackage(m);
   m.files.Add("C:\\pkg\\extra\\second.inf", testing::Inf("Selmar", ""));
-  m.runner.Script("dpinst", {.exitCode = 2});
+  m.runner.Script("dpinst", {.exitCode = 0x00010000});  // one package failed
   SpoolerService spooler(m.spooler, true);
   EXPECT_EQ(Install(m, spooler), kSetupInstallerFailed);
   const Names journal = m.Journal();
   // Once per INF file, each time the whole "driver" folder.
   EXPECT_EQ(std::count(journal.begin(), journal.end(), kDpinst), 2);
-  EXPECT_EQ(std::count(journal.begin(), journal.end(), "box Error|DPInst.exe error 0x00000002"), 2);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "box Error|DPInst.exe error 0x00010000"), 2);
   EXPECT_EQ(Names(journal.end() - 2, journal.end()), (Names{kRescanRun, "terminate"}));
   EXPECT_EQ(m.spooler.Forms().size(), 2u);
 }
@@ -218,14 +224,87 @@ TEST(ExecuteInstall, CertificateTheShellRefusesIsReportedAndTheNextOneAdded) {
   EXPECT_EQ(Install(both, running), kSetupCertificateFailed | kSetupInstallerFailed);
 }
 
-TEST(ExecuteInstall, PackageWithoutInfNeverRunsTheInstaller) {
-  PackageMachine m;
-  m.files.Add("C:\\pkg\\install_papers.ini", "[40 x 30mm]\r\nWidth=40000\r\nHeight=30000\r\n");
-  SpoolerService spooler(m.spooler, true);
-  EXPECT_EQ(Install(m, spooler), kSetupDone);
-  EXPECT_EQ(m.Journal(),
-            (Names{"print Printers:0\n", "print Oems:0\n", "status Driver Installing...", kRescanRun, "terminate"}));
-  EXPECT_NE(m.spooler.FindForm("40 x 30mm"), nullptr);
+TEST(ExecuteInstall, WithoutTheInstallerToolOrADriverNothingIsRemoved) {
+  struct Case {
+    const char* what;
+    std::function<void(PackageMachine&)> breakPackage;
+    bool english;
+    std::string reason;
+  };
+  auto remove = [](const char* path) { return [path](PackageMachine& m) { m.files.Remove(path); }; };
+  const Case cases[] = {
+      {"no installer", remove("C:\\pkg\\dpinst_x64.exe"), true, "dpinst_x64.exe is missing, nothing was changed"},
+      {"no installer, Chinese", remove("C:\\pkg\\dpinst_x64.exe"), false, "缺少 dpinst_x64.exe，未做任何更改"},
+      {"only the other processor's installer",
+       [](PackageMachine& m) {
+         m.files.Remove("C:\\pkg\\dpinst_x64.exe");
+         m.files.Add("C:\\pkg\\dpinst_x32.exe", "");
+       },
+       true, "dpinst_x64.exe is missing, nothing was changed"},
+      {"a folder by the installer's name",
+       [](PackageMachine& m) {
+         m.files.Remove("C:\\pkg\\dpinst_x64.exe");
+         m.files.Add("C:\\pkg\\dpinst_x64.exe\\readme.txt", "");
+       },
+       true, "dpinst_x64.exe is missing, nothing was changed"},
+      {"no INF", remove("C:\\pkg\\driver\\pravik.inf"), true, "No INF file in driver\\, nothing was changed"},
+      {"no INF, Chinese", remove("C:\\pkg\\driver\\pravik.inf"), false, "driver 文件夹中没有 INF 文件，未做任何更改"},
+      // The installer is given the "driver" folder: an INF elsewhere is not installed.
+      {"the INF outside driver\\",
+       [](PackageMachine& m) {
+         m.files.Remove("C:\\pkg\\driver\\pravik.inf");
+         m.files.Add("C:\\pkg\\other\\pravik.inf", testing::Inf("Selmar", "Pravik LX20 = LX20\r\n"));
+       },
+       true, "No INF file in driver\\, nothing was changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackageMachine m;
+    SamplePackage(m);
+    c.breakPackage(m);
+    SpoolerService spooler(m.spooler, false);
+    EXPECT_EQ(Install(m, spooler, c.english), kSetupInstallerFailed);
+    const std::string caption = c.english ? "Error" : "错误";
+    EXPECT_EQ(m.Journal(), (Names{"status " + c.reason, "box " + caption + "|" + c.reason, "terminate"}));
+    EXPECT_EQ(m.spooler.Listed().size(), 1u);
+    EXPECT_TRUE(m.spooler.HasDriver("Pravik LX20", "Windows x64"));
+    EXPECT_TRUE(m.Uninstalled().empty());
+    EXPECT_TRUE(m.spooler.Forms().empty());
+  }
+}
+
+TEST(ExecuteInstall, ExitCodeFollowsTheInstallersBitFields) {
+  struct Case {
+    int dpinst;
+    int exitCode;
+    bool box;
+  };
+  const Case cases[] = {
+      {0, kSetupDone, false},
+      {1, kSetupDone, false},
+      {2, kSetupDone, false},  // two packages installed
+      {0x100, kSetupDone, false},
+      {0x101, kSetupDone, false},
+      {0x40000001, kSetupRestartNeeded, false},
+      {0x00010000, kSetupInstallerFailed, true},
+      {static_cast<int>(0x80010000u), kSetupInstallerFailed, true},
+      {-1, kSetupInstallerFailed, true},  // did not start
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpinst);
+    PackageMachine m;
+    SamplePackage(m);
+    m.runner.Script("dpinst", {.exitCode = c.dpinst});
+    SpoolerService spooler(m.spooler, true);
+    EXPECT_EQ(Install(m, spooler), c.exitCode);
+    const Names journal = m.Journal();
+    const auto line =
+        std::find(journal.begin(), journal.end(), "print dpinst.exe r=" + std::to_string(c.dpinst) + "\n");
+    ASSERT_NE(line, journal.end());
+    EXPECT_EQ(*(line + 1) == "box Error|" + DpinstErrorText(c.dpinst), c.box) << *(line + 1);
+    EXPECT_EQ(Names(line + 1 + c.box, journal.end()), (Names{kRescanRun, "terminate"}));
+    EXPECT_NE(m.spooler.FindForm("40 x 30mm"), nullptr);
+  }
 }
 
 TEST(QuietSurface, ProgressAndBoxesBecomeLines) {
@@ -242,12 +321,21 @@ TEST(QuietSurface, ProgressAndBoxesBecomeLines) {
 
   PackageMachine second;
   SamplePackage(second);
-  second.runner.Script("dpinst", {.exitCode = 2});
+  second.runner.Script("dpinst", {.exitCode = static_cast<int>(0x80010000u)});
   SpoolerService running(second.spooler, true);
   InstallJob secondJob{second.tools, running, inventory, ChooseTexts(true)};
   QuietSurface secondQuiet(second.tools.out);
   EXPECT_EQ(ExecuteInstall(secondJob, secondQuiet), kSetupInstallerFailed);
-  EXPECT_EQ(second.Lines().back(), "Error: DPInst.exe error 0x00000002\n");
+  EXPECT_EQ(second.Lines().back(), "Error: DPInst.exe error 0x80010000\n");
+
+  PackageMachine third;
+  SamplePackage(third);
+  third.files.Remove("C:\\pkg\\dpinst_x64.exe");
+  InstallJob thirdJob{third.tools, running, inventory, ChooseTexts(true)};
+  QuietSurface thirdQuiet(third.tools.out);
+  EXPECT_EQ(ExecuteInstall(thirdJob, thirdQuiet), kSetupInstallerFailed);
+  EXPECT_EQ(third.Lines(), (Names{"dpinst_x64.exe is missing, nothing was changed\n",
+                                  "Error: dpinst_x64.exe is missing, nothing was changed\n"}));
 }
 
 // The worker against the headless window: each effect waits for the window
@@ -255,7 +343,7 @@ TEST(QuietSurface, ProgressAndBoxesBecomeLines) {
 TEST(TThreadInstall, EveryEffectRunsOnTheWindowThreadWhileTheWorkerWaits) {
   PackageMachine m;
   SamplePackage(m);
-  m.runner.Script("dpinst", {.exitCode = 2});
+  m.runner.Script("dpinst", {.exitCode = 0x00010000});
   SpoolerService spooler(m.spooler, false);
   std::atomic<int> pauses{0};
   std::thread::id pausedOn;
@@ -293,7 +381,7 @@ TEST(TThreadInstall, EveryEffectRunsOnTheWindowThreadWhileTheWorkerWaits) {
   EXPECT_EQ(form->Panel1->Caption(), "正在安装驱动...");
   const auto& boxes = ui::Headless().boxes;
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "DPInst.exe error 0x00000002");
+  EXPECT_EQ(boxes[0].text, "DPInst.exe error 0x00010000");
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_EQ(boxes[0].flags, ui::mb::kOk | ui::mb::kIconError);
   EXPECT_FALSE(worker.Running());
