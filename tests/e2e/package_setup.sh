@@ -93,12 +93,44 @@ check "packsetup /quiet, Chinese: exit code" "$rc" 0
 check "packsetup /quiet, Chinese: progress lines" "$(echo "$out" | iconv -f GBK -t UTF-8 | grep -v "[:=]")" "开启打印服务...
 正在安装驱动..."
 
-# The package installer answers 2: its error is reported, the run completes.
-echo 2 >"$package/dpinst_exit.txt"
-run packsetup.exe /quiet -language:English
-check "dpinst 2: exit code" "$rc" 2
-check "dpinst 2: the error line" "$(echo "$out" | grep -c '^Error: DPInst.exe error 0x00000002$')" 1
-check "dpinst 2: the run goes on to the rescan" "$(echo "$calls" | tail -n 1)" "$rescan_call"
+# A package without its installer tool, or without the driver's INF: nothing
+# is removed or run, the driver store keeps the earlier package, and the run
+# says why and ends with 2.
+for missing in "dpinst_$arch.exe" "driver/pravik.inf"; do
+  mv "$package/$missing" "$E2E_TMP/aside"
+  if [ "$missing" = "driver/pravik.inf" ]; then
+    reason="No INF file in driver\\, nothing was changed"
+  else
+    reason="$missing is missing, nothing was changed"
+  fi
+  run packsetup.exe /quiet -language:English
+  check "without $missing: exit code" "$rc" 2
+  check "without $missing: output" "$out" "$reason
+Error: $reason"
+  check "without $missing: no tool ran" "$calls" ""
+  check "without $missing: the driver store is unchanged" "$(published)" "oem0.inf "
+  mv "$E2E_TMP/aside" "$package/$missing"
+done
+
+# The package installer's exit code is a bit field: 0x80010000 is a failed
+# package, reported, and the run still completes; 0x40000001 is one package
+# installed and a restart asked for (which adds 16) and 2 is two packages
+# installed, both successes. The last leaves the package in the store.
+# answer: the installer's code, packsetup's exit code, the code as printed.
+for answer in "0x80010000 2 -2147418112" "0x40000001 16 1073741825" "2 0 2"; do
+  read -r code expected printed <<<"$answer"
+  echo "$code" >"$package/dpinst_exit.txt"
+  run packsetup.exe /quiet -language:English
+  check "dpinst $code: exit code" "$rc" "$expected"
+  check "dpinst $code: the installer's line" "$(echo "$out" | grep '^dpinst.exe r=')" "dpinst.exe r=$printed"
+  errors=$(echo "$out" | grep '^Error: ')
+  if [ "$expected" = 2 ]; then
+    check "dpinst $code: the error line" "$errors" "Error: DPInst.exe error $code"
+  else
+    check "dpinst $code: no error line" "$errors" ""
+  fi
+  check "dpinst $code: the run goes on to the rescan" "$(echo "$calls" | tail -n 1)" "$rescan_call"
+done
 rm -f "$package/dpinst_exit.txt"
 
 # The remover, twice: the second run finds no package of the provider.

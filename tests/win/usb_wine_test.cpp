@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "common/win/scoped.h"
-#include "common/win/unicode.h"
 #include "common/usb/usb_exchange.h"
 #include "common/usb/usb_lookup.h"
 #include "common/usb/usb_prn_cmd.h"
 #include "common/usb/win/device_set_win.h"
 #include "common/usb/win/usb_port_win.h"
+#include "common/win/scoped.h"
+#include "common/win/unicode.h"
 #include "sim/printer/win/pipe_server_win.h"
 #include "tests/support/win/child_process.h"
 
@@ -306,6 +306,25 @@ TEST(UsbOverPipeProgram, ServesAModelFromItsCommandLine) {
   EXPECT_EQ(lines,
             "read int BT_ENABLED\nread int PRINT_MODE\nread int PRINT_DARKNESS_SIZE\nread text BLUETOOTH_NAME\n"
             "write text WIFI_CONFIG_PASSWORD <2 bytes>\nwrite int PRINT_DARKNESS 2\n");
+}
+
+TEST(UsbOverPipeProgram, RefusesTheReadsItIsToldToFail) {
+  PrinterSimProcess printer(L"--fail-read PRINT_DARKNESS --fail-read LAN_CONFIG_IPADDRESS");
+  ASSERT_TRUE(printer.started());
+  PipePort port(printer.path());
+  pravik::win::SystemAnsiCodec codec;
+  TUsbPrnCmd cmd(port, codec, kPrinter);
+  int32_t value = -1;
+  EXPECT_FALSE(cmd.ReadInt("PRINT_DARKNESS", &value));
+  uint8_t address[4] = {9, 9, 9, 9};
+  EXPECT_FALSE(cmd.ReadBytes("LAN_CONFIG_IPADDRESS", address));
+  EXPECT_TRUE(cmd.ReadBytes("LAN_CONFIG_NETMASK", address));
+  EXPECT_EQ(address[0], 255);
+  EXPECT_TRUE(cmd.ReadInt("PRINT_MODE", &value));
+  EXPECT_EQ(value, 0);
+  // Only the reads: the register still takes a write.
+  EXPECT_TRUE(cmd.WriteInt("PRINT_DARKNESS", 4));
+  EXPECT_FALSE(cmd.ReadInt("PRINT_DARKNESS", &value));
 }
 
 // Wine has no USB devices: the lookup must come back empty, not fail.

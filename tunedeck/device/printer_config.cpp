@@ -98,12 +98,16 @@ void TfrmPrinterConfig::NoteUserChange(const ui::Component& control) {
   }
 }
 
-void TfrmPrinterConfig::ReadInt(const char* name, int32_t* value) {
-  if (printer_.ReadInt(name, value)) held_.emplace(name);
+bool TfrmPrinterConfig::ReadSavedInt(const char* name, int32_t* value) {
+  if (!printer_.ReadInt(name, value)) return false;
+  held_.emplace(name);
+  return true;
 }
 
-void TfrmPrinterConfig::ReadText(const char* name, std::string* text) {
-  if (printer_.ReadText(name, text)) held_.emplace(name);
+bool TfrmPrinterConfig::ReadSavedText(const char* name, std::string* text) {
+  if (!printer_.ReadText(name, text)) return false;
+  held_.emplace(name);
+  return true;
 }
 
 namespace {
@@ -193,27 +197,24 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
   TrackBarDarkness->SetMin(-half);
   TrackBarDarkness->SetMax(half);
   int32_t value = 0;
-  ReadInt("PRINT_DARKNESS", &value);
+  ReadSavedInt("PRINT_DARKNESS", &value);
   TrackBarDarkness->SetPosition(value);
   TrackBarDarknessChange(*TrackBarDarkness);
 
-  if (printer_.ReadInt("PRINT_MODE", &value)) {
-    held_.emplace("PRINT_MODE");
+  if (ReadSavedInt("PRINT_MODE", &value)) {
     if (value == 0) RadioButtonPrintModeNormal->SetChecked(true);
     else if (value == 1) RadioButtonPrintModeFast->SetChecked(true);
     else if (value == 2) RadioButtonPrintModePrecise->SetChecked(true);
   }
   for (auto [name, box] : {std::pair{"AUTO_FEED", CheckBoxAutoFeed}, std::pair{"AUTO_REPRINT", CheckBoxAutoReprint},
                            std::pair{"PRINT_ONLY_ONE_PAGE", CheckBoxOnlyOnePage}}) {
-    if (!printer_.ReadInt(name, &value)) continue;
-    held_.emplace(name);
-    box->SetChecked(value != 0);
+    if (ReadSavedInt(name, &value)) box->SetChecked(value != 0);
   }
 
   if (printer_.ReadInt("BT_ENABLED", &value) && value != 0) TabSheetBT->SetTabVisible(true);
   std::string text;
   for (const TextField& field : BluetoothFields()) {
-    ReadText(field.name, &text);
+    ReadSavedText(field.name, &text);
     field.edit->SetText(text);
   }
 
@@ -222,8 +223,8 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
 
   if (printer_.ReadInt("WIFI_ENABLED", &value) && value != 0) TabSheetWifi->SetTabVisible(true);
   std::string ssid, password;
-  ReadText("WIFI_CONFIG_SSID", &ssid);
-  ReadText("WIFI_CONFIG_PASSWORD", &password);
+  ReadSavedText("WIFI_CONFIG_SSID", &ssid);
+  ReadSavedText("WIFI_CONFIG_PASSWORD", &password);
   ShowAddresses(WifiAddresses());
   LabeledEditWifiSSID->SetText(ssid);
   LabeledEditWifiPassword->SetText(password);

@@ -91,8 +91,9 @@ class TfrmPrinterConfig : public ui::Form {
   // A change the dialog did not make itself: its register is the user's now.
   void NoteUserChange(const ui::Component& control);
   bool Holds(std::string_view name) const { return held_.contains(name); }
-  void ReadInt(const char* name, int32_t* value);
-  void ReadText(const char* name, std::string* text);
+  // Reads of the registers a save writes: each one read is held.
+  bool ReadSavedInt(const char* name, int32_t* value);
+  bool ReadSavedText(const char* name, std::string* text);
   // The Bluetooth page's four, then the Wi-Fi page's SSID and password.
   static constexpr size_t kBluetoothFieldCount = 4;
   std::span<const TextField> BluetoothFields() const { return std::span(textFields_).first(kBluetoothFieldCount); }
