@@ -14,13 +14,13 @@
 #include <thread>
 
 #include "common/caption_console.h"
+#include "common/usb/usb_frame.h"
+#include "common/usb/win/usb_port_win.h"
 #include "common/win/unicode.h"
 #include "sim/printer/core/printer_device.h"
 #include "sim/printer/win/pipe_server_win.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
-#include "common/usb/usb_frame.h"
-#include "common/usb/win/usb_port_win.h"
 #include "ui/win/win_platform.h"
 
 namespace pravik::tunedeck {
@@ -153,6 +153,49 @@ TEST_F(PrinterConfigWine, TypingStopsAtTheFrameAndTheSaveComesBack) {
   EXPECT_EQ(saved, codec.ToAnsi(kept));
   // Read back after the restart, as the code page keeps it.
   EXPECT_EQ(WindowText(form->LabeledEditBluetoothBlePassword), codec.FromAnsi(codec.ToAnsi(kept)));
+}
+
+// With real windows too, only the user's typing makes an unread register
+// the user's: filling in the native edits and the DHCP box does not.
+TEST_F(PrinterConfigWine, AnUnreadRegisterIsSavedOnlyOnceTyped) {
+  server.WithDevice([](sim::PrinterDevice& d, uint64_t) {
+    d.behaviour.failingReads = {"BLUETOOTH_NAME", "BLUETOOTH_PASSWORD", "LAN_CONFIG_IPADDRESS"};
+    return 0;
+  });
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Ready(); }));
+  EXPECT_EQ(WindowText(form->LabeledEditBluetoothName), "");
+  EXPECT_EQ(WindowText(form->LabeledEditLanIpAddress), "0.0.0.0");
+  EXPECT_EQ(SendMessageW(Hwnd(form->CheckBoxLanIpDhcp), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  auto saveAndWait = [&](ui::Button* save) {
+    server.WithDevice([](sim::PrinterDevice& d, uint64_t) {
+      d.ClearReceived();
+      return 0;
+    });
+    SendMessageW(Hwnd(save), BM_CLICK, 0, 0);
+    app.ProcessMessages();
+    EXPECT_FALSE(Ready());
+    EXPECT_TRUE(PumpUntil([&] { return Ready(); }));
+    return server.WithDevice([](sim::PrinterDevice& d, uint64_t) { return d.WrittenNames(); });
+  };
+  auto saved = [&](const char* name) {
+    return server.WithDevice([name](sim::PrinterDevice& d, uint64_t) { return d.SavedRegisters().at(name).value; });
+  };
+
+  form->PageControlPrint->UserSelectPage(form->TabSheetBT);
+  SetWindowTextW(Hwnd(form->LabeledEditBluetoothPassword), L"9876");
+  app.ProcessMessages();
+  EXPECT_EQ(saveAndWait(form->ButtonBtConfigSave),
+            (std::vector<std::string>{"BLUETOOTH_PASSWORD", "BLUETOOTH_NAME_LE", "BLUETOOTH_PASSWORD_LE",
+                                      "bt_config_save", "power_reset", "beep"}));
+  EXPECT_EQ(saved("BLUETOOTH_NAME"), "Pravik-LX20");
+  EXPECT_EQ(saved("BLUETOOTH_PASSWORD"), "9876");
+
+  form->PageControlPrint->UserSelectPage(form->TabSheetNet);
+  EXPECT_EQ(saveAndWait(form->Button1), (std::vector<std::string>{"LAN_CONFIG_NETMASK", "LAN_CONFIG_GATEWAY",
+                                                                  "reg_value_save", "power_reset", "beep"}));
+  EXPECT_EQ(saved("LAN_CONFIG_IPADDRESS"), std::string("\xC0\x00\x02\x32", 4));
 }
 
 }  // namespace
