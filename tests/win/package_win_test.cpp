@@ -26,16 +26,14 @@ TEST(WinDriverStore, ForcedRemovalOfAPublishedPackage) {
       CreateFileW(published.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
-  win::SystemAnsiCodec codec;
-  win::WinDriverStore store(codec);
+  win::WinDriverStore store;
   EXPECT_TRUE(store.UninstallOemPackage("oem9871.inf"));
   EXPECT_EQ(GetFileAttributesW(published.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_FALSE(store.UninstallOemPackage("oem9871.inf"));
 }
 
 TEST(WinSpoolerRemoval, WhatIsNotThereFailsQuietly) {
-  win::SystemAnsiCodec codec;
-  win::WinSpooler spooler(codec);
+  win::WinSpooler spooler;
   EXPECT_FALSE(spooler.RemovePrinter("No such printer 9871"));
   EXPECT_FALSE(spooler.RemovePrinterDriver("No such driver 9871", "Windows NT x86"));
   EXPECT_FALSE(spooler.RemovePrinterDriver("No such driver 9871", "Windows x64"));

@@ -60,8 +60,8 @@ class RegistryPrinters {
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPrintersKey, 0, KEY_READ, &printers) != ERROR_SUCCESS) return;
     std::vector<std::string> left;
     wchar_t name[256];
-    for (DWORD i = 0, size = 256; RegEnumKeyExW(printers, i, name, &size, nullptr, nullptr, nullptr, nullptr) ==
-                                   ERROR_SUCCESS;
+    for (DWORD i = 0, size = 256;
+         RegEnumKeyExW(printers, i, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
          ++i, size = 256) {
       if (Narrow(name).find(kMark) != std::string::npos) left.push_back(Narrow(name));
     }
@@ -116,7 +116,7 @@ const SpoolerPrinterInfo* Find(const std::vector<SpoolerPrinterInfo>& listed, co
 
 TEST(WineSpooler, ListsThePrintersOfTheRegistryAndFollowsItsChanges) {
   pravik::win::SystemAnsiCodec codec;
-  pravik::win::WinSpooler spooler(codec);
+  pravik::win::WinSpooler spooler;
   RegistryPrinters registry;
   const std::optional<std::vector<SpoolerPrinterInfo>> before = spooler.ListPrinters();
   ASSERT_TRUE(before.has_value());
@@ -220,7 +220,7 @@ class ChooserWineTest : public ::testing::TestWithParam<bool> {
   CaptionEngine captions;
   RecordingRunner runner;
   pravik::win::SystemAnsiCodec codec;
-  pravik::win::WinSpooler spooler{codec};
+  pravik::win::WinSpooler spooler;
   const ToolFolders folders{"C:\\windows\\system32\\", "C:\\windows\\system32\\", "C:\\Pravik\\", "x32"};
   const DriverCatalogue catalogue{{"Pravik LX20", "Pravik LX30"}, {"Pravik"}};
   TfrmSelectPrinter* form = nullptr;
@@ -241,8 +241,8 @@ TEST_P(ChooserWineTest, ShowsThePackagesPrintersAsLargeIconsWithCaptionsThatFit)
   EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & LVS_SHOWSELALWAYS);
 
   // Every caption, in the font the window gives it, fits inside its control.
-  for (ui::Control* c : std::initializer_list<ui::Control*>{form->Button2, form->Button1, form->btnOK,
-                                                             form->btnCancel, form->GroupBox1}) {
+  for (ui::Control* c : std::initializer_list<ui::Control*>{form->Button2, form->Button1, form->btnOK, form->btnCancel,
+                                                            form->GroupBox1}) {
     HWND hwnd = Hwnd(c);
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
@@ -280,8 +280,8 @@ TEST_P(ChooserWineTest, TheTimerFollowsTheSpoolerAndEnterOpensTheChosenPrinter) 
   PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
   PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
   Pump();
-  EXPECT_EQ(runner.Runs(), (std::vector<RecordedRun>{
-                               {RunMode::kHidden, PreferencesOf("Pravik LX20 second (chooser test)"), 0u, ""}}));
+  EXPECT_EQ(runner.Runs(),
+            (std::vector<RecordedRun>{{RunMode::kHidden, PreferencesOf("Pravik LX20 second (chooser test)"), 0u, ""}}));
   EXPECT_TRUE(app.Terminated());
 }
 
@@ -292,9 +292,9 @@ TEST_P(ChooserWineTest, TheWizardAndThePrintersViewLeaveItOpenADoubleClickOpens)
     SendMessageW(Hwnd(button), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   }
   Pump();
-  EXPECT_EQ(runner.Runs(), (std::vector<RecordedRun>{
-                               {RunMode::kShown, "\"C:\\Pravik\\portwizard.exe\"", {}, ""},
-                               {RunMode::kShown, "\"C:\\windows\\system32\\control.exe\" printers", {}, ""}}));
+  EXPECT_EQ(runner.Runs(),
+            (std::vector<RecordedRun>{{RunMode::kShown, "\"C:\\Pravik\\portwizard.exe\"", {}, ""},
+                                      {RunMode::kShown, "\"C:\\windows\\system32\\control.exe\" printers", {}, ""}}));
   EXPECT_FALSE(app.Terminated());
   EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(form->Handle())));
 
