@@ -39,7 +39,10 @@ struct TestPrinter {
   DWORD attributes;
 };
 
-// Names only this test uses; the Chinese one only where the code page holds it.
+// A name that the English code page (1252) cannot hold.
+constexpr char kChineseName[] = "前台标签打印机 (chooser test)";
+
+// Names only this test uses, the Chinese one in every code page.
 std::vector<TestPrinter> TestPrinters() {
   std::vector<TestPrinter> printers{
       {"Pravik LX20 (chooser test)", "Pravik LX20", 0},
@@ -47,7 +50,7 @@ std::vector<TestPrinter> TestPrinters() {
       {"Pravik LX30 (chooser test)", "Pravik LX30", 0},
       {"Pravik offline (chooser test)", "Pravik LX20", PRINTER_ATTRIBUTE_WORK_OFFLINE},
   };
-  if (GetACP() == 936) printers.push_back({"标签打印机 (chooser test)", "pravik LX30", PRINTER_ATTRIBUTE_LOCAL});
+  printers.push_back({kChineseName, "pravik LX30", PRINTER_ATTRIBUTE_LOCAL});
   return printers;
 }
 
@@ -148,8 +151,7 @@ TEST(WineSpooler, ListsThePrintersOfTheRegistryAndFollowsItsChanges) {
   ASSERT_TRUE(package.has_value());
   std::vector<std::string> names;
   for (const SpoolerPrinterInfo& p : Ours(*package)) names.push_back(p.name);
-  std::vector<std::string> wanted{"Pravik LX20 (chooser test)"};
-  if (GetACP() == 936) wanted.push_back("标签打印机 (chooser test)");
+  std::vector<std::string> wanted{"Pravik LX20 (chooser test)", kChineseName};
   std::sort(names.begin(), names.end());
   std::sort(wanted.begin(), wanted.end());
   EXPECT_EQ(names, wanted);
@@ -309,6 +311,22 @@ TEST_P(ChooserWineTest, TheWizardAndThePrintersViewLeaveItOpenADoubleClickOpens)
   ASSERT_EQ(runner.Runs().size(), 3u);
   EXPECT_EQ(runner.Runs()[2], (RecordedRun{RunMode::kHidden, PreferencesOf("Pravik LX30 (chooser test)"), 0u, ""}));
   EXPECT_TRUE(app.Terminated());
+}
+
+// A printer named in Chinese on an English system too: listed by its own
+// name and opened with it.
+TEST_P(ChooserWineTest, AChineseNameIsListedAndOpenedWhole) {
+  registry.Write({kChineseName, "Pravik LX30", 0});
+  ASSERT_TRUE(PumpUntil([&] {
+    return Shown() ==
+           std::vector<std::string>{"Pravik LX20 (chooser test)", "Pravik LX30 (chooser test)", kChineseName};
+  })) << ::testing::PrintToString(Shown());
+  SelectShown(2);
+  HWND list = Hwnd(form->ListView1);
+  PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
+  Pump();
+  EXPECT_EQ(runner.Runs(), (std::vector<RecordedRun>{{RunMode::kHidden, PreferencesOf(kChineseName), 0u, ""}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ChooserWineTest, ::testing::Values(false, true),

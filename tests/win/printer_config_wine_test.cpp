@@ -14,13 +14,13 @@
 #include <thread>
 
 #include "common/caption_console.h"
+#include "common/usb/usb_frame.h"
+#include "common/usb/win/usb_port_win.h"
 #include "common/win/unicode.h"
 #include "sim/printer/core/printer_device.h"
 #include "sim/printer/win/pipe_server_win.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
-#include "common/usb/usb_frame.h"
-#include "common/usb/win/usb_port_win.h"
 #include "ui/win/win_platform.h"
 
 namespace pravik::tunedeck {
