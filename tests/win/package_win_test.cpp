@@ -77,14 +77,17 @@ TEST(StdoutLines, APipeGetsTheCodePage) {
   EXPECT_EQ(piped, codec.ToAnsi(line));
 }
 
-// Wine started without a terminal has no console to give; Windows always has.
 TEST(StdoutLines, AConsoleGetsUtf16) {
   win::SystemAnsiCodec codec;
   win::StdoutLines out(codec);
   // A screen buffer of the process's console stands for the console window.
   win::ScopedFile console(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, 0, nullptr));
-  if (!console && !AllocConsole()) GTEST_SKIP() << "no console to write to, error " << GetLastError();
+  // A process that has a console it cannot open (Wine's, started without a
+  // terminal) gives it up for a new one.
+  if (!console && !AllocConsole() && !(FreeConsole() && AllocConsole())) {
+    GTEST_SKIP() << "no console to write to, error " << GetLastError();
+  }
   win::ScopedFile screen(CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                    nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr));
   ASSERT_TRUE(screen);
@@ -94,8 +97,10 @@ TEST(StdoutLines, AConsoleGetsUtf16) {
   }
   wchar_t shown[64] = {};
   DWORD read = 0;
-  ASSERT_TRUE(ReadConsoleOutputCharacterW(screen.get(), shown, 26, COORD{0, 0}, &read));
-  EXPECT_EQ(win::Narrow(std::wstring(shown, read)), "Printer:前台标签打印机 Étiquette");
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(screen.get(), shown, 64, COORD{0, 0}, &read));
+  std::wstring row(shown, read);
+  row.erase(row.find_last_not_of(L' ') + 1);
+  EXPECT_EQ(win::Narrow(row), "Printer:前台标签打印机 Étiquette");
 }
 
 }  // namespace
