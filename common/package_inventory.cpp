@@ -56,7 +56,9 @@ void FindPrintersUsingDriver(SpoolerPort& spooler, std::string_view driver, std:
 void FindOemPackages(PackageTools& tools, std::string_view provider, std::vector<std::string>& list) {
   std::string output;
   tools.runner.RunCaptured(DevconDriverPackagesCommand(tools.folders), output);
-  for (std::string& package : OemPackagesInDevconOutput(output, provider)) list.push_back(std::move(package));
+  // devcon writes to a pipe in the ANSI code page; the provider is UTF-8.
+  for (std::string& package : OemPackagesInDevconOutput(tools.codec.FromAnsi(output), provider))
+    list.push_back(std::move(package));
 }
 
 void CollectInventory(PackageTools& tools, PackageInventory& inventory, InventorySummary summary) {

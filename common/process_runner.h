@@ -56,7 +56,9 @@ class ProcessRunner {
   int RunHidden(const Command& command, std::optional<uint32_t> timeLimitMs = std::nullopt) {
     return command ? Hidden(*command, timeLimitMs) : kRunFailed;
   }
-  // Runs hidden with standard output and error captured into `output`.
+  // Runs hidden with standard output and error captured into `output`, the
+  // bytes as the tool wrote them: a console tool writes a pipe in the ANSI
+  // code page, and the caller decodes before comparing (AnsiCodec).
   int RunCaptured(const Command& command, std::string& output) {
     output.clear();
     return command ? Captured(*command, output) : kRunFailed;

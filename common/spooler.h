@@ -2,7 +2,7 @@
 // printer handles and the forms they see. Windows implements it with
 // winspool (common/win/spooler_win.h); tests use MemorySpooler.
 //
-// Names are UTF-8 here; the adapter converts them to the ANSI code page.
+// Names are UTF-8 here; the adapter hands them to the spooler as UTF-16.
 // The operations are not named after winspool's functions, whose A/W macros
 // would rename them wherever <windows.h> has been seen.
 #pragma once

@@ -1,5 +1,13 @@
-// Text and number helpers shared by every program. Text inside the suite is
-// UTF-8; the system's ANSI code page appears only at the boundary (AnsiCodec).
+// Text and number helpers shared by every program.
+//
+// Text inside the suite is UTF-8, in every program. It becomes UTF-16 at
+// each wide ("W") Windows call (common/win/unicode.h: Widen, Narrow), which
+// is every call that takes or gives a name: printers, drivers, ports, forms,
+// folders, command lines, the program's own path. The system's ANSI code page
+// appears only where the peer reads or writes bytes in it (AnsiCodec): the
+// output of the console tools read through a pipe, standard output that is
+// redirected, the batch file cmd reads, and what the panel exchanges with the
+// driver's plug-in.
 #pragma once
 #include <cstdint>
 #include <stdexcept>
@@ -52,6 +60,9 @@ class AnsiCodec {
   // whole character, so a cut never leaves the lead byte of a double-byte
   // character behind. Single-byte code pages cut anywhere.
   virtual std::string_view Cut(std::string_view ansi, size_t maxBytes) const { return ansi.substr(0, maxBytes); }
+  // Whether the code page holds the text: it comes back unchanged, not with
+  // "?" or a look-alike ("a" for "ä") in place of a character.
+  bool Holds(std::string_view utf8) const { return FromAnsi(ToAnsi(utf8)) == utf8; }
 };
 
 // A code page that is UTF-8 itself: for portable builds and tests.

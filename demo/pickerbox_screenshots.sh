@@ -20,19 +20,17 @@ package=$work/package
 bash "$root/scripts/package.sh" "$bin" "$package" >/dev/null
 
 printers='HKLM\System\CurrentControlSet\Control\Print\Printers'
-# name|driver|attributes: three of the package's printers, a network one
-# named as the wizard names it, then two the chooser leaves out (another
-# driver, offline).
+# name|driver|attributes: four of the package's printers (one named in
+# Chinese, shown whole on an English system too), a network one named as the
+# wizard names it, then two the chooser leaves out (another driver, offline).
 demo_printers=(
   'Pravik LX20|Pravik LX20|0'
   'Pravik LX30-192.168.1.20|Pravik LX30|0'
+  '前台标签打印机|Pravik LX30|0'
   'Pravik P58 Label (Warehouse)|Pravik P58 Label|0'
   'Office Laser|Generic Laser|0'
   'Pravik LX20 (offline)|Pravik LX20|1024'
 )
-# Only in the Chinese run: its name has no characters in an English system's
-# ANSI code page, through which the chooser reads printer names.
-chinese_printer='前台标签打印机|Pravik LX30|0'
 reg() { "$root/scripts/wine-run" reg "$@" >/dev/null 2>&1; }
 add_printer() {
   local name driver attributes
@@ -45,7 +43,7 @@ add_printer() {
 remove_printer() { reg delete "$printers\\${1%%|*}" /f; }
 remove_printers() {
   local entry
-  for entry in "${demo_printers[@]}" "$chinese_printer"; do remove_printer "$entry"; done
+  for entry in "${demo_printers[@]}"; do remove_printer "$entry"; done
 }
 trap 'remove_printers; pravik_xvfb_stop; rm -rf "$work"' EXIT
 for entry in "${demo_printers[@]}"; do add_printer "$entry"; done
@@ -84,7 +82,12 @@ shoot() {  # shoot LOCALE TITLE
 }
 # The language comes from the system and the stored setting; store none.
 reg delete 'HKLM\SOFTWARE\Selmar\Printer' /v drv_language /f
-add_printer "$chinese_printer"
 shoot zh_CN.UTF-8 打印设置
-remove_printer "$chinese_printer"
+# English forms use Tahoma, which Windows links to a Chinese font for the
+# glyphs it lacks (FontLink\SystemLink); the prefix is told the same, with
+# the Chinese font it has. Wine rewrites these links when it meets another
+# code page than the last one it recorded, so that is recorded first.
+reg add 'HKCU\Software\Wine\Fonts' /v Codepages /d 1252,437 /f
+reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma /t REG_MULTI_SZ \
+  /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f
 shoot en_US.UTF-8 PrintConfig

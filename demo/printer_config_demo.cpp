@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "common/usb/win/usb_port_win.h"
+#include "common/win/process_runner_win.h"
 #include "common/win/program_win.h"
+#include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
@@ -48,24 +50,22 @@ class PrinterSim {
  public:
   explicit PrinterSim(const std::wstring& args)
       : pipe_(L"pravik-config-demo-" + std::to_wstring(GetCurrentProcessId())) {
-    wchar_t self[MAX_PATH];
-    std::wstring exe(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
-    exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + L"printer_sim.exe";
+    const std::wstring exe = pravik::win::Widen(pravik::win::ProgramFolder()) + L"printer_sim.exe";
     std::wstring commandLine = L"\"" + exe + L"\" --pipe " + pipe_ + L" " + args;
     STARTUPINFOW si{};
     si.cb = sizeof si;
+    PROCESS_INFORMATION started{};
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &si, &process_)) {
+                        &si, &started)) {
       throw std::runtime_error("Cannot start printer_sim.exe");
     }
+    process_ = pravik::win::ScopedProcess(started);
     // The pipe exists once the simulator has created it.
     for (int i = 0; i < 200 && !WaitNamedPipeW(Path().c_str(), 0); ++i) Sleep(25);
   }
   ~PrinterSim() {
-    TerminateProcess(process_.hProcess, 0);
-    WaitForSingleObject(process_.hProcess, 5000);
-    CloseHandle(process_.hProcess);
-    CloseHandle(process_.hThread);
+    TerminateProcess(process_.get(), 0);
+    WaitForSingleObject(process_.get(), 5000);
   }
   PrinterSim(const PrinterSim&) = delete;
   PrinterSim& operator=(const PrinterSim&) = delete;
@@ -74,7 +74,7 @@ class PrinterSim {
 
  private:
   std::wstring pipe_;
-  PROCESS_INFORMATION process_{};
+  pravik::win::ScopedProcess process_;
 };
 
 struct Options {

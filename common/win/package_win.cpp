@@ -4,18 +4,26 @@
 
 #include <setupapi.h>
 
+#include "common/win/unicode.h"
+
 namespace pravik::win {
 
 bool WinDriverStore::UninstallOemPackage(std::string_view publishedName) {
-  const std::string ansi = codec_.ToAnsi(publishedName);
-  return SetupUninstallOEMInfA(ansi.c_str(), SUOI_FORCEDELETE, nullptr) != FALSE;
+  const std::wstring wide = Widen(publishedName);
+  return SetupUninstallOEMInfW(wide.c_str(), SUOI_FORCEDELETE, nullptr) != FALSE;
 }
 
 void StdoutLines::Print(std::string_view text) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
-  const std::string ansi = codec_.ToAnsi(text);
+  DWORD mode = 0;
   DWORD written = 0;
+  if (GetConsoleMode(out, &mode)) {
+    const std::wstring wide = Widen(text);
+    WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  const std::string ansi = codec_.ToAnsi(text);
   WriteFile(out, ansi.data(), static_cast<DWORD>(ansi.size()), &written, nullptr);
 }
 

@@ -5,20 +5,18 @@
 
 namespace pravik::win {
 
-// SetupUninstallOEMInfA with SUOI_FORCEDELETE.
+// SetupUninstallOEMInfW with SUOI_FORCEDELETE.
 class WinDriverStore final : public DriverStore {
  public:
-  explicit WinDriverStore(const AnsiCodec& codec) : codec_(codec) {}
   bool UninstallOemPackage(std::string_view publishedName) override;
-
- private:
-  const AnsiCodec& codec_;
 };
 
-// Lines in the ANSI code page on the process's standard output, written
-// through at once so that a redirected output keeps its order with the
-// tools' own; nothing when there is no standard output (a program started
-// without a console or a redirection).
+// Lines on the process's standard output, written through at once so that a
+// redirected output keeps its order with the tools' own. A file or pipe gets
+// the ANSI code page, as a caller that parses it expects; a console window
+// gets UTF-16, so that a name outside the code page shows whole. Nothing when
+// there is no standard output (a program started without a console or a
+// redirection).
 class StdoutLines final : public LineOutput {
  public:
   explicit StdoutLines(const AnsiCodec& codec) : codec_(codec) {}

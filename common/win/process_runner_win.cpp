@@ -24,9 +24,18 @@ std::string WithBackslash(std::wstring folder) {
   return Narrow(folder);
 }
 
-// The command line goes to the child in the ANSI code page; CreateProcessA
-// may write into it, so it is a buffer of our own.
-std::string AnsiCommandLine(const std::string& command) { return WideToAnsi(Widen(command)); }
+// Creates the process of a command line, UTF-16 so that a name outside the
+// ANSI code page reaches the child whole. CreateProcessW may write into the
+// line, so it is a buffer of our own.
+ScopedProcess Start(const std::string& command, STARTUPINFOW& startup, bool inheritHandles) {
+  std::wstring line = Widen(command);
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, inheritHandles, 0, nullptr, nullptr, &startup,
+                      &started)) {
+    return {};
+  }
+  return ScopedProcess(started);
+}
 
 int ExitCode(HANDLE process) {
   DWORD code = 0;
@@ -71,18 +80,23 @@ std::string NativeSystemFolder() {
   return SystemFolder();
 }
 
-std::string ProgramFolder() {
+std::string ProgramPath() {
+  // The path may be longer than MAX_PATH; a full buffer means it was cut.
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (n == 0) return {};
     if (n < path.size()) {
       path.resize(n);
-      break;
+      return Narrow(path);
     }
     path.resize(path.size() * 2);
   }
-  return Narrow(path.substr(0, path.rfind(L'\\') + 1));
+}
+
+std::string ProgramFolder() {
+  const std::string path = ProgramPath();
+  return path.substr(0, path.rfind('\\') + 1);
 }
 
 ToolFolders MachineToolFolders() {
@@ -96,16 +110,12 @@ std::string WinProcessRunner::ToolArchitecture() {
 }
 
 int WinProcessRunner::Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs) {
-  std::string line = AnsiCommandLine(command);
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &pi)) {
-    return kRunFailed;
-  }
-  ScopedHandle process(pi.hProcess), thread(pi.hThread);
+  const ScopedProcess process = Start(command, startup, false);
+  if (!process) return kRunFailed;
   // When the limit runs out the tool goes on running, and its exit code
   // reads STILL_ACTIVE.
   WaitForSingleObject(process.get(), timeLimitMs ? *timeLimitMs : INFINITE);
@@ -121,24 +131,20 @@ int WinProcessRunner::Captured(const std::string& command, std::string& output) 
   // be one more reader of its own output.
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-  ScopedHandle process, thread;
-  {
+  const ScopedProcess process = [&command, writeEnd] {
+    // The parent's write end closes on return, so the read fails once the
+    // child's copies are gone.
     ScopedHandle writer(writeEnd);
-    std::string line = AnsiCommandLine(command);
-    STARTUPINFOA startup{};
-    GetStartupInfoA(&startup);
+    STARTUPINFOW startup{};
+    GetStartupInfoW(&startup);
     startup.dwFlags |= STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &pi)) {
-      return kRunFailed;
-    }
-    process.Reset(pi.hProcess);
-    thread.Reset(pi.hThread);
-  }  // the parent's write end closes here, so the read fails once the child's copies are gone
+    return Start(command, startup, true);
+  }();
+  if (!process) return kRunFailed;
 
   CapturedOutput captured;
   char chunk[kCaptureChunkBytes + 1];
@@ -185,7 +191,12 @@ int WinProcessRunner::ThroughBatch(const std::string& command) {
   DWORD n = GetTempPathW(kTempPathChars, temp);
   if (n == 0 || n >= kTempPathChars) return kRunFailed;
   const std::wstring batch = std::wstring(temp, n) + L"~temp.bat";
-  if (!WriteWholeFile(batch, WideToAnsi(Widen(BatchFileText(NativeSystemFolder(), command))))) {
+  // cmd reads a batch file in the code page: a command it cannot hold would
+  // run with "?" in its place, so it does not run at all.
+  const std::string text = BatchFileText(NativeSystemFolder(), command);
+  const SystemAnsiCodec codec;
+  if (!codec.Holds(text)) return kRunFailed;
+  if (!WriteWholeFile(batch, codec.ToAnsi(text))) {
     DeleteFileW(batch.c_str());
     return kRunFailed;
   }
@@ -199,9 +210,13 @@ int WinProcessRunner::ThroughBatch(const std::string& command) {
 }
 
 bool WinProcessRunner::Shown(const std::string& command) {
-  std::string line = AnsiCommandLine(command);
-  // Above 31: started.
-  return WinExec(line.c_str(), SW_SHOWNORMAL) > 31;
+  // What WinExec does, without its ANSI command line: started, shown
+  // normally, not awaited.
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  return static_cast<bool>(Start(command, startup, false));
 }
 
 bool WinServiceControl::IsServiceRunning(std::string_view name) {

@@ -14,6 +14,9 @@ std::string SystemFolder();
 // program on 64-bit Windows (the only process that has it), else the system
 // folder itself.
 std::string NativeSystemFolder();
+// The running program file's full path, read the one way the suite reads it
+// (GetModuleFileNameW, however long the path).
+std::string ProgramPath();
 // The folder of the running program file.
 std::string ProgramFolder();
 // All of the above, with ToolArchitecture.

@@ -10,22 +10,17 @@
 #include "common/win/unicode.h"
 
 namespace pravik::win {
-namespace {
+namespace {}  // namespace
 
-std::vector<std::string> Arguments(std::string (*convert)(std::wstring_view)) {
+std::vector<std::string> Utf8Arguments() {
   std::vector<std::string> args;
   int count = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
   if (argv == nullptr) return args;
-  for (int i = 0; i < count; ++i) args.push_back(convert(argv[i]));
+  for (int i = 0; i < count; ++i) args.push_back(Narrow(argv[i]));
   LocalFree(argv);
   return args;
 }
-
-}  // namespace
-
-std::vector<std::string> AnsiArguments() { return Arguments(WideToAnsi); }
-std::vector<std::string> Utf8Arguments() { return Arguments(Narrow); }
 
 bool RunGuarded(const char* title, const std::function<void()>& program) {
   try {

@@ -8,8 +8,7 @@
 namespace pravik::win {
 
 // The program's arguments, argument 0 included, split as the C runtime
-// splits them and converted to the ANSI code page, or to UTF-8.
-std::vector<std::string> AnsiArguments();
+// splits them, UTF-8.
 std::vector<std::string> Utf8Arguments();
 
 // Runs `program`. An exception that leaves it ends it after an error box

@@ -9,6 +9,8 @@
 #include <winspool.h>
 #include <winsvc.h>
 
+#include <utility>
+
 namespace pravik::win {
 
 template <typename Traits>
@@ -83,5 +85,37 @@ using ScopedDeviceSet = Scoped<DeviceSetTraits>;
 using ScopedService = Scoped<ServiceTraits>;
 using ScopedFind = Scoped<FindTraits>;
 using ScopedSocket = Scoped<SocketTraits>;
+
+// A started process: CreateProcess hands back two handles, the process's and
+// its first thread's, and the owner closes both.
+class ScopedProcess {
+ public:
+  ScopedProcess() = default;
+  explicit ScopedProcess(const PROCESS_INFORMATION& started) : started_(started) {}
+  ~ScopedProcess() { Close(); }
+  ScopedProcess(ScopedProcess&& other) noexcept : started_(std::exchange(other.started_, {})) {}
+  ScopedProcess& operator=(ScopedProcess&& other) noexcept {
+    if (this != &other) {
+      Close();
+      started_ = std::exchange(other.started_, {});
+    }
+    return *this;
+  }
+  ScopedProcess(const ScopedProcess&) = delete;
+  ScopedProcess& operator=(const ScopedProcess&) = delete;
+
+  HANDLE get() const { return started_.hProcess; }
+  HANDLE thread() const { return started_.hThread; }
+  DWORD id() const { return started_.dwProcessId; }
+  explicit operator bool() const { return started_.hProcess != nullptr; }
+
+ private:
+  void Close() {
+    if (started_.hThread != nullptr) CloseHandle(started_.hThread);
+    if (started_.hProcess != nullptr) CloseHandle(started_.hProcess);
+  }
+
+  PROCESS_INFORMATION started_{};
+};
 
 }  // namespace pravik::win

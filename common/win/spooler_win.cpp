@@ -44,83 +44,84 @@ bool CopyField(WCHAR (&field)[N], const std::wstring& text) {
 
 class WinPrinter final : public SpoolerPrinter {
  public:
-  WinPrinter(HANDLE handle, const AnsiCodec& codec) : printer_(handle), codec_(codec) {}
+  explicit WinPrinter(HANDLE handle) : printer_(handle) {}
 
   std::optional<std::vector<SpoolerForm>> ListForms() override {
     DWORD needed = 0;
     DWORD count = 0;
-    if (EnumFormsA(printer_.get(), 1, nullptr, 0, &needed, &count)) return std::vector<SpoolerForm>{};
+    if (EnumFormsW(printer_.get(), 1, nullptr, 0, &needed, &count)) return std::vector<SpoolerForm>{};
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
-    std::vector<FORM_INFO_1A> buffer = Buffer(needed);
-    if (!EnumFormsA(printer_.get(), 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &count))
+    std::vector<FORM_INFO_1W> buffer = Buffer(needed);
+    if (!EnumFormsW(printer_.get(), 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed, &count))
       return std::nullopt;
     std::vector<SpoolerForm> forms;
     forms.reserve(count);
-    for (DWORD i = 0; i < count; ++i) forms.push_back(FormFromInfo(buffer[i], codec_));
+    for (DWORD i = 0; i < count; ++i) forms.push_back(FormFromInfo(buffer[i]));
     return forms;
   }
 
   std::optional<SpoolerForm> ReadForm(std::string_view name) override {
-    std::string ansi = codec_.ToAnsi(name);
+    std::wstring wide = Widen(name);
     DWORD needed = 0;
-    GetFormA(printer_.get(), ansi.data(), 1, nullptr, 0, &needed);
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(FORM_INFO_1A)) return std::nullopt;
-    std::vector<FORM_INFO_1A> buffer = Buffer(needed);
-    if (!GetFormA(printer_.get(), ansi.data(), 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed)) {
+    GetFormW(printer_.get(), wide.data(), 1, nullptr, 0, &needed);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(FORM_INFO_1W)) return std::nullopt;
+    std::vector<FORM_INFO_1W> buffer = Buffer(needed);
+    if (!GetFormW(printer_.get(), wide.data(), 1, reinterpret_cast<BYTE*>(buffer.data()), needed, &needed)) {
       return std::nullopt;
     }
-    return FormFromInfo(buffer[0], codec_);
+    return FormFromInfo(buffer[0]);
   }
 
   bool AddNewForm(const SpoolerForm& form) override {
-    std::string ansi = codec_.ToAnsi(form.name);
-    FORM_INFO_1A info = FormInfo(form, ansi);
-    return AddFormA(printer_.get(), 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
+    std::wstring wide = Widen(form.name);
+    FORM_INFO_1W info = FormInfo(form, wide);
+    return AddFormW(printer_.get(), 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
   }
 
   bool ReplaceForm(std::string_view name, const SpoolerForm& form) override {
-    std::string ansiName = codec_.ToAnsi(name);
-    std::string ansi = codec_.ToAnsi(form.name);
-    FORM_INFO_1A info = FormInfo(form, ansi);
-    return SetFormA(printer_.get(), ansiName.data(), 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
+    std::wstring wideName = Widen(name);
+    std::wstring wide = Widen(form.name);
+    FORM_INFO_1W info = FormInfo(form, wide);
+    return SetFormW(printer_.get(), wideName.data(), 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
   }
 
   bool RemoveForm(std::string_view name) override {
-    std::string ansi = codec_.ToAnsi(name);
-    return DeleteFormA(printer_.get(), ansi.data()) != FALSE;
+    std::wstring wide = Widen(name);
+    return DeleteFormW(printer_.get(), wide.data()) != FALSE;
   }
 
  private:
   // The records and the names they point to share one buffer; whole records
   // keep it aligned for them.
-  static std::vector<FORM_INFO_1A> Buffer(DWORD bytes) {
-    return std::vector<FORM_INFO_1A>((bytes + sizeof(FORM_INFO_1A) - 1) / sizeof(FORM_INFO_1A));
+  static std::vector<FORM_INFO_1W> Buffer(DWORD bytes) {
+    return std::vector<FORM_INFO_1W>((bytes + sizeof(FORM_INFO_1W) - 1) / sizeof(FORM_INFO_1W));
   }
 
   ScopedPrinter printer_;
-  const AnsiCodec& codec_;
 };
 
-std::unique_ptr<SpoolerPrinter> OpenHandle(char* ansiName, const AnsiCodec& codec) {
+std::unique_ptr<SpoolerPrinter> OpenHandle(wchar_t* name, PRINTER_DEFAULTSW* defaults = nullptr) {
   HANDLE handle = nullptr;
-  if (!OpenPrinterA(ansiName, &handle, nullptr)) return nullptr;
-  return std::make_unique<WinPrinter>(handle, codec);
+  if (!OpenPrinterW(name, &handle, defaults)) return nullptr;
+  return std::make_unique<WinPrinter>(handle);
 }
+
+std::string Text(const wchar_t* wide) { return wide ? Narrow(wide) : std::string(); }
 
 }  // namespace
 
-FORM_INFO_1A FormInfo(const SpoolerForm& form, std::string& ansiName) {
-  FORM_INFO_1A info{};
+FORM_INFO_1W FormInfo(const SpoolerForm& form, std::wstring& wideName) {
+  FORM_INFO_1W info{};
   info.Flags = form.flags;
-  info.pName = ansiName.data();
+  info.pName = wideName.data();
   info.Size = {form.width, form.height};
   info.ImageableArea = {form.left, form.top, form.right, form.bottom};
   return info;
 }
 
-SpoolerForm FormFromInfo(const FORM_INFO_1A& info, const AnsiCodec& codec) {
+SpoolerForm FormFromInfo(const FORM_INFO_1W& info) {
   return {.flags = info.Flags,
-          .name = info.pName ? codec.FromAnsi(info.pName) : std::string(),
+          .name = Text(info.pName),
           .width = info.Size.cx,
           .height = info.Size.cy,
           .left = info.ImageableArea.left,
@@ -132,54 +133,52 @@ SpoolerForm FormFromInfo(const FORM_INFO_1A& info, const AnsiCodec& codec) {
 std::unique_ptr<SpoolerPrinter> WinSpooler::Open(std::string_view printerName) {
   // An empty name would open the print server instead of a printer.
   if (printerName.empty()) return nullptr;
-  std::string ansi = codec_.ToAnsi(printerName);
-  return OpenHandle(ansi.data(), codec_);
+  std::wstring wide = Widen(printerName);
+  return OpenHandle(wide.data());
 }
 
-std::unique_ptr<SpoolerPrinter> WinSpooler::OpenServer() { return OpenHandle(nullptr, codec_); }
+std::unique_ptr<SpoolerPrinter> WinSpooler::OpenServer() { return OpenHandle(nullptr); }
 
 std::optional<std::vector<SpoolerPrinterInfo>> WinSpooler::ListPrinters() {
   DWORD needed = 0;
   DWORD count = 0;
-  if (EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count)) {
+  if (EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count)) {
     return std::vector<SpoolerPrinterInfo>{};
   }
   if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
   // The records, then the strings they point at, in one zero-filled block.
-  std::vector<PRINTER_INFO_2A> buffer(needed / sizeof(PRINTER_INFO_2A) + 1);
-  const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(PRINTER_INFO_2A));
-  if (!EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 2, reinterpret_cast<BYTE*>(buffer.data()), size, &needed,
-                     &count)) {
+  std::vector<PRINTER_INFO_2W> buffer(needed / sizeof(PRINTER_INFO_2W) + 1);
+  const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(PRINTER_INFO_2W));
+  if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, reinterpret_cast<BYTE*>(buffer.data()), size, &needed, &count)) {
     return std::nullopt;
   }
-  auto text = [this](const char* ansi) { return ansi ? codec_.FromAnsi(ansi) : std::string(); };
   std::vector<SpoolerPrinterInfo> printers;
   printers.reserve(count);
   for (DWORD i = 0; i < count; ++i) {
-    const PRINTER_INFO_2A& info = buffer[i];
-    printers.push_back({text(info.pPrinterName), text(info.pPortName), text(info.pDriverName), info.Attributes});
+    const PRINTER_INFO_2W& info = buffer[i];
+    printers.push_back({Text(info.pPrinterName), Text(info.pPortName), Text(info.pDriverName), info.Attributes});
   }
   return printers;
 }
 
 bool WinSpooler::RemovePrinter(std::string_view printerName) {
-  std::string ansi = codec_.ToAnsi(printerName);
-  PRINTER_DEFAULTSA defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  std::wstring wide = Widen(printerName);
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE handle = nullptr;
-  if (!OpenPrinterA(ansi.data(), &handle, &defaults)) return false;
+  if (!OpenPrinterW(wide.data(), &handle, &defaults)) return false;
   ScopedPrinter printer(handle);
   return DeletePrinter(printer.get()) != FALSE;
 }
 
 bool WinSpooler::RemovePrinterDriver(std::string_view driverName, std::string_view environment) {
-  std::string name = codec_.ToAnsi(driverName);
-  std::string ansiEnvironment(environment);
-  return DeletePrinterDriverExA(nullptr, ansiEnvironment.data(), name.data(), DPD_DELETE_UNUSED_FILES, 0) != FALSE;
+  std::wstring name = Widen(driverName);
+  std::wstring wideEnvironment = Widen(environment);
+  return DeletePrinterDriverExW(nullptr, wideEnvironment.data(), name.data(), DPD_DELETE_UNUSED_FILES, 0) != FALSE;
 }
 
 bool WinSpooler::MakeDefault(std::string_view printerName) {
-  const std::string ansi = codec_.ToAnsi(printerName);
-  return SetDefaultPrinterA(ansi.c_str()) != FALSE;
+  const std::wstring wide = Widen(printerName);
+  return SetDefaultPrinterW(wide.c_str()) != FALSE;
 }
 
 bool WinSpooler::AddRawTcpPort(std::string_view portName, std::string_view host, uint32_t tcpPort) {

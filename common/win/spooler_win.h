@@ -1,5 +1,5 @@
-// The spooler port on winspool: the "A" functions at level 1, names in the
-// ANSI code page.
+// The spooler port on winspool: the wide ("W") functions, so that a printer,
+// driver or form name in any language reaches the spooler whole.
 #pragma once
 #include <windows.h>
 
@@ -8,19 +8,16 @@
 #include <string>
 
 #include "common/spooler.h"
-#include "common/text.h"
 
 namespace pravik::win {
 
 // The adapter's one translation each way between a form and the spooler's
-// record of it. The record points into ansiName, which the caller keeps.
-FORM_INFO_1A FormInfo(const SpoolerForm& form, std::string& ansiName);
-SpoolerForm FormFromInfo(const FORM_INFO_1A& info, const AnsiCodec& codec);
+// record of it. The record points into wideName, which the caller keeps.
+FORM_INFO_1W FormInfo(const SpoolerForm& form, std::wstring& wideName);
+SpoolerForm FormFromInfo(const FORM_INFO_1W& info);
 
 class WinSpooler final : public SpoolerPort {
  public:
-  explicit WinSpooler(const AnsiCodec& codec) : codec_(codec) {}
-
   std::unique_ptr<SpoolerPrinter> Open(std::string_view printerName) override;
   std::unique_ptr<SpoolerPrinter> OpenServer() override;
   std::optional<std::vector<SpoolerPrinterInfo>> ListPrinters() override;
@@ -28,9 +25,6 @@ class WinSpooler final : public SpoolerPort {
   bool RemovePrinter(std::string_view printerName) override;
   bool RemovePrinterDriver(std::string_view driverName, std::string_view environment) override;
   bool AddRawTcpPort(std::string_view portName, std::string_view host, uint32_t tcpPort) override;
-
- private:
-  const AnsiCodec& codec_;
 };
 
 }  // namespace pravik::win

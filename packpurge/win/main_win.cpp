@@ -14,10 +14,10 @@ int main() {
   using namespace pravik;
   win::SystemAnsiCodec codec;
   win::WinFileSystem files;
-  win::WinSpooler spooler(codec);
+  win::WinSpooler spooler;
   win::WinProcessRunner runner;
   const ToolFolders folders = win::MachineToolFolders();
-  win::WinDriverStore store(codec);
+  win::WinDriverStore store;
   win::StdoutLines out(codec);
   win::WinServiceControl services;
   PackageTools tools{files, codec, spooler, runner, folders, store, out, [](uint32_t ms) { Sleep(ms); }};

@@ -27,7 +27,7 @@ constexpr int kSetupAborted = 8;
 // The machine as the sequence sees it; made before the window and ended
 // after it.
 struct Machine {
-  explicit Machine(const AnsiCodec& codec) : codec(codec), spooler(codec), store(codec), out(codec) {}
+  explicit Machine(const AnsiCodec& codec) : codec(codec), out(codec) {}
 
   const AnsiCodec& codec;
   pravik::win::WinFileSystem files;
@@ -72,7 +72,7 @@ int RunWindowed() {
 }  // namespace pravik::packsetup
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  const std::vector<std::string> arguments = pravik::win::AnsiArguments();
+  const std::vector<std::string> arguments = pravik::win::Utf8Arguments();
   if (pravik::packsetup::QuietRequested(arguments)) return pravik::packsetup::RunQuiet(arguments);
   return pravik::packsetup::RunWindowed();
 }

@@ -22,7 +22,7 @@ void Run(ui::win::ProgramStart& start) {
   if (!catalogue) return;
 
   pravik::win::WinProcessRunner runner;
-  pravik::win::WinSpooler spooler(start.codec);
+  pravik::win::WinSpooler spooler;
   start.RunForms([&](ui::Application& application) {
     application.CreateForm<TfrmSelectPrinter>(*catalogue, ChooserServices{runner, folders, spooler, captions});
   });

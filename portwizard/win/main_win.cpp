@@ -36,7 +36,7 @@ void Run(ui::win::ProgramStart& start) {
   if (!catalogue) return;
 
   pravik::win::WinFileSystem files;
-  pravik::win::WinSpooler spooler(start.codec);
+  pravik::win::WinSpooler spooler;
   SystemClock clock;
   ui::Application* app = nullptr;
   TForm1* form = nullptr;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "common/win/program_win.h"
+#include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "sim/plugin/core/plugin_model.h"
 
@@ -282,24 +283,25 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
 
-  HANDLE panelProcess = nullptr;
+  pravik::win::ScopedProcess panel;
   if (!g_options.panel.empty()) {
     std::wstring cmd = PanelCommandLine();
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(g_options.panel.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(g_options.panel.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &started)) {
       fwprintf(stderr, L"plugin_sim: cannot start %ls (error %lu)\n", g_options.panel.c_str(), GetLastError());
       return 3;
     }
-    CloseHandle(pi.hThread);
-    panelProcess = pi.hProcess;
-    g_panelPid = pi.dwProcessId;
+    panel = pravik::win::ScopedProcess(started);
+    g_panelPid = panel.id();
     SetTimer(g_dialog, kWatchTimer, 50, nullptr);
   }
 
   DWORD start = GetTickCount();
   int exitCode = 0;
+  HANDLE panelProcess = panel.get();
   for (;;) {
     DWORD wait = INFINITE;
     if (g_options.runMs) {
@@ -330,7 +332,6 @@ int wmain(int argc, wchar_t** argv) {
       TerminateProcess(panelProcess, 0);
       exitCode = 4;
     }
-    CloseHandle(panelProcess);
   }
   if (!g_reported && !g_options.reportFile.empty()) {
     if (FILE* f = _wfopen(g_options.reportFile.c_str(), L"wb")) {

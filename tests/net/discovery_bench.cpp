@@ -36,15 +36,14 @@ int main() {
     std::fprintf(stderr, "discovery_bench: run me through scripts/netns-run\n");
     return 2;
   }
-  PROCESS_INFORMATION sim{};
   const std::string folder = pravik::win::ProgramFolder();
   const std::string answeredFile = folder + "discovery_bench_answered.txt";
   DeleteFileA(answeredFile.c_str());
   const std::wstring exe = pravik::win::Widen(folder) + L"probe_sim.exe";
-  if (!pravik::testing::StartChild(exe,
-                                   L"probe_sim.exe --printers " + std::to_wstring(kPrinters) + L" --answered \"" +
-                                       pravik::win::Widen(answeredFile) + L"\"",
-                                   sim)) {
+  const pravik::win::ScopedProcess sim =
+      pravik::testing::StartChild(exe, L"probe_sim.exe --printers " + std::to_wstring(kPrinters) + L" --answered \"" +
+                                           pravik::win::Widen(answeredFile) + L"\"");
+  if (!sim) {
     std::fprintf(stderr, "cannot start probe_sim.exe\n");
     return 1;
   }
@@ -97,9 +96,7 @@ int main() {
   }
   DeleteFileA(answeredFile.c_str());
   const size_t sent = kPrinters * answered;
-  TerminateProcess(sim.hProcess, 0);
-  CloseHandle(sim.hThread);
-  CloseHandle(sim.hProcess);
+  TerminateProcess(sim.get(), 0);
 
   std::sort(firstTickMs.begin(), firstTickMs.end());
   std::printf("%d rounds of %zu printers: every printer listed within %d tick(s); %zu rounds in the first tick\n",

@@ -4,12 +4,13 @@
 # the probe as two printers and with malformed replies, the device tool's
 # stand-in lists one USB printer, and the driver installer is a stand-in
 # that records its start. The window's rows are read as a user sees them,
-# Install is pressed, and the recorded calls are checked.
+# Install is pressed, and the recorded calls are checked. WIZARD_PACKAGE_FOLDER
+# names the folder the package is unzipped into (a name in any language).
 set -u
 [ "${PRAVIK_IN_NETNS:-}" = 1 ] || { echo "wizard_e2e: run me through scripts/netns-run" >&2; exit 1; }
 . "$(dirname "$0")/../e2e/lib.sh"
 
-package=$E2E_TMP/package
+package=$E2E_TMP/${WIZARD_PACKAGE_FOLDER:-package}
 bash "$E2E_ROOT/scripts/package.sh" "$BIN" "$package" >/dev/null
 cp "$BIN/call_recorder.exe" "$package/packsetup.exe"
 printf 'device USBPRINT\\PRAVIKLX20\\7&2A3B&0&USB001|Pravik LX20|Driver is running.\r\n' >"$package/devcon_state.txt"

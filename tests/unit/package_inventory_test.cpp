@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tests/support/latin1_codec.h"
 #include "tests/support/package_fakes.h"
 
 namespace pravik {
@@ -52,6 +53,44 @@ TEST(OemPackagesInDevconOutput, KeptLinesRule) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OemPackagesInDevconOutput(c.output, c.provider), c.packages) << c.what;
+  }
+}
+
+// devcon writes to the pipe in the ANSI code page; the provider read from the
+// INF is UTF-8. The output is decoded before the two are compared.
+TEST(FindOemPackages, ReadsDevconsOutputInTheCodePage) {
+  const struct {
+    const char* what;
+    std::string output;
+    std::string provider;
+    Names packages;
+  } cases[] = {
+      {"a provider beyond ASCII, in the code page's bytes",
+       DpEnum({{"oem3.inf", "\xC9tiquettes Selmar"}}),
+       "Étiquettes Selmar",
+       {"oem3.inf"}},
+      {"the same provider as UTF-8 bytes is not what devcon writes",
+       DpEnum({{"oem3.inf", "Étiquettes Selmar"}}),
+       "Étiquettes Selmar",
+       {}},
+      {"a provider the code page cannot hold reaches it as question marks",
+       DpEnum({{"oem3.inf", "??????"}, {"oem4.inf", "Other"}}),
+       "前台标签科技",
+       {}},
+      {"ASCII reads alike", DpEnum({{"oem3.inf", "Other"}, {"oem4.inf", "Selmar"}}), "Selmar", {"oem4.inf"}},
+  };
+  for (const auto& c : cases) {
+    PackageMachine m;
+    const testing::Latin1Codec latin1;
+    PackageTools tools = m.tools;
+    PackageTools inCodePage{tools.files,   latin1,      tools.spooler, tools.runner,
+                            tools.folders, tools.store, tools.out,     tools.sleep};
+    m.runner.Script("dp_enum", {.output = c.output});
+    Names found{"kept"};
+    FindOemPackages(inCodePage, c.provider, found);
+    Names wanted{"kept"};
+    wanted.insert(wanted.end(), c.packages.begin(), c.packages.end());
+    EXPECT_EQ(found, wanted) << c.what;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/package_fakes.h"
 
 namespace pravik::packpurge {
@@ -65,6 +67,27 @@ TEST(Purge, RemovesPapersPrintersDriversAndPackagesInOrder) {
   EXPECT_EQ(deleted, (Names{"40 x 30mm", "50 x 30mm", "40 x 30mm", "60 x 40mm"}));
   EXPECT_EQ(FormNames(m.spooler), Names{"Office paper"});
   EXPECT_EQ(m.spooler.OpenHandles(), 0);
+}
+
+// Names and the provider in any language go whole from the spooler's list to
+// its removal and to the lines printed; devcon's output arrives in the code
+// page (here the same UTF-8 the portable build uses).
+TEST(Purge, RemovesAPrinterAndAPackageNamedInChinese) {
+  PackageMachine m;
+  m.files.Add("C:\\pkg\\driver\\pravik.inf", testing::Inf("前台标签科技", "Pravik LX30 = LX30\r\n"));
+  m.spooler.ListPrinter({"前台标签打印机", "USB001", "Pravik LX30", 0});
+  m.spooler.ListPrinter({"Other printer", "USB002", "Other", 0});
+  m.runner.Script("dp_enum", {.output = testing::DpEnum({{"oem3.inf", "Other"}, {"oem7.inf", "前台标签科技"}})});
+  SpoolerService spooler(m.spooler, true);
+  PackageInventory inventory;
+  EXPECT_EQ(Purge(m.tools, spooler, inventory), kPurgeDone);
+  const Names journal = m.Journal();
+  for (const char* wanted : {"print delete printer:前台标签打印机\n", "remove printer 前台标签打印机",
+                             "print delete inf package:oem7.inf\n", "uninstall oem7.inf"}) {
+    EXPECT_NE(std::find(journal.begin(), journal.end(), wanted), journal.end()) << wanted;
+  }
+  ASSERT_EQ(m.spooler.Listed().size(), 1u);
+  EXPECT_EQ(m.spooler.Listed()[0].name, "Other printer");
 }
 
 TEST(Purge, StartsAStoppedSpoolerBeforeTheInventory) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/latin1_codec.h"
+
 namespace pravik {
 namespace {
 
@@ -49,10 +51,18 @@ TEST(Atol32, SaturatesAtThe32BitLimitsInsteadOfWrapping) {
     const char* text;
     int32_t value;
   } const cases[] = {
-      {"214748365", 214748365},       {"2147483647", INT32_MAX},       {"2147483648", INT32_MAX},
-      {"-2147483648", INT32_MIN},     {"-2147483649", INT32_MIN},      {"99999999999999999999999", INT32_MAX},
-      {"-0000000000002147483648", INT32_MIN}, {" \t+12x", 12},        {"-", 0},
-      {"", 0},                        {"x5", 0},                       {"4294967296", INT32_MAX},
+      {"214748365", 214748365},
+      {"2147483647", INT32_MAX},
+      {"2147483648", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", INT32_MIN},
+      {"99999999999999999999999", INT32_MAX},
+      {"-0000000000002147483648", INT32_MIN},
+      {" \t+12x", 12},
+      {"-", 0},
+      {"", 0},
+      {"x5", 0},
+      {"4294967296", INT32_MAX},
   };
   for (const Case& c : cases) EXPECT_EQ(Atol32(c.text), c.value) << c.text;
 }
@@ -78,6 +88,29 @@ TEST(AsciiLower, LeavesMultiByteTextAlone) {
                        "Ab"),
             "\xD6\xD0"
             "ab");
+}
+
+// What a code page cannot hold comes back changed: such a text must not be
+// handed to a peer that reads it in that code page.
+TEST(AnsiCodecHolds, OnlyTextThatComesBackUnchanged) {
+  const struct {
+    const char* text;
+    bool latin1;
+  } cases[] = {
+      {"", true},
+      {"Pravik LX30", true},
+      {"a literal ? is text", true},
+      {"Étiquette 58x40", true},
+      {"前台标签打印机", false},
+      {"Étiquette €", false},               // one character too many
+      {"\xF0\x9F\x96\xA8 printer", false},  // U+1F5A8, outside the basic plane
+  };
+  const testing::Latin1Codec latin1;
+  const Utf8AnsiCodec utf8;
+  for (const auto& c : cases) {
+    EXPECT_EQ(latin1.Holds(c.text), c.latin1) << c.text;
+    EXPECT_TRUE(utf8.Holds(c.text)) << c.text;
+  }
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ namespace {
 
 class WinSpoolerTest : public ::testing::Test {
  protected:
-  win::SystemAnsiCodec codec;
-  win::WinSpooler spooler{codec};
+  win::WinSpooler spooler;
 };
 
 TEST_F(WinSpoolerTest, PrintersThatDoNotExistDoNotOpen) {
@@ -69,34 +68,33 @@ TEST_F(WinSpoolerTest, FormWritesAreAnsweredAndLeaveNothingBehind) {
   EXPECT_EQ(server->ListForms(), before);
 }
 
-// The record a write sends: the name in the system's code page, sizes and
-// printable area in thousandths of a millimetre, and the same form back.
-TEST(WinSpoolerForms, TheRecordCarriesTheFormInTheCodePage) {
-  const char* name;
-  const char* ansiBytes;
-  if (GetACP() == 936) {
-    name = "标签 58x40";
-    ansiBytes = "\xB1\xEA\xC7\xA9 58x40";
-  } else if (GetACP() == 1252) {
-    name = "Étiquette 58x40";
-    ansiBytes = "\xC9tiquette 58x40";
-  } else {
-    GTEST_SKIP() << "code page " << GetACP();
+// The record a write sends: the name as UTF-16 whatever the code page holds,
+// sizes and printable area in thousandths of a millimetre, and the same form
+// back.
+TEST(WinSpoolerForms, TheRecordCarriesTheFormInUtf16) {
+  const struct {
+    const char* name;
+    const wchar_t* wide;
+  } cases[] = {
+      {"标签 58x40", L"\u6807\u7b7e 58x40"},
+      {"Étiquette 58x40", L"\u00c9tiquette 58x40"},
+      {"Label 58x40", L"Label 58x40"},
+  };
+  for (const auto& c : cases) {
+    const SpoolerForm form{
+        .name = c.name, .width = 58000, .height = 40000, .left = 2000, .top = 1000, .right = 56000, .bottom = 39000};
+    std::wstring wide = win::Widen(form.name);
+    const FORM_INFO_1W info = win::FormInfo(form, wide);
+    EXPECT_EQ(info.Flags, kFormUser);
+    EXPECT_STREQ(info.pName, c.wide) << c.name;
+    EXPECT_EQ(info.Size.cx, 58000);
+    EXPECT_EQ(info.Size.cy, 40000);
+    EXPECT_EQ(info.ImageableArea.left, 2000);
+    EXPECT_EQ(info.ImageableArea.top, 1000);
+    EXPECT_EQ(info.ImageableArea.right, 56000);
+    EXPECT_EQ(info.ImageableArea.bottom, 39000);
+    EXPECT_EQ(win::FormFromInfo(info), form) << c.name;
   }
-  win::SystemAnsiCodec codec;
-  const SpoolerForm form{
-      .name = name, .width = 58000, .height = 40000, .left = 2000, .top = 1000, .right = 56000, .bottom = 39000};
-  std::string ansi = codec.ToAnsi(form.name);
-  const FORM_INFO_1A info = win::FormInfo(form, ansi);
-  EXPECT_EQ(info.Flags, kFormUser);
-  EXPECT_STREQ(info.pName, ansiBytes);
-  EXPECT_EQ(info.Size.cx, 58000);
-  EXPECT_EQ(info.Size.cy, 40000);
-  EXPECT_EQ(info.ImageableArea.left, 2000);
-  EXPECT_EQ(info.ImageableArea.top, 1000);
-  EXPECT_EQ(info.ImageableArea.right, 56000);
-  EXPECT_EQ(info.ImageableArea.bottom, 39000);
-  EXPECT_EQ(win::FormFromInfo(info, codec), form);
 }
 
 struct QuietDriver : tunedeck::PaperDriver {

@@ -39,7 +39,10 @@ struct TestPrinter {
   DWORD attributes;
 };
 
-// Names only this test uses; the Chinese one only where the code page holds it.
+// A name that the English code page (1252) cannot hold.
+constexpr char kChineseName[] = "前台标签打印机 (chooser test)";
+
+// Names only this test uses, the Chinese one in every code page.
 std::vector<TestPrinter> TestPrinters() {
   std::vector<TestPrinter> printers{
       {"Pravik LX20 (chooser test)", "Pravik LX20", 0},
@@ -47,7 +50,7 @@ std::vector<TestPrinter> TestPrinters() {
       {"Pravik LX30 (chooser test)", "Pravik LX30", 0},
       {"Pravik offline (chooser test)", "Pravik LX20", PRINTER_ATTRIBUTE_WORK_OFFLINE},
   };
-  if (GetACP() == 936) printers.push_back({"标签打印机 (chooser test)", "pravik LX30", PRINTER_ATTRIBUTE_LOCAL});
+  printers.push_back({kChineseName, "pravik LX30", PRINTER_ATTRIBUTE_LOCAL});
   return printers;
 }
 
@@ -60,8 +63,8 @@ class RegistryPrinters {
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPrintersKey, 0, KEY_READ, &printers) != ERROR_SUCCESS) return;
     std::vector<std::string> left;
     wchar_t name[256];
-    for (DWORD i = 0, size = 256; RegEnumKeyExW(printers, i, name, &size, nullptr, nullptr, nullptr, nullptr) ==
-                                   ERROR_SUCCESS;
+    for (DWORD i = 0, size = 256;
+         RegEnumKeyExW(printers, i, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
          ++i, size = 256) {
       if (Narrow(name).find(kMark) != std::string::npos) left.push_back(Narrow(name));
     }
@@ -116,7 +119,7 @@ const SpoolerPrinterInfo* Find(const std::vector<SpoolerPrinterInfo>& listed, co
 
 TEST(WineSpooler, ListsThePrintersOfTheRegistryAndFollowsItsChanges) {
   pravik::win::SystemAnsiCodec codec;
-  pravik::win::WinSpooler spooler(codec);
+  pravik::win::WinSpooler spooler;
   RegistryPrinters registry;
   const std::optional<std::vector<SpoolerPrinterInfo>> before = spooler.ListPrinters();
   ASSERT_TRUE(before.has_value());
@@ -148,8 +151,7 @@ TEST(WineSpooler, ListsThePrintersOfTheRegistryAndFollowsItsChanges) {
   ASSERT_TRUE(package.has_value());
   std::vector<std::string> names;
   for (const SpoolerPrinterInfo& p : Ours(*package)) names.push_back(p.name);
-  std::vector<std::string> wanted{"Pravik LX20 (chooser test)"};
-  if (GetACP() == 936) wanted.push_back("标签打印机 (chooser test)");
+  std::vector<std::string> wanted{"Pravik LX20 (chooser test)", kChineseName};
   std::sort(names.begin(), names.end());
   std::sort(wanted.begin(), wanted.end());
   EXPECT_EQ(names, wanted);
@@ -220,7 +222,7 @@ class ChooserWineTest : public ::testing::TestWithParam<bool> {
   CaptionEngine captions;
   RecordingRunner runner;
   pravik::win::SystemAnsiCodec codec;
-  pravik::win::WinSpooler spooler{codec};
+  pravik::win::WinSpooler spooler;
   const ToolFolders folders{"C:\\windows\\system32\\", "C:\\windows\\system32\\", "C:\\Pravik\\", "x32"};
   const DriverCatalogue catalogue{{"Pravik LX20", "Pravik LX30"}, {"Pravik"}};
   TfrmSelectPrinter* form = nullptr;
@@ -241,8 +243,8 @@ TEST_P(ChooserWineTest, ShowsThePackagesPrintersAsLargeIconsWithCaptionsThatFit)
   EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & LVS_SHOWSELALWAYS);
 
   // Every caption, in the font the window gives it, fits inside its control.
-  for (ui::Control* c : std::initializer_list<ui::Control*>{form->Button2, form->Button1, form->btnOK,
-                                                             form->btnCancel, form->GroupBox1}) {
+  for (ui::Control* c : std::initializer_list<ui::Control*>{form->Button2, form->Button1, form->btnOK, form->btnCancel,
+                                                            form->GroupBox1}) {
     HWND hwnd = Hwnd(c);
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
@@ -280,8 +282,8 @@ TEST_P(ChooserWineTest, TheTimerFollowsTheSpoolerAndEnterOpensTheChosenPrinter) 
   PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
   PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
   Pump();
-  EXPECT_EQ(runner.Runs(), (std::vector<RecordedRun>{
-                               {RunMode::kHidden, PreferencesOf("Pravik LX20 second (chooser test)"), 0u, ""}}));
+  EXPECT_EQ(runner.Runs(),
+            (std::vector<RecordedRun>{{RunMode::kHidden, PreferencesOf("Pravik LX20 second (chooser test)"), 0u, ""}}));
   EXPECT_TRUE(app.Terminated());
 }
 
@@ -292,9 +294,9 @@ TEST_P(ChooserWineTest, TheWizardAndThePrintersViewLeaveItOpenADoubleClickOpens)
     SendMessageW(Hwnd(button), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   }
   Pump();
-  EXPECT_EQ(runner.Runs(), (std::vector<RecordedRun>{
-                               {RunMode::kShown, "\"C:\\Pravik\\portwizard.exe\"", {}, ""},
-                               {RunMode::kShown, "\"C:\\windows\\system32\\control.exe\" printers", {}, ""}}));
+  EXPECT_EQ(runner.Runs(),
+            (std::vector<RecordedRun>{{RunMode::kShown, "\"C:\\Pravik\\portwizard.exe\"", {}, ""},
+                                      {RunMode::kShown, "\"C:\\windows\\system32\\control.exe\" printers", {}, ""}}));
   EXPECT_FALSE(app.Terminated());
   EXPECT_TRUE(IsWindowVisible(reinterpret_cast<HWND>(form->Handle())));
 
@@ -309,6 +311,22 @@ TEST_P(ChooserWineTest, TheWizardAndThePrintersViewLeaveItOpenADoubleClickOpens)
   ASSERT_EQ(runner.Runs().size(), 3u);
   EXPECT_EQ(runner.Runs()[2], (RecordedRun{RunMode::kHidden, PreferencesOf("Pravik LX30 (chooser test)"), 0u, ""}));
   EXPECT_TRUE(app.Terminated());
+}
+
+// A printer named in Chinese on an English system too: listed by its own
+// name and opened with it.
+TEST_P(ChooserWineTest, AChineseNameIsListedAndOpenedWhole) {
+  registry.Write({kChineseName, "Pravik LX30", 0});
+  ASSERT_TRUE(PumpUntil([&] {
+    return Shown() ==
+           std::vector<std::string>{"Pravik LX20 (chooser test)", "Pravik LX30 (chooser test)", kChineseName};
+  })) << ::testing::PrintToString(Shown());
+  SelectShown(2);
+  HWND list = Hwnd(form->ListView1);
+  PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
+  Pump();
+  EXPECT_EQ(runner.Runs(), (std::vector<RecordedRun>{{RunMode::kHidden, PreferencesOf(kChineseName), 0u, ""}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ChooserWineTest, ::testing::Values(false, true),

@@ -6,10 +6,14 @@
 
 #include <string>
 
+#include "common/driver_catalogue.h"
+#include "common/package_inventory.h"
 #include "common/text.h"
 #include "common/tool_commands.h"
 #include "common/win/files_win.h"
+#include "common/win/package_win.h"
 #include "common/win/process_runner_win.h"
+#include "common/win/spooler_win.h"
 #include "common/win/unicode.h"
 #include "tests/support/win/scratch_folder.h"
 
@@ -28,6 +32,9 @@ std::string Repeated(size_t bytes) {
   for (size_t i = 0; i < bytes; ++i) s[i] = static_cast<char>('0' + i % 10);
   return s;
 }
+
+// A name in Chinese and Thai: no code page of the tests holds it whole.
+constexpr char kForeignName[] = "前台标签打印机 ก";
 
 bool Exists(const std::string& path) { return GetFileAttributesW(win::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -57,6 +64,22 @@ TEST(RunHidden, ATimeLimitThatRunsOutLeavesTheToolRunning) {
   EXPECT_FALSE(Exists(marker));
   EXPECT_TRUE(AppearsWithin(marker, 20000)) << "the tool was ended with the limit";
   EXPECT_EQ(runner.RunHidden(Child("--sleep 10 --exit 4"), 20000), 4);
+}
+
+// The command line reaches the child as UTF-16: the file it names appears
+// under its own name, whatever the code page.
+TEST(RunHidden, ANameOutsideTheCodePageReachesTheChildWhole) {
+  ScratchFolder scratch;
+  const std::string hidden = scratch.path() + kForeignName + ".txt";
+  const std::string shown = scratch.path() + kForeignName + " shown.txt";
+  WinProcessRunner runner;
+  EXPECT_EQ(runner.RunHidden(Child("--touch " + Quoted(hidden) + " --exit 6")), 6);
+  EXPECT_TRUE(Exists(hidden));
+  EXPECT_TRUE(runner.RunShown(Child("--touch " + Quoted(shown))));
+  EXPECT_TRUE(AppearsWithin(shown, 20000));
+  std::string output;
+  EXPECT_EQ(runner.RunCaptured(Child("--touch " + Quoted(hidden + "2") + " --exit 4"), output), 4);
+  EXPECT_TRUE(Exists(hidden + "2"));
 }
 
 TEST(RunCaptured, OutputErrorsAndExitCode) {
@@ -97,7 +120,14 @@ TEST(ToolArchitecture, FromTheNativeProcessor) {
 // The package's tools in a folder of their own, as a package lays them out.
 class StandInPackage : public ::testing::Test {
  protected:
-  StandInPackage() {
+  StandInPackage() { CopyTools(); }
+  // The package unzipped into a subfolder of that name instead.
+  void MoveInto(const std::string& subfolder) {
+    folders.program = scratch.path() + subfolder + "\\";
+    ASSERT_TRUE(CreateDirectoryW(win::Widen(folders.program).c_str(), nullptr));
+    CopyTools();
+  }
+  void CopyTools() {
     for (const char* tool : {"devcon_x64.exe", "devcon_x32.exe", "dpinst_x64.exe", "dpinst_x32.exe"}) {
       CopyFileW(win::Widen(win::ProgramFolder() + tool).c_str(), win::Widen(folders.program + tool).c_str(), FALSE);
     }
@@ -140,6 +170,66 @@ TEST_F(StandInPackage, DevconListsPackagesAndDevicesFromItsState) {
   const std::string tool = "devcon_" + folders.arch + ".exe\t" + WorkingFolder() + "\t";
   EXPECT_EQ(Log(), tool + "dp_enum\r\n" + tool + "status USBPRINT\\PRAVIK*\r\n" + tool + "rescan\r\n" + tool +
                        "restart *class_07*\r\n");
+}
+
+// A package folder named in scripts that neither code page of the tests
+// holds (Chinese and Thai): devcon starts from it and is found there.
+TEST_F(StandInPackage, DevconStartsFromAFolderNamedInAnyLanguage) {
+  MoveInto(kForeignName);
+  scratch.Write(std::string(kForeignName) + "\\devcon_state.txt",
+                "device USBPRINT\\PRAVIKLX30\\7&2A&0&USB001|Pravik LX30|Driver is running.\r\n");
+  std::string output;
+  EXPECT_EQ(runner.RunCaptured(DevconStatusCommand(folders, "PRAVIK"), output), 0);
+  EXPECT_EQ(output,
+            "USBPRINT\\PRAVIKLX30\\7&2A&0&USB001\r\n    Name: Pravik LX30\r\n    Driver is running.\r\n"
+            "1 matching device(s) found.\r\n");
+  EXPECT_EQ(Log(), "devcon_" + folders.arch + ".exe\t" + WorkingFolder() + "\tstatus USBPRINT\\PRAVIK*\r\n");
+}
+
+// printui receives the chosen printer's name whole: a recording stand-in for
+// rundll32 in place of the system's shows what reached it.
+TEST_F(StandInPackage, PrintuiGetsAPrinterNameOutsideTheCodePageWhole) {
+  folders.system = folders.program;
+  ASSERT_TRUE(CopyFileW(win::Widen(win::ProgramFolder() + "call_recorder.exe").c_str(),
+                        win::Widen(folders.system + "rundll32.exe").c_str(), FALSE));
+  const std::string printer = kForeignName;
+  EXPECT_EQ(runner.RunHidden(PreferencesCommand(folders, printer)), 0);
+  EXPECT_EQ(Log(), "rundll32.exe\t" + WorkingFolder() + "\tprintui.dll,PrintUIEntry /e /n \"" + printer + "\"\r\n");
+}
+
+// devcon writes the driver store's providers in the ANSI code page; the
+// provider comes from the package's INF in any of its three encodings. The
+// provider is one the run's code page holds: Chinese in code page 936.
+TEST_F(StandInPackage, TheDriverStoreMatchFindsTheProviderInDevconsCodePage) {
+  const std::string provider = GetACP() == 936 ? "前台标签科技" : "Étiquettes Sélmar";
+  scratch.Write("devcon_state.txt", "package oem3.inf|Other|Printers\r\npackage oem4.inf|" + provider +
+                                        "|Printers\r\npackage oem5.inf|Selmar|Printers\r\n");
+  const win::SystemAnsiCodec codec;
+  const std::string inf = "[Version]\r\nSignature=\"$Windows NT$\"\r\nProvider=" + provider + "\r\n";
+  std::wstring wide = L"\xFEFF" + win::Widen(inf);
+  const struct {
+    const char* encoding;
+    std::string bytes;
+  } files[] = {
+      {"ANSI", codec.ToAnsi(inf)},
+      {"UTF-8", "\xEF\xBB\xBF" + inf},
+      {"UTF-16", std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t))},
+  };
+  win::WinFileSystem fs;
+  win::WinSpooler spooler;
+  win::WinDriverStore store;
+  struct : LineOutput {
+    void Print(std::string_view) override {}
+  } quiet;
+  PackageTools tools{fs, codec, spooler, runner, folders, store, quiet, [](uint32_t) {}};
+  for (const auto& f : files) {
+    scratch.Write("driver\\pravik.inf", f.bytes);
+    const std::string read = ReadInfProvider(fs, codec, folders.program + "driver\\pravik.inf");
+    EXPECT_EQ(read, provider) << f.encoding;
+    std::vector<std::string> found;
+    FindOemPackages(tools, read, found);
+    EXPECT_EQ(found, std::vector<std::string>{"oem4.inf"}) << f.encoding;
+  }
 }
 
 TEST_F(StandInPackage, DpinstEndsWithTheExitCodeATestChose) {
@@ -208,6 +298,21 @@ TEST(RunThroughBatch, StoresTheLanguageSettingWithReg) {
   RegDeleteValueA(key, "drv_language");
   RegCloseKey(key);
   EXPECT_EQ(runner.RunThroughBatch(StoreLanguageCommand(win::MachineToolFolders(), "x\" /d evil")), kRunFailed);
+}
+
+// cmd reads the batch file in the code page: a command it cannot hold would
+// run with "?" in it, so nothing runs; the same command in the code page does.
+TEST(RunThroughBatch, ACommandTheCodePageCannotHoldDoesNotRun) {
+  ScratchFolder scratch;
+  const std::string marker = scratch.path() + "ran.txt";
+  WinProcessRunner runner;
+  EXPECT_EQ(runner.RunThroughBatch("echo " + std::string(kForeignName) + " > \"" + marker + "\""), kRunFailed);
+  EXPECT_FALSE(Exists(marker));
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  EXPECT_FALSE(Exists(win::Narrow(temp) + "~temp.bat"));
+  EXPECT_EQ(runner.RunThroughBatch("echo Pravik > \"" + marker + "\""), 0);
+  EXPECT_TRUE(Exists(marker));
 }
 
 TEST(Services, TheSpoolerIsStartedAndAMissingServiceIsNot) {

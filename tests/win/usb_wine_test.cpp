@@ -15,6 +15,7 @@
 #include "common/usb/usb_prn_cmd.h"
 #include "common/usb/win/device_set_win.h"
 #include "common/usb/win/usb_port_win.h"
+#include "common/win/process_runner_win.h"
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "sim/printer/win/pipe_server_win.h"
@@ -25,12 +26,7 @@ namespace {
 
 constexpr const char* kPrinter = "Pravik LX20 Label";
 
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  const std::wstring p(path, n);
-  return p.substr(0, p.find_last_of(L"\\/") + 1);
-}
+std::wstring ProgramFolder() { return pravik::win::Widen(pravik::win::ProgramFolder()); }
 
 std::string UniquePipeName() {
   static int counter = 0;
@@ -129,15 +125,14 @@ class PrinterSimProcess {
   explicit PrinterSimProcess(const std::wstring& args) : pipe_(UniquePipeName()) {
     const std::wstring exe = ProgramFolder() + L"printer_sim.exe";
     std::wstring commandLine = L"\"" + exe + L"\" --pipe " + pravik::win::Widen(pipe_) + L" " + args;
-    if (!testing::StartChild(exe, commandLine, process_)) return;
+    process_ = testing::StartChild(exe, commandLine);
+    if (!process_) return;
     started_ = WaitForPipe(path());
   }
   ~PrinterSimProcess() {
-    if (!process_.hProcess) return;
-    TerminateProcess(process_.hProcess, 0);
-    WaitForSingleObject(process_.hProcess, 5000);
-    CloseHandle(process_.hProcess);
-    CloseHandle(process_.hThread);
+    if (!process_) return;
+    TerminateProcess(process_.get(), 0);
+    WaitForSingleObject(process_.get(), 5000);
   }
   PrinterSimProcess(const PrinterSimProcess&) = delete;
   PrinterSimProcess& operator=(const PrinterSimProcess&) = delete;
@@ -148,7 +143,7 @@ class PrinterSimProcess {
 
  private:
   std::string pipe_;
-  PROCESS_INFORMATION process_{};
+  pravik::win::ScopedProcess process_;
   bool started_ = false;
 };
 

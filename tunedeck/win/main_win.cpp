@@ -19,7 +19,9 @@ namespace {
 void Run(ui::win::ProgramStart& start) {
   StartupParams params;
   params.UseEnglish = start.english;
-  ParseCommandLine(start.arguments, start.codec, params);
+  // The start reads the command line wide and holds it as UTF-8 already.
+  const Utf8AnsiCodec asRead;
+  ParseCommandLine(start.arguments, asRead, params);
   // Without the plug-in's dialog window there is nobody to talk to.
   if (!ShouldRun(params)) return;
 
@@ -28,7 +30,7 @@ void Run(ui::win::ProgramStart& start) {
   CaptionEngine& captions = start.Captions(CaptionTable(), MissLines::FormNarrowComponentsWide);
   win::PanelSystemWin system(params.PrinterName);
   usb::win::UsbPrinterPortWin usb;
-  pravik::win::WinSpooler spooler(start.codec);
+  pravik::win::WinSpooler spooler;
   Panel panel(params, {system, usb, spooler, start.codec, captions},
               [&params](uintptr_t mainWindow, uint32_t code, const std::string& ansiPayload) {
                 win::SendCopyData(win::ToHwnd(params.DialogWindow), reinterpret_cast<HWND>(mainWindow), code,

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "common/usb/usb_exchange.h"
 #include "common/win/process_runner_win.h"
 #include "common/win/unicode.h"
-#include "common/usb/usb_exchange.h"
 #include "tunedeck/win/driver_version_win.h"
 #include "tunedeck/win/embed_win.h"
 #include "tunedeck/win/window_handle.h"
@@ -15,14 +15,13 @@ namespace pravik::tunedeck::win {
 std::string PanelSystemWin::DriverVersion() { return GetDriverVersion(printerName_); }
 
 std::optional<uint16_t> PanelSystemWin::FileVersionLast() {
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length == MAX_PATH) return std::nullopt;
+  const std::wstring path = pravik::win::Widen(pravik::win::ProgramPath());
+  if (path.empty()) return std::nullopt;
   DWORD ignored = 0;
-  DWORD size = GetFileVersionInfoSizeW(path, &ignored);
+  DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
   if (size == 0) return std::nullopt;
   std::vector<BYTE> info(size);
-  if (!GetFileVersionInfoW(path, 0, size, info.data())) return std::nullopt;
+  if (!GetFileVersionInfoW(path.c_str(), 0, size, info.data())) return std::nullopt;
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT fixedLength = 0;
   if (!VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedLength) || fixed == nullptr) {
@@ -36,8 +35,7 @@ void PanelSystemWin::Embed(uintptr_t form, uint32_t host) { EmbedForm(reinterpre
 void PanelSystemWin::BringToFront(uint32_t host) { SwitchToThisWindow(ToHwnd(host), TRUE); }
 
 void PanelSystemWin::RunCommand(const std::string& commandLine) {
-  std::string ansi = pravik::win::WideToAnsi(pravik::win::Widen(commandLine));
-  WinExec(ansi.c_str(), SW_SHOWNORMAL);
+  pravik::win::WinProcessRunner().RunShown(commandLine);
 }
 
 ToolFolders PanelSystemWin::Tools() { return pravik::win::MachineToolFolders(); }

@@ -9,7 +9,7 @@
 
 namespace pravik::ui::win {
 
-ProgramStart::ProgramStart() : english(pravik::win::DecideLanguage()), arguments(pravik::win::AnsiArguments()) {}
+ProgramStart::ProgramStart() : english(pravik::win::DecideLanguage()), arguments(pravik::win::Utf8Arguments()) {}
 
 CaptionEngine& ProgramStart::Captions(std::span<const CaptionRow> table, MissLines style) {
   if (!captions_) captions_.emplace(table, english, console, style);

@@ -1,5 +1,5 @@
 // What every windowed program of the suite sets up before its first form:
-// the language by the suite's rule, the command line in the ANSI code page,
+// the language by the suite's rule, the command line,
 // the debug console behind the caption engine, and the application on the
 // Win32 platform. The program's own collaborators are made between the start
 // and RunForms, so that they outlive the forms.
@@ -29,7 +29,7 @@ class ProgramStart {
   // English unless the system and the stored setting ask for Chinese; a
   // program whose arguments decide otherwise changes it before Captions.
   bool english;
-  // Argument 0 included, in the system's ANSI code page.
+  // Argument 0 included, UTF-8.
   const std::vector<std::string> arguments;
   pravik::win::SystemAnsiCodec codec;
   pravik::win::Win32DebugConsole console;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/process_runner_win.h"
 #include "common/win/unicode.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -58,9 +59,7 @@ Win32Platform::Win32Platform() : factory_(std::make_unique<WinPeerFactory>()) {
   SetWindowLongPtrW(utility_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-Win32Platform::~Win32Platform() {
-  DestroyWindow(utility_);
-}
+Win32Platform::~Win32Platform() { DestroyWindow(utility_); }
 
 LRESULT CALLBACK Win32Platform::UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -213,14 +212,12 @@ Bitmap Win32Platform::LoadPicture(const std::string& path) {
 }
 
 std::string Win32Platform::Title() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring name(path, n);
-  size_t slash = name.find_last_of(L"\\/");
-  if (slash != std::wstring::npos) name.erase(0, slash + 1);
-  size_t dot = name.rfind(L'.');
-  if (dot != std::wstring::npos) name.erase(dot);
-  return pravik::win::Narrow(name);
+  std::string name = pravik::win::ProgramPath();
+  size_t slash = name.find_last_of("\\/");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
 }
 
 }  // namespace pravik::ui::win

@@ -17,10 +17,8 @@ using pravik::win::Widen;
 ToolCall RecordCall() {
   ToolCall call;
   call.folder = pravik::win::ProgramFolder();
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring file(path, n);
-  call.tool = Narrow(file.substr(file.rfind(L'\\') + 1));
+  const std::string file = pravik::win::ProgramPath();
+  call.tool = file.substr(file.rfind('\\') + 1);
   call.arguments = std::string(CommandLineArguments(Narrow(GetCommandLineW())));
   wchar_t current[MAX_PATH];
   DWORD c = GetCurrentDirectoryW(MAX_PATH, current);
@@ -29,8 +27,8 @@ ToolCall RecordCall() {
   const DWORD named = GetEnvironmentVariableW(L"PRAVIK_TOOLS_LOG", logPath, MAX_PATH);
   const std::wstring logFile =
       named > 0 && named < MAX_PATH ? std::wstring(logPath, named) : Widen(call.folder + "tools.log");
-  ScopedFile log(CreateFileW(logFile.c_str(), FILE_APPEND_DATA,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedFile log(CreateFileW(logFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   if (log) WriteFile(log.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   return call;

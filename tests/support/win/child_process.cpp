@@ -20,7 +20,7 @@ HANDLE ChildrenJob() {
 
 }  // namespace
 
-bool StartChild(const std::wstring& exe, std::wstring commandLine, PROCESS_INFORMATION& process) {
+pravik::win::ScopedProcess StartChild(const std::wstring& exe, std::wstring commandLine) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                            OPEN_EXISTING, 0, nullptr);
@@ -28,13 +28,15 @@ bool StartChild(const std::wstring& exe, std::wstring commandLine, PROCESS_INFOR
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = si.hStdOutput = si.hStdError = nul;
-  const BOOL started = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                                      nullptr, nullptr, &si, &process);
+  PROCESS_INFORMATION started{};
+  const BOOL ok = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                                 nullptr, &si, &started);
   if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-  if (!started) return false;
-  if (HANDLE job = ChildrenJob()) AssignProcessToJobObject(job, process.hProcess);
-  ResumeThread(process.hThread);
-  return true;
+  if (!ok) return {};
+  pravik::win::ScopedProcess process(started);
+  if (HANDLE job = ChildrenJob()) AssignProcessToJobObject(job, process.get());
+  ResumeThread(process.thread());
+  return process;
 }
 
 }  // namespace pravik::testing

@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "common/win/scoped.h"
+
 namespace pravik::testing {
 
 // Starts exe with commandLine. The child's standard handles are NUL: under
 // Wine a child otherwise keeps the test runner's output pipe open, and a
 // child that outlives the test would keep the runner waiting. The child also
 // joins a job that ends it when this test process ends, however it ends.
-bool StartChild(const std::wstring& exe, std::wstring commandLine, PROCESS_INFORMATION& process);
+// Nothing when it cannot be started.
+pravik::win::ScopedProcess StartChild(const std::wstring& exe, std::wstring commandLine);
 
 }  // namespace pravik::testing

@@ -1,5 +1,7 @@
 #include "tests/support/win/sim_process.h"
 
+#include "common/win/process_runner_win.h"
+#include "common/win/unicode.h"
 #include "tests/support/win/child_process.h"
 #include "tunedeck/win/channel_win.h"
 #include "tunedeck/win/window_handle.h"
@@ -10,12 +12,7 @@
 
 namespace pravik::testing {
 
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path, n);
-  return p.substr(0, p.find_last_of(L"\\/") + 1);
-}
+std::wstring ProgramFolder() { return pravik::win::Widen(pravik::win::ProgramFolder()); }
 
 namespace {
 
@@ -37,7 +34,8 @@ PluginSimProcess::PluginSimProcess(const std::wstring& extraArgs) : dir_(UniqueT
   std::wstring exe = ProgramFolder() + L"plugin_sim.exe";
   std::wstring cmd =
       L"\"" + exe + L"\" --log \"" + logFile_ + L"\" --hwnd-file \"" + hwndFile_ + L"\" --run-ms 120000 " + extraArgs;
-  if (!StartChild(exe, cmd, process_)) return;
+  process_ = StartChild(exe, cmd);
+  if (!process_) return;
   // The simulator writes its handles once its windows exist; the bound only
   // matters when it never does.
   for (int i = 0; i < 1200 && dialog_ == nullptr; ++i) {
@@ -54,11 +52,9 @@ PluginSimProcess::PluginSimProcess(const std::wstring& extraArgs) : dir_(UniqueT
 }
 
 PluginSimProcess::~PluginSimProcess() {
-  if (process_.hProcess) {
+  if (process_) {
     if (host_) PostMessageW(host_, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process_.hProcess, 5000) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 1);
-    CloseHandle(process_.hProcess);
-    CloseHandle(process_.hThread);
+    if (WaitForSingleObject(process_.get(), 5000) == WAIT_TIMEOUT) TerminateProcess(process_.get(), 1);
   }
   DeleteFileW(logFile_.c_str());
   DeleteFileW(hwndFile_.c_str());

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "tunedeck/app_transport.h"
 #include "tunedeck/feature_channel.h"
@@ -29,7 +30,7 @@ class PluginSimProcess {
 
  private:
   std::wstring dir_, logFile_, hwndFile_;
-  PROCESS_INFORMATION process_{};
+  pravik::win::ScopedProcess process_;
   HWND dialog_ = nullptr;
   HWND host_ = nullptr;
 };
