@@ -3,14 +3,15 @@
 //
 //   printer_sim --pipe NAME [--model full|basic] [--set REGISTER=VALUE]...
 //               [--latency MS] [--chunk BYTES [--gap MS | --cut]] [--restart-delay MS]
-//               [--stale HEX] [--mute] [--log FILE]
+//               [--stale HEX] [--mute] [--log FILE] [--read-only REGISTER]...
 //
 // --set spells the value for the register's kind: a decimal integer, the
 // text, or dotted bytes (192.0.2.7). --chunk sends every reply in pieces of
 // that many bytes, --gap MS apart; with --cut only the first piece is ever
 // sent. --stale leaves bytes waiting for the next
 // exchange, e.g. "20 04 00 63 00 00 00". --log appends one line per frame
-// received, passwords by their length only.
+// received, passwords by their length only. --read-only refuses writes to
+// that register, as a printer does whose firmware keeps it fixed.
 #include <windows.h>
 
 #include <cstdio>
@@ -80,6 +81,10 @@ int wmain(int argc, wchar_t** argv) {
       behaviour.restartDelayMs = static_cast<uint32_t>(_wtoi(value.c_str()));
     } else if (arg == L"--stale") {
       if (!HexBytes(value, stale)) return Usage(L"--stale takes hex pairs such as \"20 04 00\"");
+    } else if (arg == L"--read-only") {
+      auto it = table.find(pravik::win::WideToAnsi(value));
+      if (it == table.end()) return Usage((L"no register " + value).c_str());
+      it->second.writable = false;
     } else if (arg == L"--log") {
       logFile = value;
     } else {
