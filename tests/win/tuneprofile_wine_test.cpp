@@ -115,18 +115,18 @@ class PrinterSim {
   bool started_ = false;
 };
 
-struct Run {
+struct ToolRun {
   DWORD exitCode = 0xFFFFFFFF;
   std::string out, err;
 };
 
 // tuneprofile.exe with these arguments, its output through files.
-Run Tuneprofile(const std::wstring& args) {
+ToolRun Tuneprofile(const std::wstring& args) {
   const std::wstring outPath = TempFile(L"out.txt"), errPath = TempFile(L"err.txt");
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  Run run;
+  ToolRun run;
   const std::wstring exe = ProgramFolder() + L"tuneprofile.exe";
   std::wstring line = L"\"" + exe + L"\" " + args;
   STARTUPINFOW si{};
@@ -172,7 +172,7 @@ TEST_F(TuneprofileWine, ExportChangeImportExportAgain) {
   PrinterSim source(L"--set PRINT_DARKNESS=3 --set BLUETOOTH_NAME=Shop-1");
   ASSERT_TRUE(source.started());
   const std::wstring saved = File(L"saved.ini"), again = File(L"again.ini");
-  const Run exported = Tuneprofile(L"export --device " + source.Path() + L" " + Quoted(saved));
+  const ToolRun exported = Tuneprofile(L"export --device " + source.Path() + L" " + Quoted(saved));
   ASSERT_EQ(exported.exitCode, 0u) << exported.err;
   const std::string profile = ReadAll(saved);
   EXPECT_NE(profile.find("\nPRINT_DARKNESS=3\n"), std::string::npos) << profile;
@@ -182,7 +182,7 @@ TEST_F(TuneprofileWine, ExportChangeImportExportAgain) {
 
   PrinterSim target(L"--set PRINT_DARKNESS=-2 --set BLUETOOTH_PASSWORD=4711 --set WIFI_CONFIG_GATEWAY=192.0.2.99");
   ASSERT_TRUE(target.started());
-  const Run dry = Tuneprofile(L"import --dry-run --device " + target.Path() + L" " + Quoted(saved));
+  const ToolRun dry = Tuneprofile(L"import --dry-run --device " + target.Path() + L" " + Quoted(saved));
   EXPECT_EQ(dry.exitCode, 0u) << dry.err;
   EXPECT_EQ(Lines(dry.out),
             (std::vector<std::string>{"PRINT_DARKNESS: -2 -> 3", "BLUETOOTH_NAME: \"Pravik-LX20\" -> \"Shop-1\"",
@@ -190,7 +190,7 @@ TEST_F(TuneprofileWine, ExportChangeImportExportAgain) {
                                       "dry run: 3 change(s), nothing written"}));
   EXPECT_TRUE(target.Writes().empty());
 
-  const Run imported = Tuneprofile(L"import --device " + target.Path() + L" " + Quoted(saved));
+  const ToolRun imported = Tuneprofile(L"import --device " + target.Path() + L" " + Quoted(saved));
   EXPECT_EQ(imported.exitCode, 0u) << imported.err;
   EXPECT_EQ(Lines(imported.out).back(), "3 change(s) written and read back");
   EXPECT_EQ(target.Writes(), (std::vector<std::string>{
@@ -238,7 +238,7 @@ TEST_F(TuneprofileWine, ExitCodes) {
       {L"import --all " + device + Quoted(good), 4, "tuneprofile: --device and --all exclude each other"},
   };
   for (const Case& c : cases) {
-    const Run run = Tuneprofile(c.args);
+    const ToolRun run = Tuneprofile(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode) << Narrow(c.args) << "\n" << run.out << run.err;
     if (!c.firstErrorLine.empty()) {
       ASSERT_FALSE(run.err.empty()) << Narrow(c.args);
@@ -249,10 +249,10 @@ TEST_F(TuneprofileWine, ExitCodes) {
   EXPECT_EQ(printer.Writes(),
             (std::vector<std::string>{"write int AUTO_REPRINT 0", "write saving-command reg_value_save",
                                       "write command power_reset"}));
-  const Run forced = Tuneprofile(L"import --force " + device + Quoted(other));
+  const ToolRun forced = Tuneprofile(L"import --force " + device + Quoted(other));
   EXPECT_EQ(forced.exitCode, 0u) << forced.err;
   EXPECT_EQ(Lines(forced.out), (std::vector<std::string>{"PRINT_MODE: 0 -> 1", "1 change(s) written and read back"}));
-  const Run good_run = Tuneprofile(L"import " + device + Quoted(good));
+  const ToolRun good_run = Tuneprofile(L"import " + device + Quoted(good));
   EXPECT_EQ(good_run.exitCode, 0u) << good_run.err;
 }
 
@@ -263,7 +263,7 @@ TEST_F(TuneprofileWine, TextsInTheSystemCodePage) {
   ASSERT_TRUE(printer.started());
   const std::wstring file = File(L"chinese.ini"), back = File(L"back.ini");
   WriteAll(file, "[Profile]\nFormat=1\nModel=Pravik LX20\n[WIFI]\nWIFI_CONFIG_SSID=\"仓库 2\"\n");
-  const Run run = Tuneprofile(L"import --device " + printer.Path() + L" " + Quoted(file));
+  const ToolRun run = Tuneprofile(L"import --device " + printer.Path() + L" " + Quoted(file));
   if (GetACP() == 936) {
     EXPECT_EQ(run.exitCode, 0u) << run.err;
     EXPECT_EQ(Lines(run.out).front(), "WIFI_CONFIG_SSID: \"PravikLab\" -> \"仓库 2\"");
