@@ -36,6 +36,7 @@ TfrmPrinterConfig::TfrmPrinterConfig(ui::Component* owner, const StartupParams& 
   BindEvents();
   for (ui::TabSheet* sheet : {TabSheetBT, TabSheetNet, TabSheetWifi}) sheet->SetTabVisible(false);
   captions.TranslateForm(this);
+  CreateProfileControls();
 }
 
 void TfrmPrinterConfig::BindEvents() {
@@ -182,6 +183,7 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
   Unlock();
   printer_.RunCommand("beep");
   TimerShow->SetEnabled(false);
+  CheckLoadedProfile();
 }
 
 void TfrmPrinterConfig::TrackBarDarknessChange(ui::Component&) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "common/address.h"
 #include "common/text.h"
+#include "common/usb/printer_profile.h"
 #include "common/usb/usb_port.h"
 #include "common/usb/usb_prn_cmd.h"
 #include "tunedeck/startup.h"
@@ -47,6 +49,10 @@ class TfrmPrinterConfig : public ui::Form {
   ui::Button* ButtonSaveWifiConfig;
   ui::LabeledEdit *LabeledEditModelName, *LabeledEditFirmwareVersion;
   ui::Timer *TimerShow, *TimerReconnect;
+  // Printer settings profiles, on the firmware page (printer_config_profile.cpp).
+  ui::Button *ButtonSaveProfile, *ButtonLoadProfile;
+  ui::SaveDialog* SaveDialogProfile;
+  ui::OpenPictureDialog* OpenDialogProfile;
 
   // Event handlers, bound by the design.
   void FormShow(ui::Component& sender);
@@ -67,6 +73,8 @@ class TfrmPrinterConfig : public ui::Form {
   void ButtonCloseClick(ui::Component& sender);
   // Keeps a text edit within what its register can take.
   void TextEditChange(ui::Component& sender);
+  void ButtonSaveProfileClick(ui::Component& sender);
+  void ButtonLoadProfileClick(ui::Component& sender);
 
   void Lock();
   void Unlock();
@@ -80,6 +88,10 @@ class TfrmPrinterConfig : public ui::Form {
 
   void CreateControls();
   void BindEvents();
+  void CreateProfileControls();
+  void ShowMessage(const std::string& text, uint32_t flags);
+  // After a loaded profile's restart: tells whether the printer now holds it.
+  void CheckLoadedProfile();
   // The Bluetooth page's four, then the Wi-Fi page's SSID and password.
   static constexpr size_t kBluetoothFieldCount = 4;
   std::span<const TextField> BluetoothFields() const { return std::span(textFields_).first(kBluetoothFieldCount); }
@@ -117,6 +129,8 @@ class TfrmPrinterConfig : public ui::Form {
   // While the dialog shows what the printer holds, edits are not cut to
   // size: a text the printer holds but cannot take back is refused at save.
   bool showingPrinterValues_ = false;
+  // A profile written to the printer, to be read back once it returns.
+  std::optional<usb::ImportPlan> loadedProfile_;
 };
 
 }  // namespace pravik::tunedeck
