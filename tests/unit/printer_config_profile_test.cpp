@@ -188,7 +188,9 @@ TEST_P(ProfileButtonsTest, LoadWritesNothingWhenTheUserSaysNoOrTheFileIsRefused)
     const size_t before = Platform().boxes.size();
     f.ButtonLoadProfile->UserClick();
     EXPECT_EQ(Platform().boxes.size(), before + 1) << c.file;
-    if (!c.lastBox.empty()) EXPECT_EQ(LastBox(), c.lastBox) << c.file;
+    if (!c.lastBox.empty()) {
+      EXPECT_EQ(LastBox(), c.lastBox) << c.file;
+    }
     EXPECT_TRUE(device.WrittenNames().empty()) << c.file;
     EXPECT_TRUE(f.Button2->Enabled()) << c.file;
   }
