@@ -1,5 +1,7 @@
 #include "tuneprofile/profile_commands.h"
 
+#include <algorithm>
+
 namespace pravik::tuneprofile {
 
 const char* const kUsageText =
@@ -60,6 +62,36 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   }
   if (!files.empty()) line.file = files[0];
   return line;
+}
+
+int ChoosePrinters(const CommandLine& line, const std::vector<std::string>& connected, const Output& output,
+                   std::vector<std::string>& chosen) {
+  chosen.clear();
+  if (!line.device.empty()) {
+    chosen.push_back(line.device);
+    return kDone;
+  }
+  if (connected.empty()) {
+    output.err("no USB printer of the package is connected");
+    return kNoPrinter;
+  }
+  if (connected.size() > 1 && !line.all) {
+    output.err("several printers are connected; name one with --device, or use --all:");
+    for (const std::string& name : connected) output.err("  " + name);
+    return kNoPrinter;
+  }
+  chosen = connected;
+  return kDone;
+}
+
+int ImportIntoEach(const std::vector<std::string>& printers, const std::function<int(const std::string&)>& importOne,
+                   const Output& output) {
+  int worst = kDone;
+  for (const std::string& name : printers) {
+    if (printers.size() > 1) output.out("== " + name);
+    worst = std::max(worst, importOne(name));
+  }
+  return worst;
 }
 
 int ExportProfile(usb::TUsbPrnCmd& printer, bool withSecrets, std::string_view savedAt, std::string& file,

@@ -41,6 +41,17 @@ struct Output {
   std::function<void(std::string_view line)> err;
 };
 
+// The printers a command works on: the --device path, else the package's
+// connected printers, all of them with --all, else the only one. kDone, or
+// kNoPrinter after saying why there is none to use.
+int ChoosePrinters(const CommandLine& line, const std::vector<std::string>& connected, const Output& output,
+                   std::vector<std::string>& chosen);
+
+// Runs `importOne` for each printer, under a "== NAME" line when there are
+// several; the highest exit code of them.
+int ImportIntoEach(const std::vector<std::string>& printers, const std::function<int(const std::string&)>& importOne,
+                   const Output& output);
+
 // Reads the printer into `file`. kDone or kNoPrinter.
 int ExportProfile(usb::TUsbPrnCmd& printer, bool withSecrets, std::string_view savedAt, std::string& file,
                   const Output& output);

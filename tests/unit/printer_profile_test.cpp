@@ -410,5 +410,81 @@ TEST(TuneprofileCommandLine, AcceptedAndRefused) {
   }
 }
 
+// Two printers behind one port, each found by its own name.
+class TwoPrinters final : public UsbPrinterPort {
+ public:
+  TwoPrinters(SimUsbPort& a, SimUsbPort& b) : a_(a), b_(b) {}
+  std::string FindUsbDevicePath(std::string_view name) override { return name == "A" ? "A" : name == "B" ? "B" : ""; }
+  std::unique_ptr<OverlappedFile> Open(const std::string& path, IoDirection direction) override {
+    SimUsbPort& port = path == "A" ? a_ : b_;
+    return port.Open(port.FindUsbDevicePath(kSimPrinterName), direction);
+  }
+
+ private:
+  SimUsbPort &a_, &b_;
+};
+
+TEST(TuneprofileChoosePrinters, DevicePathOnlyPrinterOrAll) {
+  using tuneprofile::CommandLine;
+  struct Case {
+    CommandLine line;
+    std::vector<std::string> connected;
+    int code;
+    std::vector<std::string> chosen;
+    std::vector<std::string> said;
+  } const cases[] = {
+      {{.device = "\\\\.\\pipe\\p"}, {"A", "B"}, tuneprofile::kDone, {"\\\\.\\pipe\\p"}, {}},
+      {{}, {"A"}, tuneprofile::kDone, {"A"}, {}},
+      {{}, {}, tuneprofile::kNoPrinter, {}, {"no USB printer of the package is connected"}},
+      {{},
+       {"A", "B"},
+       tuneprofile::kNoPrinter,
+       {},
+       {"several printers are connected; name one with --device, or use --all:", "  A", "  B"}},
+      {{.all = true}, {"A", "B"}, tuneprofile::kDone, {"A", "B"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> said, chosen;
+    const tuneprofile::Output output{[&](std::string_view s) { said.emplace_back(s); },
+                                     [&](std::string_view s) { said.emplace_back(s); }};
+    EXPECT_EQ(tuneprofile::ChoosePrinters(c.line, c.connected, output, chosen), c.code);
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(said, c.said);
+  }
+}
+
+TEST(TuneprofileImportAll, EachPrinterReportedAndTheWorstCodeReturned) {
+  sim::PrinterDevice lx20, p58;
+  ASSERT_TRUE(sim::ApplySetting(p58.Registers(), "OEM_MODELNAME=Pravik P58 Label"));
+  ASSERT_TRUE(sim::ApplySetting(lx20.Registers(), "PRINT_MODE=1"));
+  SimUsbPort a(lx20, kSimPrinterName), b(p58, kSimPrinterName);
+  TwoPrinters port(a, b);
+  Utf8AnsiCodec codec;
+  ParsedProfile profile;
+  ASSERT_EQ(ParseProfile("[Profile]\nFormat=1\nModel=Pravik LX20\n[PrintSettings]\nPRINT_MODE=2\n", codec, profile),
+            std::nullopt);
+  std::vector<std::string> said;
+  const tuneprofile::Output output{[&](std::string_view s) { said.emplace_back(s); },
+                                   [&](std::string_view s) { said.emplace_back(s); }};
+  const WaitClock clock{[&](uint32_t ms) {
+    a.now += ms;
+    b.now += ms;
+  }};
+  const int code = tuneprofile::ImportIntoEach(
+      {"A", "B"},
+      [&](const std::string& name) {
+        TUsbPrnCmd printer(port, codec, name);
+        return tuneprofile::ImportProfile(printer, profile, {}, clock, output);
+      },
+      output);
+  EXPECT_EQ(code, tuneprofile::kRefused);
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "== A", "PRINT_MODE: 1 -> 2", "1 change(s) written and read back", "== B",
+                      "refused, nothing written: the profile was saved from \"Pravik LX20\", another family than "
+                      "\"Pravik P58 Label\" (--force loads it all the same)"}));
+  EXPECT_EQ(lx20.Registers().at("PRINT_MODE").AsInteger(), 2);
+  EXPECT_TRUE(p58.WrittenNames().empty());
+}
+
 }  // namespace
 }  // namespace pravik::usb

@@ -88,24 +88,15 @@ int Run(const CommandLine& line, const AnsiCodec& codec) {
   GivenPathPort givenPort;
   usb::UsbPrinterPort& port = line.device.empty() ? static_cast<usb::UsbPrinterPort&>(machinePort) : givenPort;
 
+  const std::vector<std::string> connected =
+      line.device.empty() ? ConnectedPrinters(codec, machinePort) : std::vector<std::string>();
+  if (line.verb == CommandLine::Verb::kList) {
+    for (const std::string& name : connected) output.out(name);
+    return connected.empty() ? tuneprofile::kNoPrinter : tuneprofile::kDone;
+  }
   std::vector<std::string> printers;
-  if (!line.device.empty()) {
-    printers.push_back(line.device);
-  } else {
-    printers = ConnectedPrinters(codec, machinePort);
-    if (line.verb == CommandLine::Verb::kList) {
-      for (const std::string& name : printers) output.out(name);
-      return printers.empty() ? tuneprofile::kNoPrinter : tuneprofile::kDone;
-    }
-    if (printers.empty()) {
-      output.err("no USB printer of the package is connected");
-      return tuneprofile::kNoPrinter;
-    }
-    if (printers.size() > 1 && !line.all) {
-      output.err("several printers are connected; name one with --device, or use --all:");
-      for (const std::string& name : printers) output.err("  " + name);
-      return tuneprofile::kNoPrinter;
-    }
+  if (const int code = tuneprofile::ChoosePrinters(line, connected, output, printers); code != tuneprofile::kDone) {
+    return code;
   }
 
   if (line.verb == CommandLine::Verb::kExport) {
@@ -132,14 +123,13 @@ int Run(const CommandLine& line, const AnsiCodec& codec) {
     return tuneprofile::kRefused;
   }
   const usb::WaitClock clock{[](uint32_t ms) { Sleep(ms); }};
-  int worst = tuneprofile::kDone;
-  for (const std::string& name : printers) {
-    if (printers.size() > 1) output.out("== " + name);
-    usb::TUsbPrnCmd printer(port, codec, name);
-    const int code = tuneprofile::ImportProfile(printer, profile, {line.dryRun, line.force}, clock, output);
-    worst = std::max(worst, code);
-  }
-  return worst;
+  return tuneprofile::ImportIntoEach(
+      printers,
+      [&](const std::string& name) {
+        usb::TUsbPrnCmd printer(port, codec, name);
+        return tuneprofile::ImportProfile(printer, profile, {line.dryRun, line.force}, clock, output);
+      },
+      output);
 }
 
 }  // namespace
