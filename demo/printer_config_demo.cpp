@@ -3,11 +3,13 @@
 // For screenshots and for trying the dialog under Wine; the panel itself
 // knows nothing of it.
 //
-//   printer_config_demo [-page:N] [-click:BUTTON] [-exit-after:MS] [-ready-file:PATH] [-- printer_sim arguments...]
+//   printer_config_demo [-page:N] [-click:BUTTON] [-profile:FILE] [-exit-after:MS] [-ready-file:PATH]
+//                       [-- printer_sim arguments...]
 //
 // It starts printer_sim.exe from its own folder on a pipe of its own and ends
 // it on exit. -page:N shows the Nth visible page (from 0) once the printer has
-// been read, -click:BUTTON then presses the button of that name.
+// been read, -click:BUTTON then presses the button of that name. -profile:FILE
+// answers the profile file dialog that a click opens with FILE.
 #include <windows.h>
 
 #include <exception>
@@ -82,8 +84,33 @@ struct Options {
   std::string click;
   uint32_t exitAfterMs = 0;
   std::string readyFile;
+  std::string profile;
   std::wstring simArgs;
 };
+
+// Presses OK in the thread's file dialog, whose file name is already set;
+// false while there is none. Message boxes carry the form's caption.
+struct DialogSearch {
+  const std::wstring& caption;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindFileDialog(HWND hwnd, LPARAM param) {
+  auto* s = reinterpret_cast<DialogSearch*>(param);
+  wchar_t cls[16], title[256];
+  GetClassNameW(hwnd, cls, 16);
+  GetWindowTextW(hwnd, title, 256);
+  if (std::wstring(cls) == L"#32770" && IsWindowVisible(hwnd) && s->caption != title) s->found = hwnd;
+  return s->found == nullptr;
+}
+
+bool AcceptFileDialog(const std::wstring& formCaption) {
+  DialogSearch search{formCaption};
+  EnumThreadWindows(GetCurrentThreadId(), FindFileDialog, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) return false;
+  PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+  return true;
+}
 
 Options ReadOptions() {
   Options options;
@@ -101,6 +128,8 @@ Options ReadOptions() {
       options.click = win::Narrow(arg.substr(7));
     } else if (arg.rfind(L"-exit-after:", 0) == 0) {
       options.exitAfterMs = static_cast<uint32_t>(_wtoi(arg.c_str() + 12));
+    } else if (arg.rfind(L"-profile:", 0) == 0) {
+      options.profile = args[i].substr(9);
     } else if (arg.rfind(L"-ready-file:", 0) == 0) {
       options.readyFile = args[i].substr(12);
     }
@@ -129,7 +158,17 @@ void Run(ui::win::ProgramStart& start) {
       if (options.page >= 0 && options.page < static_cast<int>(tabs.size())) {
         form->PageControlPrint->SetActivePage(tabs[options.page]);
       }
-      ui::win::SignalReadyAfter(form, 500, options.readyFile, [form] { form->Close(); });
+      // A file dialog first has to be answered and its box drawn.
+      ui::win::SignalReadyAfter(form, options.profile.empty() ? 500 : 1500, options.readyFile,
+                                [form] { form->Close(); });
+      if (!options.profile.empty()) {
+        form->OpenDialogProfile->SetFileName(options.profile);
+        auto* accept = ui::Add<ui::Timer>(form, "TimerAcceptFile");
+        accept->SetInterval(100);
+        accept->OnTimer = [form, accept](ui::Component&) {
+          if (AcceptFileDialog(win::Widen(form->Caption()))) accept->SetEnabled(false);
+        };
+      }
       if (auto* button = dynamic_cast<ui::Control*>(form->FindComponent(options.click))) button->UserClick();
     };
     if (options.exitAfterMs != 0) {

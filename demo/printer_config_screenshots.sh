@@ -31,3 +31,25 @@ for locale in zh_CN en_US; do
   shot "$out/printer_config-$locale-refusal.png" "$locale" -page:1 -click:ButtonBtConfigSave -- \
     --set BLUETOOTH_PASSWORD_LE="$too_long" "$@"
 done
+# The profile buttons: the firmware page with both, and the change list that
+# "Load profile..." shows before it writes.
+profile=$work/shop.ini
+cat >"$profile" <<'PROFILE'
+[Profile]
+Format=1
+Model="Pravik LX20"
+[PrintSettings]
+PRINT_DARKNESS=5
+PRINT_MODE=2
+AUTO_REPRINT=1
+[Bluetooth]
+BLUETOOTH_NAME="Shop-7"
+BLUETOOTH_PASSWORD="4711"
+[WIFI]
+WIFI_CONFIG_SSID="Lager"
+WIFI_CONFIG_IPADDRESS=192.0.2.77
+PROFILE
+for locale in zh_CN en_US; do
+  shot "$out/printer_config-$locale-profile-changes.png" "$locale" -page:4 -click:ButtonLoadProfile \
+    "-profile:Z:${profile//\//\\}" -- "$@"
+done

@@ -11,7 +11,7 @@ bin=$1
 out=$2
 rm -rf "$out"
 mkdir -p "$out"
-for program in tunedeck portwizard pickerbox packsetup packpurge; do
+for program in tunedeck portwizard pickerbox packsetup packpurge tuneprofile; do
   if [ -f "$bin/$program.exe" ]; then cp "$bin/$program.exe" "$out/"; fi
 done
 for tool in devcon_x64 devcon_x32 dpinst_x64 dpinst_x32; do

@@ -6,4 +6,6 @@ namespace pravik::ui {
 
 bool OpenPictureDialog::Execute() { return Application::Current().GetPlatform().ExecuteOpenDialog(*this); }
 
+bool SaveDialog::Execute() { return Application::Current().GetPlatform().ExecuteSaveDialog(*this); }
+
 }  // namespace pravik::ui

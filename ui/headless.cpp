@@ -131,10 +131,20 @@ int HeadlessPlatform::ShowMessageBox(const Form* owner, std::string_view text, s
     boxAnswers.pop_front();
     return answer;
   }
-  return (flags & 0xF) == mb::kYesNo ? static_cast<int>(ModalResult::Yes) : static_cast<int>(ModalResult::Ok);
+  if ((flags & 0xF) != mb::kYesNo) return static_cast<int>(ModalResult::Ok);
+  return static_cast<int>((flags & mb::kDefaultSecond) ? ModalResult::No : ModalResult::Yes);
 }
 
 bool HeadlessPlatform::ExecuteOpenDialog(OpenPictureDialog& dialog) {
+  if (dialogAnswers.empty()) return false;
+  std::optional<std::string> answer = dialogAnswers.front();
+  dialogAnswers.pop_front();
+  if (!answer) return false;
+  dialog.SetFileName(*answer);
+  return true;
+}
+
+bool HeadlessPlatform::ExecuteSaveDialog(SaveDialog& dialog) {
   if (dialogAnswers.empty()) return false;
   std::optional<std::string> answer = dialogAnswers.front();
   dialogAnswers.pop_front();

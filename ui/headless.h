@@ -34,10 +34,10 @@ class HeadlessPlatform final : public Platform {
     uint32_t flags;
   };
   std::vector<ShownBox> boxes;
-  // Answers for the next message boxes; without one a box answers with its
-  // first button (OK or Yes), as Enter would.
+  // Answers for the next message boxes; without one a box answers as Enter
+  // would: with its first button (OK or Yes), or No when that is the default.
   std::deque<int> boxAnswers;
-  // Answers for the next open dialogs: a file name, or nothing for Cancel.
+  // Answers for the next open and save dialogs: a file name, or nothing for Cancel.
   std::deque<std::optional<std::string>> dialogAnswers;
   // Decodes picture files; without it every file fails to load.
   std::function<Bitmap(const std::string& path)> pictureLoader;
@@ -58,6 +58,7 @@ class HeadlessPlatform final : public Platform {
   void RunModal(Form& form) override;
   int ShowMessageBox(const Form* owner, std::string_view text, std::string_view caption, uint32_t flags) override;
   bool ExecuteOpenDialog(OpenPictureDialog& dialog) override;
+  bool ExecuteSaveDialog(SaveDialog& dialog) override;
   Bitmap LoadPicture(const std::string& path) override;
   std::string Title() override { return "headless"; }
 

@@ -17,6 +17,7 @@ namespace pravik::ui {
 class Form;
 class Timer;
 class OpenPictureDialog;
+class SaveDialog;
 
 constexpr uint32_t kInfinite = 0xFFFFFFFFu;
 
@@ -47,6 +48,7 @@ class Platform {
   // Returns the button pressed (ModalResult values).
   virtual int ShowMessageBox(const Form* owner, std::string_view text, std::string_view caption, uint32_t flags) = 0;
   virtual bool ExecuteOpenDialog(OpenPictureDialog& dialog) = 0;
+  virtual bool ExecuteSaveDialog(SaveDialog& dialog) = 0;
   // Decodes a picture file; throws PictureError when it cannot.
   virtual Bitmap LoadPicture(const std::string& path) = 0;
   // The program's title: its file name without extension.

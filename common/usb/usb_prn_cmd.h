@@ -40,6 +40,8 @@ class TUsbPrnCmd {
   // never sent and fails.
   bool TextFits(std::string_view name, std::string_view text) const;
 
+  const AnsiCodec& Codec() const { return codec_; }
+
  private:
   struct Reply {
     std::array<uint8_t, kReplyCapacity> bytes;

@@ -3,7 +3,7 @@
 //
 //   printer_sim --pipe NAME [--model full|basic] [--set REGISTER=VALUE]...
 //               [--latency MS] [--chunk BYTES [--gap MS | --cut]] [--restart-delay MS]
-//               [--stale HEX] [--mute] [--fail-read REGISTER]... [--log FILE]
+//               [--stale HEX] [--mute] [--fail-read REGISTER]... [--read-only REGISTER]... [--log FILE]
 //
 // --set spells the value for the register's kind: a decimal integer, the
 // text, or dotted bytes (192.0.2.7). --chunk sends every reply in pieces of
@@ -12,6 +12,8 @@
 // "20 04 00 63 00 00 00". --fail-read refuses every read of that register,
 // as a printer does that cannot give it out. --log appends one line per
 // frame received, passwords by their length only.
+// --read-only refuses writes to that register, as a printer does whose
+// firmware keeps it fixed.
 #include <windows.h>
 
 #include <cstdio>
@@ -83,6 +85,10 @@ int wmain(int argc, wchar_t** argv) {
       if (!HexBytes(value, stale)) return Usage(L"--stale takes hex pairs such as \"20 04 00\"");
     } else if (arg == L"--fail-read") {
       behaviour.failingReads.insert(pravik::win::WideToAnsi(value));
+    } else if (arg == L"--read-only") {
+      auto it = table.find(pravik::win::WideToAnsi(value));
+      if (it == table.end()) return Usage((L"no register " + value).c_str());
+      it->second.writable = false;
     } else if (arg == L"--log") {
       logFile = value;
     } else {

@@ -38,6 +38,7 @@ TfrmPrinterConfig::TfrmPrinterConfig(ui::Component* owner, const StartupParams& 
   BindEvents();
   for (ui::TabSheet* sheet : {TabSheetBT, TabSheetNet, TabSheetWifi}) sheet->SetTabVisible(false);
   captions.TranslateForm(this);
+  CreateProfileControls();
 }
 
 void TfrmPrinterConfig::BindEvents() {
@@ -240,6 +241,7 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
   fillingIn_ = false;
   printer_.RunCommand("beep");
   TimerShow->SetEnabled(false);
+  CheckLoadedProfile();
 }
 
 void TfrmPrinterConfig::TrackBarDarknessChange(ui::Component& sender) {

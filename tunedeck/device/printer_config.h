@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "common/address.h"
 #include "common/text.h"
+#include "common/usb/printer_profile.h"
 #include "common/usb/usb_port.h"
 #include "common/usb/usb_prn_cmd.h"
 #include "tunedeck/startup.h"
@@ -48,6 +50,10 @@ class TfrmPrinterConfig : public ui::Form {
   ui::Button* ButtonSaveWifiConfig;
   ui::LabeledEdit *LabeledEditModelName, *LabeledEditFirmwareVersion;
   ui::Timer *TimerShow, *TimerReconnect;
+  // Printer settings profiles, on the firmware page (printer_config_profile.cpp).
+  ui::Button *ButtonSaveProfile, *ButtonLoadProfile;
+  ui::SaveDialog* SaveDialogProfile;
+  ui::OpenPictureDialog* OpenDialogProfile;
 
   // Event handlers, bound by the design.
   void FormShow(ui::Component& sender);
@@ -73,6 +79,8 @@ class TfrmPrinterConfig : public ui::Form {
   void ButtonCloseClick(ui::Component& sender);
   // Keeps a text edit within what its register can take.
   void TextEditChange(ui::Component& sender);
+  void ButtonSaveProfileClick(ui::Component& sender);
+  void ButtonLoadProfileClick(ui::Component& sender);
 
   void Lock();
   void Unlock();
@@ -94,6 +102,10 @@ class TfrmPrinterConfig : public ui::Form {
   // Reads of the registers a save writes: each one read is held.
   bool ReadSavedInt(const char* name, int32_t* value);
   bool ReadSavedText(const char* name, std::string* text);
+  void CreateProfileControls();
+  void ShowMessage(const std::string& text, uint32_t flags);
+  // After a loaded profile's restart: tells whether the printer now holds it.
+  void CheckLoadedProfile();
   // The Bluetooth page's four, then the Wi-Fi page's SSID and password.
   static constexpr size_t kBluetoothFieldCount = 4;
   std::span<const TextField> BluetoothFields() const { return std::span(textFields_).first(kBluetoothFieldCount); }
@@ -138,6 +150,8 @@ class TfrmPrinterConfig : public ui::Form {
   // these; a control of any other register shows a stand-in for a failed
   // read (0, an empty text, 0.0.0.0) that must not reach the printer.
   std::set<std::string, std::less<>> held_;
+  // A profile written to the printer, to be read back once it returns.
+  std::optional<usb::ImportPlan> loadedProfile_;
 };
 
 }  // namespace pravik::tunedeck

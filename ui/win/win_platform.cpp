@@ -206,6 +206,26 @@ bool Win32Platform::ExecuteOpenDialog(OpenPictureDialog& dialog) {
   return true;
 }
 
+bool Win32Platform::ExecuteSaveDialog(SaveDialog& dialog) {
+  std::wstring filter = pravik::win::Widen(dialog.Filter());
+  std::replace(filter.begin(), filter.end(), L'|', L'\0');
+  filter.push_back(L'\0');
+  const std::wstring ext = pravik::win::Widen(dialog.DefaultExt());
+  std::wstring file = pravik::win::Widen(dialog.FileName());
+  file.resize(32768, L'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = GetActiveWindow();
+  ofn.lpstrFilter = filter.c_str();
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  if (!GetSaveFileNameW(&ofn)) return false;
+  dialog.SetFileName(pravik::win::Narrow(file.c_str()));
+  return true;
+}
+
 Bitmap Win32Platform::LoadPicture(const std::string& path) {
   if (!pictures_) pictures_ = std::make_unique<GdiplusPictureReader>();
   return pictures_->Read(path);

@@ -36,6 +36,7 @@ class Win32Platform final : public Platform {
   void RunModal(Form& form) override;
   int ShowMessageBox(const Form* owner, std::string_view text, std::string_view caption, uint32_t flags) override;
   bool ExecuteOpenDialog(OpenPictureDialog& dialog) override;
+  bool ExecuteSaveDialog(SaveDialog& dialog) override;
   Bitmap LoadPicture(const std::string& path) override;
   std::string Title() override;
 

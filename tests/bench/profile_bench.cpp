@@ -1,0 +1,90 @@
+// Printer settings profiles against the simulator on the virtual clock:
+// a full export, and an import that changes every writable register of a
+// full profile (secrets included) and reads it back. exchanges counts the
+// frames each run sends; device_ms is the time the runs would hold a real
+// device (drain waits, the restart and the polls while it is away).
+#include <benchmark/benchmark.h>
+
+#include "common/usb/printer_profile.h"
+#include "tests/support/usb_sim_port.h"
+
+namespace {
+
+using namespace pravik;
+
+constexpr const char* kPrinter = "Pravik LX20 Label";
+
+void BM_ProfileExport(benchmark::State& state) {
+  sim::PrinterDevice device;
+  testing::SimUsbPort port(device, kPrinter);
+  Utf8AnsiCodec codec;
+  usb::TUsbPrnCmd cmd(port, codec, kPrinter);
+  size_t exchanges = 0;
+  for (auto _ : state) {
+    usb::PrinterSnapshot snapshot;
+    if (usb::ReadPrinter(cmd, snapshot)) state.SkipWithError("the printer did not answer");
+    benchmark::DoNotOptimize(usb::WriteProfile(snapshot, true, "2026-12-17T00:00:00Z"));
+    exchanges += device.Received().size();
+    device.ClearReceived();
+  }
+  state.counters["exchanges"] = static_cast<double>(exchanges) / static_cast<double>(state.iterations());
+  state.counters["device_ms"] = static_cast<double>(port.now) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ProfileExport);
+
+void BM_ProfileImportEveryRegister(benchmark::State& state) {
+  sim::PrinterDevice device;
+  testing::SimUsbPort port(device, kPrinter);
+  Utf8AnsiCodec codec;
+  usb::TUsbPrnCmd cmd(port, codec, kPrinter);
+  usb::PrinterSnapshot snapshot;
+  usb::ReadPrinter(cmd, snapshot);
+  usb::ParsedProfile profile;
+  if (usb::ParseProfile(usb::WriteProfile(snapshot, true, "-"), codec, profile)) state.SkipWithError("bad profile");
+  const char* const drift[] = {"PRINT_DARKNESS=4",
+                               "PRINT_MODE=2",
+                               "AUTO_FEED=0",
+                               "AUTO_REPRINT=1",
+                               "PRINT_ONLY_ONE_PAGE=1",
+                               "BLUETOOTH_NAME=x",
+                               "BLUETOOTH_PASSWORD=x",
+                               "BLUETOOTH_NAME_LE=x",
+                               "BLUETOOTH_PASSWORD_LE=x",
+                               "LAN_CONFIG_IPADDRESS=0.0.0.0",
+                               "LAN_CONFIG_NETMASK=0.0.0.0",
+                               "LAN_CONFIG_GATEWAY=0.0.0.0",
+                               "WIFI_CONFIG_SSID=x",
+                               "WIFI_CONFIG_PASSWORD=x",
+                               "WIFI_CONFIG_IPADDRESS=192.0.2.9",
+                               "WIFI_CONFIG_NETMASK=0.0.0.0",
+                               "WIFI_CONFIG_GATEWAY=192.0.2.9"};
+  const usb::WaitClock clock{[&port](uint32_t ms) { port.now += ms; }};
+  size_t exchanges = 0, changes = 0;
+  uint64_t deviceMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const char* setting : drift) sim::ApplySetting(device.Registers(), setting);
+    device.ClearReceived();
+    const uint64_t start = port.now;
+    state.ResumeTiming();
+    usb::PrinterSnapshot current;
+    usb::ImportPlan plan;
+    if (usb::ReadPrinter(cmd, current) || usb::PlanImport(profile, current, false, plan)) {
+      state.SkipWithError("refused");
+      break;
+    }
+    usb::WriteChanges(cmd, plan);
+    const auto differ = usb::VerifyAfterRestart(cmd, plan, clock);
+    if (!differ || !differ->empty()) state.SkipWithError("read back differs");
+    changes += plan.changes.size();
+    exchanges += device.Received().size();
+    deviceMs += port.now - start;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["changes"] = static_cast<double>(changes) / n;
+  state.counters["exchanges"] = static_cast<double>(exchanges) / n;
+  state.counters["device_ms"] = static_cast<double>(deviceMs) / n;
+}
+BENCHMARK(BM_ProfileImportEveryRegister);
+
+}  // namespace

@@ -1,0 +1,281 @@
+// tuneprofile.exe end to end: the real program against printer_sim.exe
+// serving a named pipe, its exit codes, what it prints, the files it writes
+// and the frames the printer received.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/win/unicode.h"
+#include "tests/support/win/child_process.h"
+
+namespace {
+
+using pravik::win::Narrow;
+using pravik::win::Widen;
+
+std::wstring ProgramFolder() {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::wstring p(path, n);
+  return p.substr(0, p.find_last_of(L"\\/") + 1);
+}
+
+std::wstring TempFile(const wchar_t* stem) {
+  static int counter = 0;
+  wchar_t dir[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  return std::wstring(dir) + L"pravik-tuneprofile-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(++counter) + L"-" + stem;
+}
+
+std::string ReadAll(const std::wstring& path) {
+  std::string text;
+  if (FILE* f = _wfopen(path.c_str(), L"rb")) {
+    char buffer[1024];
+    while (size_t n = fread(buffer, 1, sizeof buffer, f)) text.append(buffer, n);
+    fclose(f);
+  }
+  return text;
+}
+
+void WriteAll(const std::wstring& path, const std::string& text) {
+  FILE* f = _wfopen(path.c_str(), L"wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The file without its "Saved=" line, which holds the time of the export.
+std::string WithoutSaved(const std::string& profile) {
+  std::string out;
+  for (const std::string& line : Lines(profile)) {
+    if (!line.starts_with("Saved=")) out += line + "\n";
+  }
+  return out;
+}
+
+// printer_sim.exe on a pipe of its own, logging every frame it receives.
+class PrinterSim {
+ public:
+  explicit PrinterSim(const std::wstring& args) : log_(TempFile(L"frames.log")) {
+    static int counter = 0;
+    pipe_ = L"pravik-tuneprofile-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+    const std::wstring exe = ProgramFolder() + L"printer_sim.exe";
+    const std::wstring line =
+        L"\"" + exe + L"\" --pipe " + pipe_ + L" --restart-delay 300 --log \"" + log_ + L"\" " + args;
+    if (!pravik::testing::StartChild(exe, line, process_)) return;
+    for (int i = 0; i < 1200 && !started_; ++i) {
+      started_ = WaitNamedPipeW(Path().c_str(), 0);
+      if (!started_) Sleep(25);
+    }
+  }
+  ~PrinterSim() {
+    if (process_.hProcess) {
+      TerminateProcess(process_.hProcess, 0);
+      WaitForSingleObject(process_.hProcess, 5000);
+      CloseHandle(process_.hProcess);
+      CloseHandle(process_.hThread);
+    }
+    DeleteFileW(log_.c_str());
+  }
+  PrinterSim(const PrinterSim&) = delete;
+  PrinterSim& operator=(const PrinterSim&) = delete;
+
+  bool started() const { return started_; }
+  std::wstring Path() const { return L"\\\\.\\pipe\\" + pipe_; }
+  // The write and command frames received, as the simulator logs them.
+  std::vector<std::string> Writes() const {
+    std::vector<std::string> writes;
+    for (const std::string& line : Lines(ReadAll(log_))) {
+      if (line.starts_with("write ")) writes.push_back(line);
+    }
+    return writes;
+  }
+
+ private:
+  std::wstring pipe_, log_;
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+};
+
+struct ToolRun {
+  DWORD exitCode = 0xFFFFFFFF;
+  std::string out, err;
+};
+
+// tuneprofile.exe with these arguments, its output through files.
+ToolRun Tuneprofile(const std::wstring& args) {
+  const std::wstring outPath = TempFile(L"out.txt"), errPath = TempFile(L"err.txt");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  ToolRun run;
+  const std::wstring exe = ProgramFolder() + L"tuneprofile.exe";
+  std::wstring line = L"\"" + exe + L"\" " + args;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = nullptr;
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi{};
+  if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+    if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
+    GetExitCodeProcess(pi.hProcess, &run.exitCode);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+  CloseHandle(out);
+  CloseHandle(err);
+  const pravik::win::SystemAnsiCodec codec;
+  run.out = codec.FromAnsi(ReadAll(outPath));
+  run.err = codec.FromAnsi(ReadAll(errPath));
+  DeleteFileW(outPath.c_str());
+  DeleteFileW(errPath.c_str());
+  return run;
+}
+
+std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
+
+class TuneprofileWine : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const std::wstring& file : files_) DeleteFileW(file.c_str());
+  }
+  std::wstring File(const wchar_t* stem) {
+    files_.push_back(TempFile(stem));
+    return files_.back();
+  }
+
+ private:
+  std::vector<std::wstring> files_;
+};
+
+TEST_F(TuneprofileWine, ExportChangeImportExportAgain) {
+  PrinterSim source(L"--set PRINT_DARKNESS=3 --set BLUETOOTH_NAME=Shop-1");
+  ASSERT_TRUE(source.started());
+  const std::wstring saved = File(L"saved.ini"), again = File(L"again.ini");
+  const ToolRun exported = Tuneprofile(L"export --device " + source.Path() + L" " + Quoted(saved));
+  ASSERT_EQ(exported.exitCode, 0u) << exported.err;
+  const std::string profile = ReadAll(saved);
+  EXPECT_NE(profile.find("\nPRINT_DARKNESS=3\n"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("\nBLUETOOTH_NAME=\"Shop-1\"\n"), std::string::npos) << profile;
+  EXPECT_EQ(profile.find("PASSWORD"), std::string::npos) << profile;
+  EXPECT_TRUE(source.Writes().empty());
+
+  PrinterSim target(L"--set PRINT_DARKNESS=-2 --set BLUETOOTH_PASSWORD=4711 --set WIFI_CONFIG_GATEWAY=192.0.2.99");
+  ASSERT_TRUE(target.started());
+  const ToolRun dry = Tuneprofile(L"import --dry-run --device " + target.Path() + L" " + Quoted(saved));
+  EXPECT_EQ(dry.exitCode, 0u) << dry.err;
+  EXPECT_EQ(Lines(dry.out),
+            (std::vector<std::string>{"PRINT_DARKNESS: -2 -> 3", "BLUETOOTH_NAME: \"Pravik-LX20\" -> \"Shop-1\"",
+                                      "WIFI_CONFIG_GATEWAY: 192.0.2.99 -> 0.0.0.0",
+                                      "dry run: 3 change(s), nothing written"}));
+  EXPECT_TRUE(target.Writes().empty());
+
+  const ToolRun imported = Tuneprofile(L"import --device " + target.Path() + L" " + Quoted(saved));
+  EXPECT_EQ(imported.exitCode, 0u) << imported.err;
+  EXPECT_EQ(Lines(imported.out).back(), "3 change(s) written and read back");
+  EXPECT_EQ(target.Writes(), (std::vector<std::string>{
+                                 "write int PRINT_DARKNESS 3", "write text BLUETOOTH_NAME \"Shop-1\"",
+                                 "write bytes WIFI_CONFIG_GATEWAY 00 00 00 00", "write saving-command reg_value_save",
+                                 "write saving-command bt_config_save", "write command power_reset"}));
+
+  ASSERT_EQ(Tuneprofile(L"export --device " + target.Path() + L" " + Quoted(again)).exitCode, 0u);
+  EXPECT_EQ(WithoutSaved(ReadAll(again)), WithoutSaved(profile));
+
+  // The password the file did not carry is still the target's own.
+  const std::wstring secrets = File(L"secrets.ini");
+  ASSERT_EQ(Tuneprofile(L"export --with-secrets --device " + target.Path() + L" " + Quoted(secrets)).exitCode, 0u);
+  EXPECT_NE(ReadAll(secrets).find("\nBLUETOOTH_PASSWORD=\"4711\"\n"), std::string::npos);
+}
+
+TEST_F(TuneprofileWine, ExitCodes) {
+  PrinterSim printer(L"--read-only AUTO_REPRINT --set AUTO_REPRINT=1");
+  ASSERT_TRUE(printer.started());
+  const std::wstring device = L"--device " + printer.Path() + L" ";
+  const std::wstring good = File(L"good.ini"), bad = File(L"bad.ini"), other = File(L"other.ini"),
+                     fixed = File(L"fixed.ini");
+  WriteAll(good, "[Profile]\nFormat=1\nModel=Pravik LX30\n[PrintSettings]\nPRINT_MODE=2\n");
+  WriteAll(bad, "[Profile]\nFormat=1\nModel=Pravik LX20\n[PrintSettings]\nPRINT_MODE=2\nAUTO_FEED=yes\n");
+  WriteAll(other, "[Profile]\nFormat=1\nModel=Pravik P58 Label\n[PrintSettings]\nPRINT_MODE=1\n");
+  WriteAll(fixed, "[Profile]\nFormat=1\nModel=Pravik LX20\n[PrintSettings]\nAUTO_REPRINT=0\n");
+  const std::wstring nowhere = L"--device \\\\.\\pipe\\pravik-tuneprofile-nobody ";
+  struct Case {
+    std::wstring args;
+    DWORD exitCode;
+    std::string firstErrorLine;
+  } const cases[] = {
+      {L"import " + device + Quoted(bad), 2,
+       "refused, nothing written: " + Narrow(bad) + ": line 6: AUTO_FEED: \"yes\" is not a whole number"},
+      {L"import " + device + Quoted(other), 2,
+       "refused, nothing written: the profile was saved from \"Pravik P58 Label\", another family than \"Pravik "
+       "LX20\" (--force loads it all the same)"},
+      {L"import " + device + Quoted(fixed), 3, "the printer refused AUTO_REPRINT"},
+      {L"import " + nowhere + Quoted(good), 1, "the printer did not answer reading PRINT_DARKNESS_SIZE"},
+      {L"export " + nowhere + Quoted(File(L"never.ini")), 1, "the printer did not answer reading PRINT_DARKNESS_SIZE"},
+      // Wine has no USB printers: without --device there is none to use.
+      {L"import " + Quoted(good), 1, "no USB printer of the package is connected"},
+      {L"list", 1, ""},
+      {L"import " + device + Quoted(File(L"missing.ini")), 4, ""},
+      {L"import --all " + device + Quoted(good), 4, "tuneprofile: --device and --all exclude each other"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Tuneprofile(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << Narrow(c.args) << "\n" << run.out << run.err;
+    if (!c.firstErrorLine.empty()) {
+      ASSERT_FALSE(run.err.empty()) << Narrow(c.args);
+      EXPECT_EQ(Lines(run.err).front(), c.firstErrorLine);
+    }
+  }
+  // Only the read-only register's import wrote anything.
+  EXPECT_EQ(printer.Writes(),
+            (std::vector<std::string>{"write int AUTO_REPRINT 0", "write saving-command reg_value_save",
+                                      "write command power_reset"}));
+  const ToolRun forced = Tuneprofile(L"import --force " + device + Quoted(other));
+  EXPECT_EQ(forced.exitCode, 0u) << forced.err;
+  EXPECT_EQ(Lines(forced.out), (std::vector<std::string>{"PRINT_MODE: 0 -> 1", "1 change(s) written and read back"}));
+  const ToolRun good_run = Tuneprofile(L"import " + device + Quoted(good));
+  EXPECT_EQ(good_run.exitCode, 0u) << good_run.err;
+}
+
+// Texts travel in the system's code page: a Chinese name goes through under
+// code page 936 and is refused before any write where the code page lacks it.
+TEST_F(TuneprofileWine, TextsInTheSystemCodePage) {
+  PrinterSim printer(L"");
+  ASSERT_TRUE(printer.started());
+  const std::wstring file = File(L"chinese.ini"), back = File(L"back.ini");
+  WriteAll(file, "[Profile]\nFormat=1\nModel=Pravik LX20\n[WIFI]\nWIFI_CONFIG_SSID=\"仓库 2\"\n");
+  const ToolRun run = Tuneprofile(L"import --device " + printer.Path() + L" " + Quoted(file));
+  if (GetACP() == 936) {
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(Lines(run.out).front(), "WIFI_CONFIG_SSID: \"PravikLab\" -> \"仓库 2\"");
+    ASSERT_EQ(Tuneprofile(L"export --device " + printer.Path() + L" " + Quoted(back)).exitCode, 0u);
+    EXPECT_NE(ReadAll(back).find("\nWIFI_CONFIG_SSID=\"仓库 2\"\n"), std::string::npos);
+  } else {
+    EXPECT_EQ(run.exitCode, 2u) << run.out;
+    EXPECT_NE(run.err.find("line 5: WIFI_CONFIG_SSID: the text has characters this system's code page lacks"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(printer.Writes().empty());
+  }
+}
+
+}  // namespace

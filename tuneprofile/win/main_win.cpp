@@ -1,0 +1,149 @@
+// tuneprofile: printer settings profiles from the command line. The printer
+// is the package's only USB printer, or the device path given with --device
+// (a named pipe reaches the printer simulator); --all loads every one.
+#include <windows.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/driver_catalogue.h"
+#include "common/package_printers.h"
+#include "common/usb/usb_exchange.h"
+#include "common/usb/win/usb_port_win.h"
+#include "common/win/files_win.h"
+#include "common/win/process_runner_win.h"
+#include "common/win/spooler_win.h"
+#include "common/win/unicode.h"
+#include "tuneprofile/profile_commands.h"
+
+namespace {
+
+using namespace pravik;
+using tuneprofile::CommandLine;
+
+// A device path given on the command line stands for the printer of the
+// same name: the lookup always finds it.
+class GivenPathPort final : public usb::UsbPrinterPort {
+ public:
+  std::string FindUsbDevicePath(std::string_view path) override { return std::string(path); }
+  std::unique_ptr<usb::OverlappedFile> Open(const std::string& path, usb::IoDirection direction) override {
+    return usb::win::OpenOverlappedFile(path, direction);
+  }
+};
+
+void PrintTo(FILE* stream, const AnsiCodec& codec, std::string_view line) {
+  const std::string ansi = codec.ToAnsi(line);
+  std::fprintf(stream, "%s\n", ansi.c_str());
+  std::fflush(stream);
+}
+
+// The spooler's printers of the package that have their USB device attached.
+std::vector<std::string> ConnectedPrinters(const AnsiCodec& codec, usb::UsbPrinterPort& port) {
+  win::WinFileSystem files;
+  win::WinSpooler spooler(codec);
+  std::vector<std::string> names;
+  const std::optional<DriverCatalogue> catalogue = LoadDriverCatalogue(files, codec, win::ProgramFolder());
+  if (!catalogue) return names;
+  const auto printers = ListPackagePrinters(spooler, catalogue->families);
+  if (!printers) return names;
+  for (const SpoolerPrinterInfo& printer : *printers) {
+    if (usb::IsUsbPrinter(port, printer.name)) names.push_back(printer.name);
+  }
+  return names;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  FILE* f = _wfopen(win::Widen(path).c_str(), L"rb");
+  if (!f) return false;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) text.append(buffer, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+  FILE* f = _wfopen(win::Widen(path).c_str(), L"wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+std::string UtcNow() {
+  SYSTEMTIME t;
+  GetSystemTime(&t);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                t.wSecond);
+  return text;
+}
+
+int Run(const CommandLine& line, const AnsiCodec& codec) {
+  const tuneprofile::Output output{[&](std::string_view s) { PrintTo(stdout, codec, s); },
+                                   [&](std::string_view s) { PrintTo(stderr, codec, s); }};
+  usb::win::UsbPrinterPortWin machinePort;
+  GivenPathPort givenPort;
+  usb::UsbPrinterPort& port = line.device.empty() ? static_cast<usb::UsbPrinterPort&>(machinePort) : givenPort;
+
+  const std::vector<std::string> connected =
+      line.device.empty() ? ConnectedPrinters(codec, machinePort) : std::vector<std::string>();
+  if (line.verb == CommandLine::Verb::kList) {
+    for (const std::string& name : connected) output.out(name);
+    return connected.empty() ? tuneprofile::kNoPrinter : tuneprofile::kDone;
+  }
+  std::vector<std::string> printers;
+  if (const int code = tuneprofile::ChoosePrinters(line, connected, output, printers); code != tuneprofile::kDone) {
+    return code;
+  }
+
+  if (line.verb == CommandLine::Verb::kExport) {
+    usb::TUsbPrnCmd printer(port, codec, printers[0]);
+    std::string file;
+    const int code = tuneprofile::ExportProfile(printer, line.withSecrets, UtcNow(), file, output);
+    if (code != tuneprofile::kDone) return code;
+    if (!WriteWholeFile(line.file, file)) {
+      output.err("cannot write " + line.file);
+      return tuneprofile::kUsage;
+    }
+    output.out("saved " + line.file + (line.withSecrets ? " (with secrets)" : ""));
+    return tuneprofile::kDone;
+  }
+
+  std::string text;
+  if (!ReadWholeFile(line.file, text)) {
+    output.err("cannot read " + line.file);
+    return tuneprofile::kUsage;
+  }
+  usb::ParsedProfile profile;
+  if (std::optional<usb::ProfileProblem> problem = usb::ParseProfile(text, codec, profile)) {
+    output.err("refused, nothing written: " + line.file + ": " + usb::Describe(*problem));
+    return tuneprofile::kRefused;
+  }
+  const usb::WaitClock clock{[](uint32_t ms) { Sleep(ms); }};
+  return tuneprofile::ImportIntoEach(
+      printers,
+      [&](const std::string& name) {
+        usb::TUsbPrnCmd printer(port, codec, name);
+        return tuneprofile::ImportProfile(printer, profile, {line.dryRun, line.force}, clock, output);
+      },
+      output);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  win::SystemAnsiCodec codec;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(win::Narrow(argv[i]));
+  std::string error;
+  const std::optional<CommandLine> line = tuneprofile::ParseCommandLine(args, error);
+  if (!line) {
+    PrintTo(stderr, codec, "tuneprofile: " + error);
+    PrintTo(stderr, codec, tuneprofile::kUsageText);
+    return tuneprofile::kUsage;
+  }
+  return Run(*line, codec);
+}
