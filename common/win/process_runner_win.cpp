@@ -46,6 +46,10 @@ bool OpenServiceHandles(std::string_view name, ScopedService& manager, ScopedSer
   return static_cast<bool>(service);
 }
 
+void CALLBACK EndLateProcess(void* process, BOOLEAN timedOut) {
+  if (timedOut) TerminateProcess(process, kStillActive);
+}
+
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
   ScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
@@ -95,7 +99,7 @@ std::string WinProcessRunner::ToolArchitecture() {
   return ToolArchitectureFor(info.wProcessorArchitecture);
 }
 
-int WinProcessRunner::Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs) {
+int WinProcessRunner::Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs, AtLimit atLimit) {
   std::string line = AnsiCommandLine(command);
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
@@ -107,12 +111,16 @@ int WinProcessRunner::Hidden(const std::string& command, std::optional<uint32_t>
   }
   ScopedHandle process(pi.hProcess), thread(pi.hThread);
   // When the limit runs out the tool goes on running, and its exit code
-  // reads STILL_ACTIVE.
-  WaitForSingleObject(process.get(), timeLimitMs ? *timeLimitMs : INFINITE);
+  // reads STILL_ACTIVE, unless the caller wants it ended.
+  if (WaitForSingleObject(process.get(), timeLimitMs ? *timeLimitMs : INFINITE) == WAIT_TIMEOUT &&
+      atLimit == AtLimit::kEnd) {
+    TerminateProcess(process.get(), kStillActive);
+    return kStillActive;
+  }
   return ExitCode(process.get());
 }
 
-int WinProcessRunner::Captured(const std::string& command, std::string& output) {
+int WinProcessRunner::Captured(const std::string& command, std::string& output, std::optional<uint32_t> timeLimitMs) {
   SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return kRunFailed;
@@ -140,6 +148,13 @@ int WinProcessRunner::Captured(const std::string& command, std::string& output) 
     thread.Reset(pi.hThread);
   }  // the parent's write end closes here, so the read fails once the child's copies are gone
 
+  // A tool that hangs keeps its end of the pipe open, so the reads below
+  // would wait for ever: past the limit a pool thread ends it, which closes
+  // the pipe.
+  HANDLE watch = nullptr;
+  if (timeLimitMs) {
+    RegisterWaitForSingleObject(&watch, process.get(), EndLateProcess, process.get(), *timeLimitMs, WT_EXECUTEONLYONCE);
+  }
   CapturedOutput captured;
   char chunk[kCaptureChunkBytes + 1];
   for (;;) {
@@ -149,11 +164,15 @@ int WinProcessRunner::Captured(const std::string& command, std::string& output) 
     captured.Append(chunk, got);
     Sleep(1);
   }
-  output = captured.Text();
   // Waiting on the process rather than polling for STILL_ACTIVE: a tool
   // whose own exit code is 259 would keep a poll going for ever.
   WaitForSingleObject(process.get(), INFINITE);
-  return ExitCode(process.get());
+  if (watch != nullptr) UnregisterWaitEx(watch, INVALID_HANDLE_VALUE);
+  const int code = ExitCode(process.get());
+  // Ended at the limit: what it printed is incomplete.
+  if (timeLimitMs && code == kStillActive) return kStillActive;
+  output = captured.Text();
+  return code;
 }
 
 bool WinProcessRunner::Elevated(const ElevatedRun& run) {
@@ -169,6 +188,7 @@ bool WinProcessRunner::Elevated(const ElevatedRun& run) {
   info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
   info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
   info.nShow = run.show;
+  lastElevatedExitCode_ = kRunFailed;
   if (!ShellExecuteExW(&info)) {
     lastShellError_ = GetLastError();
     return false;
@@ -176,6 +196,7 @@ bool WinProcessRunner::Elevated(const ElevatedRun& run) {
   if ((run.mask & SEE_MASK_NOCLOSEPROCESS) && info.hProcess != nullptr) {
     ScopedHandle process(info.hProcess);
     WaitForSingleObject(process.get(), run.waitMs ? *run.waitMs : INFINITE);
+    lastElevatedExitCode_ = ExitCode(process.get());
   }
   return true;
 }
@@ -193,7 +214,7 @@ int WinProcessRunner::ThroughBatch(const std::string& command) {
   // keeps a temporary folder with blanks or brackets one argument.
   std::string line(1, '"');
   line += SystemFolder() + "cmd.exe\" /s /c \"\"" + Narrow(batch) + "\"\"";
-  const int code = Hidden(line, kBatchTimeLimitMs);
+  const int code = Hidden(line, kBatchTimeLimitMs, AtLimit::kLeaveRunning);
   DeleteFileW(batch.c_str());
   return code;
 }

@@ -50,8 +50,8 @@ TEST(ScanAgainstRuntime, Atol32MatchesTheUniversalRuntimesAtol) {
   ASSERT_NE(ucrt, nullptr);
   auto atolRt = reinterpret_cast<AtolFn>(reinterpret_cast<void*>(GetProcAddress(ucrt, "atol")));
   ASSERT_NE(atolRt, nullptr);
-  const char* inputs[] = {"214748365",  "2147483647",  "2147483648",    "-2147483648", "-2147483649",
-                          "4294967296", "99999999999", "-99999999999",  " \t+12x",     "",
+  const char* inputs[] = {"214748365",  "2147483647",  "2147483648",     "-2147483648", "-2147483649",
+                          "4294967296", "99999999999", "-99999999999",   " \t+12x",     "",
                           "-",          "x5",          "00000000000042", "- 5",         "\v-3"};
   for (const char* in : inputs) EXPECT_EQ(Atol32(in), atolRt(in)) << "atol of '" << in << "'";
 }
@@ -59,7 +59,9 @@ TEST(ScanAgainstRuntime, Atol32MatchesTheUniversalRuntimesAtol) {
 TEST(LanguageUnderWine, StoredSettingFromTheRegistry) {
   const char* keyPath = "SOFTWARE\\Selmar\\Printer";
   HKEY key;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  // The native view, where the reg tool writes the setting.
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key,
+                            nullptr),
             ERROR_SUCCESS);
   win::RegistryLanguageSystem system;
   struct Case {
@@ -103,7 +105,7 @@ TEST(AnsiUnderWine, CutKeepsWholeDoubleByteCharacters) {
   if (GetACP() != 936) GTEST_SKIP() << "runs in the zh_CN instance of this test";
   win::SystemAnsiCodec codec;
   std::string ansi;
-  for (int i = 0; i < 130; ++i) ansi += "\xB4\xF2";  // 打
+  for (int i = 0; i < 130; ++i) ansi += "\xB4\xF2";      // 打
   EXPECT_EQ(codec.Cut(ansi, 255), ansi.substr(0, 254));  // 127 characters and a lead byte
   EXPECT_EQ(codec.Cut("x" + ansi, 255), "x" + ansi.substr(0, 254));
   EXPECT_EQ(codec.Cut("a\xB4\x41", 2), "a");  // the trail byte looks like 'A'
