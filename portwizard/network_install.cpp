@@ -64,14 +64,16 @@ std::optional<NetworkPrinterRequest> ReadNetworkInstallRequest(const std::vector
   return request;
 }
 
-std::string PortScript(const InstallServices& services) {
+std::optional<std::string> PortScript(const InstallServices& services) {
   const std::string scripts = services.folders.system + "Printing_Admin_Scripts\\";
   for (const FolderEntry& language : services.files.List(scripts + "*")) {
     if (!language.folder || language.name == "." || language.name == "..") continue;
     const std::string script = scripts + language.name + "\\prnport.vbs";
     if (!services.files.List(script).empty()) return script;
   }
-  return "prnport.vbs";
+  constexpr const char* kWorkingFolderScript = "prnport.vbs";
+  if (!services.files.List(kWorkingFolderScript).empty()) return kWorkingFolderScript;
+  return std::nullopt;
 }
 
 std::optional<SpoolerPrinterInfo> WaitForPrinter(const InstallServices& services,
@@ -96,10 +98,12 @@ std::optional<SpoolerPrinterInfo> WaitForPrinter(const InstallServices& services
 InstallOutcome InstallNetworkPrinter(const InstallServices& services, const std::vector<std::string>& families,
                                      const NetworkPrinterRequest& request) {
   const std::string port = "IP_" + request.address;
-  if (!services.spooler.AddRawTcpPort(port, request.address, kRawTcpPort) &&
-      services.runner.RunHidden(AddTcpPortCommand(services.folders, request.address, PortScript(services)),
-                                kToolLimitMs) != 0) {
-    return InstallOutcome::kPortFailed;
+  if (!services.spooler.AddRawTcpPort(port, request.address, kRawTcpPort)) {
+    const std::optional<std::string> script = PortScript(services);
+    if (!script || services.runner.RunHidden(AddTcpPortCommand(services.folders, request.address, *script),
+                                             kToolLimitMs) != 0) {
+      return InstallOutcome::kPortFailed;
+    }
   }
   const std::string printerName = NetworkPrinterName(request);
   // printui reports nothing through its exit code; the spooler says whether

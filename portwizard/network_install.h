@@ -78,9 +78,10 @@ std::optional<std::string> NetworkInstallParameters(const NetworkPrinterRequest&
 std::optional<NetworkPrinterRequest> ReadNetworkInstallRequest(const std::vector<std::string>& ansiArguments,
                                                                const std::vector<std::string>& models);
 
-// prnport.vbs by its path in the system's scripts folder, or by its bare
-// name when the system has none.
-std::string PortScript(const InstallServices& services);
+// prnport.vbs by its path in the system's scripts folder, else by its bare
+// name when the working folder has it; nothing when there is none (the
+// script host would then report success without making anything).
+std::optional<std::string> PortScript(const InstallServices& services);
 
 // Asks the spooler every kNewPrinterPollMs, for up to limitMs, for an online
 // printer of the package's families that `accept` takes; the first found.

@@ -42,7 +42,7 @@ class WindowClock final : public InstallClock {
   }
 };
 
-class TokenElevation final : public Elevation {
+class ProcessElevation final : public Elevation {
  public:
   bool IsElevated() override {
     HANDLE raw = nullptr;
@@ -50,7 +50,7 @@ class TokenElevation final : public Elevation {
     pravik::win::ScopedHandle token(raw);
     TOKEN_ELEVATION elevation{};
     DWORD size = 0;
-    return GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) &&
+    return GetTokenInformation(token.get(), ::TokenElevation, &elevation, sizeof elevation, &size) &&
            elevation.TokenIsElevated != 0;
   }
 };
@@ -86,7 +86,7 @@ int Run(ui::win::ProgramStart& start) {
   pravik::win::WinFileSystem files;
   pravik::win::WinSpooler spooler(start.codec);
   WindowClock clock;
-  TokenElevation elevation;
+  ProcessElevation elevation;
   ui::Application* app = nullptr;
   TForm1* form = nullptr;
   // Made before the window and ended after it; the window stops its listener

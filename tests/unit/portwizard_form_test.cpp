@@ -301,10 +301,11 @@ TEST_F(WizardFormTest, NetworkInstallMakesPortAndQueueThenTheDefaultPrinter) {
 }
 
 // Without the spooler's TCP/IP port monitor the port comes from prnport.vbs:
-// the system's copy when there is one, else the working folder's.
+// the system's copy when there is one, else the working folder's; with
+// neither, no script runs and the port step fails.
 struct PortScriptCase {
   std::vector<std::string> files;
-  std::string script;
+  std::optional<std::string> script;
 };
 
 class PortScriptTest : public WizardFormTest, public ::testing::WithParamInterface<PortScriptCase> {};
@@ -318,20 +319,27 @@ TEST_P(PortScriptTest, RefusedPortMonitorFallsBackToTheScript) {
   f.ComboBoxDriverNames->UserSelect(0);
   const size_t before = runner.Runs().size();
   f.ButtonInstall->UserClick();
+  EXPECT_TRUE(spooler.Ports().empty());
+  if (!GetParam().script) {
+    EXPECT_EQ(runner.Runs().size(), before);
+    ASSERT_EQ(ui::Headless().boxes.size(), 1u);
+    EXPECT_NE(ui::Headless().boxes[0].text.find("IP_192.168.1.20"), std::string::npos);
+    return;
+  }
   ASSERT_GT(runner.Runs().size(), before + 1);
-  EXPECT_EQ(runner.Commands()[before], "\"C:\\windows\\system32\\cscript.exe\" " + GetParam().script +
+  EXPECT_EQ(runner.Commands()[before], "\"C:\\windows\\system32\\cscript.exe\" " + *GetParam().script +
                                            " -a -r IP_192.168.1.20 -h 192.168.1.20 -n 9100 -o raw");
   EXPECT_NE(runner.Commands()[before + 1].find("PrintUIEntry /q /if"), std::string::npos);
-  EXPECT_TRUE(spooler.Ports().empty());
 }
 
 const std::string kScripts = "C:\\windows\\system32\\Printing_Admin_Scripts\\";
-INSTANTIATE_TEST_SUITE_P(Wizard, PortScriptTest,
-                         ::testing::Values(PortScriptCase{{}, "prnport.vbs"},
-                                           PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs"}, "prnport.vbs"},
-                                           PortScriptCase{
-                                               {kScripts + "zh-CN\\prnmngr.vbs", kScripts + "en-US\\prnport.vbs"},
-                                               "\"" + kScripts + "en-US\\prnport.vbs\""}));
+INSTANTIATE_TEST_SUITE_P(
+    Wizard, PortScriptTest,
+    ::testing::Values(PortScriptCase{{}, std::nullopt}, PortScriptCase{{"prnport.vbs"}, "prnport.vbs"},
+                      PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs", "prnport.vbs"}, "prnport.vbs"},
+                      PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs"}, std::nullopt},
+                      PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs", kScripts + "en-US\\prnport.vbs"},
+                                     "\"" + kScripts + "en-US\\prnport.vbs\""}));
 
 TEST_F(WizardFormTest, UnsafeOrMissingChoicesMoveTheFocusAndRunNothing) {
   TForm1& f = Make(false);
@@ -460,6 +468,7 @@ TEST_P(FailedStepTest, IsShownAndTheWizardStaysOpen) {
   const FailedStepCase& c = GetParam();
   SCOPED_TRACE(c.what);
   spooler.Refuse(SpoolerOp::kAddPort, !c.portMonitor);
+  files.Add("prnport.vbs", "' script");
   runner.Script("cscript.exe", {.exitCode = c.scriptExit});
   clock.onSleep = [&] {
     if (c.queue && spooler.ListPrinters()->empty()) spooler.ListPrinter(*c.queue);
@@ -485,7 +494,7 @@ const std::string kQueue = "Pravik LX20-192.168.1.20";
 INSTANTIATE_TEST_SUITE_P(
     Wizard, FailedStepTest,
     ::testing::Values(
-        FailedStepCase{"no port monitor, no script", true, false, 1, std::nullopt,
+        FailedStepCase{"no port monitor, the script fails", true, false, 1, std::nullopt,
                        "The printer port IP_192.168.1.20 could not be created. Check the address, or try again as an "
                        "administrator."},
         FailedStepCase{"port monitor refuses, in Chinese", false, false, 1, std::nullopt,
