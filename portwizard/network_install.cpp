@@ -100,8 +100,8 @@ InstallOutcome InstallNetworkPrinter(const InstallServices& services, const std:
   const std::string port = "IP_" + request.address;
   if (!services.spooler.AddRawTcpPort(port, request.address, kRawTcpPort)) {
     const std::optional<std::string> script = PortScript(services);
-    if (!script || services.runner.RunHidden(AddTcpPortCommand(services.folders, request.address, *script),
-                                             kToolLimitMs) != 0) {
+    if (!script ||
+        services.runner.RunHidden(AddTcpPortCommand(services.folders, request.address, *script), kToolLimitMs) != 0) {
       return InstallOutcome::kPortFailed;
     }
   }

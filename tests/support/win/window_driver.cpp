@@ -11,8 +11,9 @@
 //   window_driver TITLE shown SECONDS      waits until a window of that title
 //                                          exists, without sending it anything
 //                                          (so it answers for a busy window too)
-//   window_driver TITLE box SECONDS        waits for a message box of that
+//   window_driver TITLE box SECONDS [keep] waits for a message box of that
 //                                          title, prints its text, presses OK
+//                                          (with keep: leaves it up)
 // Exit code 0 on success, 1 when the window, the list or the button is not
 // there in time, 2 on bad arguments.
 #include <windows.h>
@@ -111,7 +112,7 @@ BOOL CALLBACK LongestStatic(HWND child, LPARAM context) {
 int wmain(int argc, wchar_t** argv) {
   if (argc < 4) return 2;
   const std::wstring title = argv[1], action = argv[2];
-  const int seconds = action == L"rows" && argc > 4                 ? _wtoi(argv[4])
+  const int seconds = action == L"rows" && argc > 4            ? _wtoi(argv[4])
                       : action == L"shown" || action == L"box" ? _wtoi(argv[3])
                                                                : 30;
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
@@ -124,7 +125,7 @@ int wmain(int argc, wchar_t** argv) {
         EnumChildWindows(search.found, LongestStatic, reinterpret_cast<LPARAM>(&text));
         const std::string utf8 = pravik::win::Narrow(text) + "\n";
         std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-        PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+        if (argc < 5 || lstrcmpW(argv[4], L"keep") != 0) PostMessageW(search.found, WM_COMMAND, IDOK, 0);
         return 0;
       }
     } else if (HWND window = FindWindowW(nullptr, title.c_str())) {
