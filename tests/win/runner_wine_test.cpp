@@ -59,6 +59,33 @@ TEST(RunHidden, ATimeLimitThatRunsOutLeavesTheToolRunning) {
   EXPECT_EQ(runner.RunHidden(Child("--sleep 10 --exit 4"), 20000), 4);
 }
 
+// A device tool that hangs must not hold the window: past the limit the run
+// is ended, not left behind.
+TEST(RunHidden, ATimeLimitThatEndsTheToolEndsIt) {
+  ScratchFolder scratch;
+  const std::string marker = scratch.path() + "finished";
+  WinProcessRunner runner;
+  EXPECT_EQ(runner.RunHidden(Child("--sleep 1500 --touch " + Quoted(marker) + " --exit 3"), 200, AtLimit::kEnd),
+            kStillActive);
+  EXPECT_FALSE(AppearsWithin(marker, 3000)) << "the tool went on running";
+  EXPECT_EQ(runner.RunHidden(Child("--sleep 10 --exit 4"), 20000, AtLimit::kEnd), 4);
+}
+
+// The captured run's pipe stays open while the tool hangs: the limit ends
+// the tool, and what it printed so far is not taken for its output.
+TEST(RunCaptured, ATimeLimitEndsTheToolAndDropsItsOutput) {
+  ScratchFolder scratch;
+  const std::string marker = scratch.path() + "finished";
+  WinProcessRunner runner;
+  std::string output = "stale";
+  EXPECT_EQ(runner.RunCaptured(Child("--text partial --sleep 1500 --touch " + Quoted(marker)), output, 300),
+            kStillActive);
+  EXPECT_EQ(output, "");
+  EXPECT_FALSE(AppearsWithin(marker, 3000)) << "the tool went on running";
+  EXPECT_EQ(runner.RunCaptured(Child("--text done --exit 6"), output, 20000), 6);
+  EXPECT_EQ(output, "done");
+}
+
 TEST(RunCaptured, OutputErrorsAndExitCode) {
   WinProcessRunner runner;
   std::string output = "stale";
