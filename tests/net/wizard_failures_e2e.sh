@@ -57,6 +57,24 @@ else
   check "the wizard ends on Cancel" running ended
 fi
 
+# The elevated run that a wizard without administrator rights starts: no
+# window, the outcome as exit code; arguments it cannot trust change nothing.
+elevated_run() {
+  (cd "$package" && "$WINE_RUN" "$package/portwizard.exe" "$@")
+}
+elevated_run -network-printer-address:127.0.0.9 "-network-printer-model:Pravik LX20"
+check "the elevated run reports the failed port" $? $((0x51))
+set_drv_language ""
+for arguments in "-network-printer-address:127.0.0.9|-network-printer-model:Pravik LX99" \
+  "-network-printer-address:127.0.0.9 &calc|-network-printer-model:Pravik LX20" \
+  "-network-printer-address:127.0.0.9|-network-printer-model:Pravik LX20|-language:english"; do
+  IFS='|' read -r -a args <<<"$arguments"
+  elevated_run "${args[@]}"
+  check "the elevated run refuses: $arguments" $? $((0x50))
+done
+check "a refused elevated run stores no language" \
+  "$("$WINE_RUN" reg query 'HKLM\SOFTWARE\Selmar\Printer' /v drv_language 2>/dev/null | grep -c drv_language)" 0
+
 # 2 and 3. A device tool that sleeps for ever, and ~temp.bat taken in the
 # temporary folder by a file and a folder.
 temp=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Temp
