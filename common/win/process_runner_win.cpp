@@ -50,13 +50,6 @@ void CALLBACK EndLateProcess(void* process, BOOLEAN timedOut) {
   if (timedOut) TerminateProcess(process, kStillActive);
 }
 
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
-  ScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD written = 0;
-  return file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-         written == bytes.size();
-}
-
 }  // namespace
 
 std::string SystemFolder() {
@@ -205,8 +198,22 @@ int WinProcessRunner::ThroughBatch(const std::string& command) {
   wchar_t temp[kTempPathChars];
   DWORD n = GetTempPathW(kTempPathChars, temp);
   if (n == 0 || n >= kTempPathChars) return kRunFailed;
-  const std::wstring batch = std::wstring(temp, n) + L"~temp.bat";
-  if (!WriteWholeFile(batch, WideToAnsi(Widen(BatchFileText(NativeSystemFolder(), command))))) {
+  // A name of this run's own, made by this run: a fixed name could be
+  // another process's file, put there between writing and running it.
+  std::wstring batch;
+  ScopedFile file;
+  for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
+    batch = std::wstring(temp, n) + L"~temp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(GetTickCount() + attempt) + L".bat";
+    file.Reset(CreateFileW(batch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  }
+  if (!file) return kRunFailed;
+  const std::string bytes = WideToAnsi(Widen(BatchFileText(NativeSystemFolder(), command)));
+  DWORD written = 0;
+  const bool whole = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                     written == bytes.size();
+  file.Reset(INVALID_HANDLE_VALUE);
+  if (!whole) {
     DeleteFileW(batch.c_str());
     return kRunFailed;
   }

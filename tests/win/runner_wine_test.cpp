@@ -10,6 +10,7 @@
 #include "common/tool_commands.h"
 #include "common/win/files_win.h"
 #include "common/win/process_runner_win.h"
+#include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "tests/support/win/scratch_folder.h"
 
@@ -216,7 +217,34 @@ TEST(RunThroughBatch, ThreeLinesInTheNativeSystemFolderAndTheFileRemoved) {
             AsciiLower(win::NativeSystemFolder().substr(0, win::NativeSystemFolder().size() - 1) + "\r\n"));
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  EXPECT_FALSE(Exists(win::Narrow(temp) + "~temp.bat"));
+  EXPECT_TRUE(fs.List(win::Narrow(temp) + "~temp*.bat").empty());
+}
+
+// Another file, or a folder, of the old fixed name changes nothing: each run
+// makes a batch file of its own, and leaves the other alone.
+TEST(RunThroughBatch, AFileOrFolderOfAFixedNameIsNeitherUsedNorRemoved) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string fixed = win::Narrow(temp) + "~temp.bat";
+  win::WinFileSystem fs;
+  WinProcessRunner runner;
+  for (bool folder : {false, true}) {
+    if (folder) {
+      ASSERT_TRUE(CreateDirectoryW(win::Widen(fixed).c_str(), nullptr));
+    } else {
+      win::ScopedFile other(
+          CreateFileW(win::Widen(fixed).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+      ASSERT_TRUE(other);
+    }
+    EXPECT_EQ(runner.RunThroughBatch("\"" + win::SystemFolder() + "cmd.exe\" /c exit 5"), 5) << folder;
+    EXPECT_TRUE(Exists(fixed)) << folder;
+    EXPECT_TRUE(fs.List(win::Narrow(temp) + "~temp-*.bat").empty()) << folder;
+    if (folder) {
+      RemoveDirectoryW(win::Widen(fixed).c_str());
+    } else {
+      DeleteFileW(win::Widen(fixed).c_str());
+    }
+  }
 }
 
 // The language setting through the native reg tool, into the native view.
