@@ -181,9 +181,14 @@ void TForm1::ScanUsbPrinters() {
   for (const std::string& family : families_) {
     const std::string pattern = UsbPattern(family);
     std::string output;
-    // A device tool that hangs is ended at the limit and its scan counts as
-    // finding nothing, so the window never waits long for it.
-    services_.runner.RunCaptured(DevconStatusCommand(services_.folders, UsbKey(family)), output, kToolLimitMs);
+    // A device tool that hangs is ended at the limit, and the whole scan
+    // finds nothing this time: the other families wait for the next tick, so
+    // the window never waits longer than one limit.
+    if (services_.runner.RunCaptured(DevconStatusCommand(services_.folders, UsbKey(family)), output, kToolLimitMs) ==
+        kStillActive) {
+      found = {};
+      break;
+    }
     UsbDevices devices = ParseUsbStatus(services_.codec.FromAnsi(output), pattern);
     found.ids.insert(found.ids.end(), devices.ids.begin(), devices.ids.end());
     found.names.insert(found.names.end(), devices.names.begin(), devices.names.end());

@@ -633,6 +633,12 @@ TEST_F(WizardFormTest, AHungDeviceToolIsEndedAndCountsAsNoDevices) {
     ASSERT_EQ(run.mode, RunMode::kCaptured);
     EXPECT_EQ(run.timeLimitMs, 5000u) << run.command;
   }
+  // Once one family's run hangs, the scan ends: one limit at most per tick.
+  const size_t before = runner.Runs().size();
+  Tick();
+  const std::vector<std::string> commands = runner.Commands();
+  EXPECT_EQ(std::vector<std::string>(commands.begin() + static_cast<std::ptrdiff_t>(before), commands.end()),
+            std::vector<std::string>{"\"C:\\pkg\\devcon_x64.exe\" status USBPRINT\\PRAVIK*"});
 }
 
 // A probe whose send keeps failing: one error box at a time; the timer does
