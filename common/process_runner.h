@@ -40,6 +40,9 @@ constexpr int kShowNormal = 1;                  // SW_SHOWNORMAL
 constexpr uint32_t kMaskNoCloseProcess = 0x40;  // SEE_MASK_NOCLOSEPROCESS: wait for the program
 constexpr uint32_t kMaskNoUi = 0x400;           // SEE_MASK_FLAG_NO_UI: no error box of the shell's own
 
+// What a time limit does to a hidden run that is still going when it passes.
+enum class AtLimit { kLeaveRunning, kEnd };
+
 struct ElevatedRun {
   ShellCommand command;
   int show = kShowNormal;
@@ -52,16 +55,20 @@ class ProcessRunner {
   virtual ~ProcessRunner() = default;
 
   // A refused command (nothing) is not run: -1, or false.
-  // Runs hidden and waits, at most timeLimitMs when given.
-  int RunHidden(const Command& command, std::optional<uint32_t> timeLimitMs = std::nullopt) {
-    return command ? Hidden(*command, timeLimitMs) : kRunFailed;
+  // Runs hidden and waits, at most timeLimitMs when given; a run still going
+  // then is left running or ended, and gives kStillActive.
+  int RunHidden(const Command& command, std::optional<uint32_t> timeLimitMs = std::nullopt,
+                AtLimit atLimit = AtLimit::kLeaveRunning) {
+    return command ? Hidden(*command, timeLimitMs, atLimit) : kRunFailed;
   }
   // Runs hidden with standard output and error captured into `output`, the
   // bytes as the tool wrote them: a console tool writes a pipe in the ANSI
-  // code page, and the caller decodes before comparing (AnsiCodec).
-  int RunCaptured(const Command& command, std::string& output) {
+  // code page, and the caller decodes before comparing (AnsiCodec). With a
+  // time limit, a run still going when it passes is ended: the result is
+  // kStillActive and the output empty, as what it printed is incomplete.
+  int RunCaptured(const Command& command, std::string& output, std::optional<uint32_t> timeLimitMs = std::nullopt) {
     output.clear();
-    return command ? Captured(*command, output) : kRunFailed;
+    return command ? Captured(*command, output, timeLimitMs) : kRunFailed;
   }
   // Whether the shell started the program with the elevation verb.
   bool RunElevated(const std::optional<ShellCommand>& command, int show = kShowNormal,
@@ -78,10 +85,13 @@ class ProcessRunner {
   virtual std::string ToolArchitecture() = 0;
   // Why the shell refused the latest elevated run: its system error code.
   virtual uint32_t LastShellError() const { return 0; }
+  // The exit code of the latest elevated run that was waited for: kStillActive
+  // when the wait ran out first, kRunFailed when there was nothing to wait on.
+  virtual int LastElevatedExitCode() const { return kRunFailed; }
 
  protected:
-  virtual int Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs) = 0;
-  virtual int Captured(const std::string& command, std::string& output) = 0;
+  virtual int Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs, AtLimit atLimit) = 0;
+  virtual int Captured(const std::string& command, std::string& output, std::optional<uint32_t> timeLimitMs) = 0;
   virtual bool Elevated(const ElevatedRun& run) = 0;
   virtual int ThroughBatch(const std::string& command) = 0;
   virtual bool Shown(const std::string& command) = 0;

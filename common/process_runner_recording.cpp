@@ -1,5 +1,7 @@
 #include "common/process_runner_recording.h"
 
+#include <stdexcept>
+
 namespace pravik {
 
 void RecordingRunner::Script(std::string text, ScriptedResult result) {
@@ -20,14 +22,25 @@ std::vector<std::string> RecordingRunner::Commands() const {
   return commands;
 }
 
-int RecordingRunner::Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs) {
-  runs_.push_back({RunMode::kHidden, command, timeLimitMs, {}});
-  return ResultFor(command).exitCode;
+namespace {
+
+int NeverEnding(const std::string& command, std::optional<uint32_t> timeLimitMs) {
+  if (!timeLimitMs) throw std::logic_error("waits for ever on: " + command);
+  return kStillActive;
 }
 
-int RecordingRunner::Captured(const std::string& command, std::string& output) {
-  runs_.push_back({RunMode::kCaptured, command, std::nullopt, {}});
+}  // namespace
+
+int RecordingRunner::Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs, AtLimit atLimit) {
+  runs_.push_back({RunMode::kHidden, command, timeLimitMs, {}, atLimit});
   const ScriptedResult& result = ResultFor(command);
+  return result.neverEnds ? NeverEnding(command, timeLimitMs) : result.exitCode;
+}
+
+int RecordingRunner::Captured(const std::string& command, std::string& output, std::optional<uint32_t> timeLimitMs) {
+  runs_.push_back({RunMode::kCaptured, command, timeLimitMs, {}, AtLimit::kEnd});
+  const ScriptedResult& result = ResultFor(command);
+  if (result.neverEnds) return NeverEnding(command, timeLimitMs);
   CapturedOutput captured;
   captured.Append(result.output.data(), result.output.size());
   output = captured.Text();
@@ -40,6 +53,9 @@ bool RecordingRunner::Elevated(const ElevatedRun& run) {
   elevatedRuns_.push_back(run);
   const ScriptedResult& result = ResultFor(command);
   if (!result.shellStarts) lastShellError_ = result.shellError;
+  lastElevatedExitCode_ = !result.shellStarts || !(run.mask & kMaskNoCloseProcess) ? kRunFailed
+                          : result.neverEnds                                       ? kStillActive
+                                                                                   : result.exitCode;
   return result.shellStarts;
 }
 

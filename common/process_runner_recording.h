@@ -15,9 +15,10 @@ enum class RunMode { kHidden, kCaptured, kElevated, kThroughBatch, kShown };
 
 struct RecordedRun {
   RunMode mode;
-  std::string command;                  // the command line, or file + " " + parameters
-  std::optional<uint32_t> timeLimitMs;  // hidden runs: the limit; elevated: the wait
-  std::string folder;                   // elevated runs: the working folder
+  std::string command;                       // the command line, or file + " " + parameters
+  std::optional<uint32_t> timeLimitMs;       // hidden runs: the limit; elevated: the wait
+  std::string folder;                        // elevated runs: the working folder
+  AtLimit atLimit = AtLimit::kLeaveRunning;  // hidden runs: what the limit does; captured: always kEnd
   bool operator==(const RecordedRun&) const = default;
 };
 
@@ -26,6 +27,9 @@ struct ScriptedResult {
   std::string output;       // what a captured run receives
   bool shellStarts = true;  // what an elevated run returns
   uint32_t shellError = 0;  // and, when it does not start, why
+  // A tool that never ends: a run with a time limit gives kStillActive (and
+  // no output); one without throws, as it would wait for ever.
+  bool neverEnds = false;
 };
 
 class RecordingRunner final : public ProcessRunner {
@@ -42,10 +46,11 @@ class RecordingRunner final : public ProcessRunner {
 
   std::string ToolArchitecture() override { return arch_; }
   uint32_t LastShellError() const override { return lastShellError_; }
+  int LastElevatedExitCode() const override { return lastElevatedExitCode_; }
 
  protected:
-  int Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs) override;
-  int Captured(const std::string& command, std::string& output) override;
+  int Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs, AtLimit atLimit) override;
+  int Captured(const std::string& command, std::string& output, std::optional<uint32_t> timeLimitMs) override;
   bool Elevated(const ElevatedRun& run) override;
   int ThroughBatch(const std::string& command) override;
   bool Shown(const std::string& command) override;
@@ -58,6 +63,7 @@ class RecordingRunner final : public ProcessRunner {
   std::vector<ElevatedRun> elevatedRuns_;
   std::string arch_ = "x64";
   uint32_t lastShellError_ = 0;
+  int lastElevatedExitCode_ = kRunFailed;
 };
 
 // Services by name: running or stopped, and whether a start is accepted.

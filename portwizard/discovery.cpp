@@ -28,12 +28,19 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-// The value after the first `name`, up to the next ";" and the field limit.
+// The value after the first `name` that starts the datagram or follows a
+// ";" (so "GATEWAYIP:" is never taken for "IP:"), up to the next ";", with
+// blanks, CR and LF around it removed, and at most the field limit.
 std::optional<std::string> Field(std::string_view text, std::string_view name) {
-  const size_t at = text.find(name);
+  size_t at = 0;
+  while ((at = text.find(name, at)) != std::string_view::npos && at > 0 && text[at - 1] != ';') ++at;
   if (at == std::string_view::npos) return std::nullopt;
   std::string_view value = text.substr(at + name.size());
   value = value.substr(0, value.find(';'));
+  constexpr std::string_view kAround = " \t\r\n";
+  const size_t first = value.find_first_not_of(kAround);
+  value = first == std::string_view::npos ? std::string_view() : value.substr(first);
+  value = value.substr(0, value.find_last_not_of(kAround) + 1);
   return std::string(value.substr(0, kFieldLimit));
 }
 
@@ -111,7 +118,8 @@ std::optional<std::string> DirectProbeAddress(std::string_view text) {
     }
     const size_t start = at;
     uint32_t value = 0;
-    while (at < text.size() && at - start < 3 && text[at] >= '0' && text[at] <= '9') value = value * 10 + (text[at++] - '0');
+    while (at < text.size() && at - start < 3 && text[at] >= '0' && text[at] <= '9')
+      value = value * 10 + (text[at++] - '0');
     if (at == start || value > 255) return std::nullopt;
     address = (address << 8) | value;
   }

@@ -70,8 +70,9 @@ struct PrinterReply {
 };
 
 // Reads a reply: the text up to its first zero byte, of its first 8,095
-// bytes; the values after the first "IP:" and the first "DEVICENAME:", each
-// up to the next ";" and at most 255 bytes. Nothing without both fields.
+// bytes; the values after the first "IP:" and the first "DEVICENAME:" that
+// start the text or follow a ";", each up to the next ";", without blanks,
+// CR and LF around it, and at most 255 bytes. Nothing without both fields.
 std::optional<PrinterReply> ParseReply(std::string_view datagram);
 
 // The first model whose text after its first space (the whole text when it

@@ -30,9 +30,13 @@ class NetworkProbe {
   // on, from the listener's socket, which is bound and starts listening the
   // first time. Throws std::runtime_error when the send fails.
   virtual void SendProbe(const std::string& destination) = 0;
+  // Stops receiving replies; none reaches the window after it returns. The
+  // window calls it before it is destroyed.
+  virtual void StopListening() {}
 };
 
-// Waiting on the window thread during an installation.
+// Waiting during an installation. On the window thread the wait keeps the
+// window painted.
 class InstallClock {
  public:
   virtual ~InstallClock() = default;

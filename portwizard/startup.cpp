@@ -18,8 +18,10 @@ WizardMode ReadStartupSettings(bool useEnglish, const std::vector<std::string>& 
     mode.fullMode = true;
     const std::string_view value = text.substr(kPrefix.size());
     if (AsciiLower(value).find("english") != std::string::npos) mode.useEnglish = true;
-    // The outcome of the write is not looked at.
-    runner.RunThroughBatch(StoreLanguageCommand(folders, value));
+    // The native reg tool by its full path, so it writes the view the
+    // language rule reads; no batch file, whose name another process could
+    // take first. The outcome of the write is not looked at.
+    runner.RunHidden(StoreLanguageCommand(folders, value), kStoreLimitMs, AtLimit::kEnd);
   }
   return mode;
 }

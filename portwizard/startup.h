@@ -18,6 +18,8 @@ struct WizardMode {
 
 // Arguments are read as ANSI text of at most this many bytes.
 constexpr size_t kArgumentLimit = 255;
+// The language setting's write is awaited at most this long.
+constexpr uint32_t kStoreLimitMs = 5000;
 
 // useEnglish comes from the language rule (system language, stored setting)
 // and is only ever set here, never cleared. Every "-language:" argument

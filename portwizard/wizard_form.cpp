@@ -1,11 +1,14 @@
 #include "portwizard/wizard_form.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
 
 #include "common/package_printers.h"
 #include "common/text.h"
 #include "portwizard/glyph.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 #include "ui/layout.h"
 
 namespace pravik::portwizard {
@@ -14,26 +17,17 @@ namespace {
 using ui::Add;
 using ui::Handler;
 
-// Tool runs of the installation are awaited at most this long.
-constexpr uint32_t kToolLimitMs = 5000;
 constexpr uint32_t kRescanPauseMs = 2000;
-constexpr uint32_t kNewPrinterLimitMs = 3000;
-constexpr uint32_t kNewPrinterPollMs = 100;
-constexpr uint32_t kBeforeDefaultMs = 1000;
-constexpr uint32_t kRawTcpPort = 9100;
+// The elevated run's own steps take at most about 41 s (two tools, the wait,
+// the pause before the default).
+constexpr uint32_t kElevatedRunLimitMs = 60000;
+// ShellExecuteEx's error when the user declines the elevation prompt.
+constexpr uint32_t kErrorCancelled = 1223;
 
 std::string_view TrimBlanks(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// A numeric address or a host name; nothing that could change a command.
-bool AddressCharactersAllowed(std::string_view address) {
-  return std::all_of(address.begin(), address.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-           c == ':';
-  });
 }
 
 ui::CheckBox* TopCheckBox(ui::Component* owner, const char* name, ui::Control* parent, const char* caption) {
@@ -70,7 +64,10 @@ TForm1::TForm1(ui::Component* owner, const WizardMode& mode, const DriverCatalog
   ListView1->SetColumnWidth(1, ListView1->Width() - ListView1->Column(0).Width - 16);
   ComboBoxDriverNames->SetItems(models_);
   Timer1Timer(*Timer1);
+  built_ = true;
 }
+
+TForm1::~TForm1() { services_.probe.StopListening(); }
 
 void TForm1::CreateControls() {
   SetName("Form1");
@@ -98,6 +95,10 @@ void TForm1::CreateControls() {
   ButtonCancel->SetAlignWithMargins(true);
   ButtonCancel->SetMargins({0, 0, 12, 0});
   ButtonCancel->SetAlign(ui::Align::Right);
+  // What the wizard is doing while an installation runs; empty otherwise.
+  LabelStatus = Add<ui::Label>(this, "LabelStatus", Panel1);
+  LabelStatus->SetLeft(8);
+  LabelStatus->SetTop(14);
 
   Panel2 = ui::PlainPanel(this, "Panel2", this, ui::Align::Client);
   Panel2->SetPadding(ui::Spacing::All(16));
@@ -153,11 +154,26 @@ void TForm1::BindEvents() {
   ListView1->OnDblClick = Handler(this, &TForm1::ListView1DblClick);
   ButtonInstall->OnClick = Handler(this, &TForm1::ButtonInstallClick);
   ButtonCancel->OnClick = Handler(this, &TForm1::ButtonCancelClick);
+  // An installation under way finishes first: its steps run from here.
+  OnClose = [this](ui::Form&, ui::CloseAction& action) {
+    if (busy_) action = ui::CloseAction::None;
+  };
 }
 
 void TForm1::Timer1Timer(ui::Component&) {
   if (mode_.fullMode) ScanUsbPrinters();
-  ProbeNetworkPrinters();
+  // While the box of a failed probe shows, its message loop runs this timer
+  // too: no probe until it is closed, so that boxes never pile up.
+  if (probeErrorUp_) return;
+  try {
+    ProbeNetworkPrinters();
+  } catch (const std::runtime_error& e) {
+    // During the start-up the error ends the program, as any start-up error.
+    if (!built_) throw;
+    probeErrorUp_ = true;
+    ui::Application::Current().ShowException(e.what());
+    probeErrorUp_ = false;
+  }
 }
 
 void TForm1::ScanUsbPrinters() {
@@ -165,7 +181,14 @@ void TForm1::ScanUsbPrinters() {
   for (const std::string& family : families_) {
     const std::string pattern = UsbPattern(family);
     std::string output;
-    services_.runner.RunCaptured(DevconStatusCommand(services_.folders, UsbKey(family)), output);
+    // A device tool that hangs is ended at the limit, and the whole scan
+    // finds nothing this time: the other families wait for the next tick, so
+    // the window never waits longer than one limit.
+    if (services_.runner.RunCaptured(DevconStatusCommand(services_.folders, UsbKey(family)), output, kToolLimitMs) ==
+        kStillActive) {
+      found = {};
+      break;
+    }
     UsbDevices devices = ParseUsbStatus(services_.codec.FromAnsi(output), pattern);
     found.ids.insert(found.ids.end(), devices.ids.begin(), devices.ids.end());
     found.names.insert(found.names.end(), devices.names.begin(), devices.names.end());
@@ -255,16 +278,42 @@ void TForm1::ButtonInstallClick(ui::Component&) { InstallSelectedPrinter(); }
 
 void TForm1::ButtonCancelClick(ui::Component&) { Close(); }
 
+InstallServices TForm1::Installing() const {
+  return {services_.runner, services_.folders, services_.spooler, services_.files, services_.clock};
+}
+
+void TForm1::SetBusy(const char* chinese, const char* english) {
+  busy_ = true;
+  Timer1->SetEnabled(false);
+  for (ui::Control* control : std::initializer_list<ui::Control*>{ButtonInstall, ButtonCancel, Panel3, ListView1}) {
+    control->SetEnabled(false);
+  }
+  LabelStatus->SetCaption(Text(chinese, english));
+  // Shows the status before the first long step.
+  ui::Application::Current().ProcessMessages();
+}
+
+void TForm1::EndBusy() {
+  busy_ = false;
+  LabelStatus->SetCaption("");
+  for (ui::Control* control : std::initializer_list<ui::Control*>{ButtonCancel, Panel3, ListView1}) {
+    control->SetEnabled(true);
+  }
+  ComboBoxDriverNamesChange(*ButtonInstall);
+  Timer1->SetEnabled(true);
+}
+
 void TForm1::InstallSelectedPrinter() {
   const bool network = RadioButtonInstallNetworkPrinter->Checked();
-  const std::string address(TrimBlanks(LabeledEditIP->Text()));
-  const std::string model = ComboBoxDriverNames->Text();
+  // Trimmed as the Install button's rule trims: an address that enables the
+  // button passes here.
+  const NetworkPrinterRequest request{std::string(TrimBlanks(LabeledEditIP->Text())), ComboBoxDriverNames->Text()};
   if (network) {
-    if (address.empty() || !AddressCharactersAllowed(LabeledEditIP->Text())) {
+    if (!ValidPrinterAddress(request.address)) {
       LabeledEditIP->SetFocus();
       return;
     }
-    if (TrimBlanks(model).empty()) {
+    if (TrimBlanks(request.model).empty()) {
       ComboBoxDriverNames->SetFocus();
       return;
     }
@@ -278,60 +327,89 @@ void TForm1::InstallSelectedPrinter() {
     }
   }
   if (RadioButtonInstallUSBPrinter->Checked()) {
-    services_.runner.RunHidden(DevconRescanCommand(services_.folders), kToolLimitMs);
+    SetBusy("正在安装 USB 打印机，请稍候……", "Installing the USB printer, please wait...");
+    services_.runner.RunHidden(DevconRescanCommand(services_.folders), kToolLimitMs, AtLimit::kEnd);
     services_.clock.Sleep(kRescanPauseMs);
-    services_.runner.RunHidden(DevconRestartUsbPrintersCommand(services_.folders), kToolLimitMs);
-    WaitForNewPrinter(kNewPrinterLimitMs, [this](const SpoolerPrinterInfo& printer) {
-      return std::any_of(usbFound_.ids.begin(), usbFound_.ids.end(),
-                         [&](const std::string& id) { return id.find(printer.port) != std::string::npos; });
-    });
+    services_.runner.RunHidden(DevconRestartUsbPrintersCommand(services_.folders), kToolLimitMs, AtLimit::kEnd);
+    const std::optional<SpoolerPrinterInfo> printer =
+        WaitForPrinter(Installing(), families_, kNewPrinterLimitMs, [this](const SpoolerPrinterInfo& candidate) {
+          // A USB printer port such as USB001 is the tail of its device's ID.
+          return std::any_of(usbFound_.ids.begin(), usbFound_.ids.end(),
+                             [&](const std::string& id) { return id.find(candidate.port) != std::string::npos; });
+        });
+    if (printer) {
+      services_.clock.Sleep(kBeforeDefaultMs);
+      services_.spooler.MakeDefault(printer->name);
+    }
+    EndBusy();
+    if (printer) {
+      services_.runner.RunShown(ControlPrintersCommand(services_.folders));
+    } else {
+      ui::Application::Current().ShowMessageBox(
+          Text("30 秒内没有出现新的 USB 打印机，未设置默认打印机。请确认打印机已连接并已开机。",
+               "No new USB printer appeared within 30 seconds, so no default printer was set. Check that the "
+               "printer is connected and switched on."),
+          Caption(), ui::mb::kOk | ui::mb::kIconWarning, this);
+    }
   } else if (network) {
-    const std::string printerName = model + "-" + LabeledEditIP->Text();
-    AddNetworkPrinter(printerName, model, LabeledEditIP->Text());
-    WaitForNewPrinter(kNewPrinterLimitMs,
-                      [&](const SpoolerPrinterInfo& printer) { return printer.name == printerName; });
+    const std::optional<InstallOutcome> outcome = InstallNetworkPrinterHereOrElevated(request);
+    if (!outcome) return;  // elevation refused: nothing changed, the wizard stays
+    if (*outcome != InstallOutcome::kDone) {
+      // The user may correct the address or cancel.
+      ShowInstallError(*outcome, request);
+      return;
+    }
     services_.runner.RunShown(ControlPrintersCommand(services_.folders));
   }
   Close();
 }
 
-// The port is made through the spooler's standard TCP/IP port monitor, which
-// every Windows has whatever its language. Only where that is refused does
-// prnport.vbs run: the system's own copy (kept in a language folder of its
-// scripts folder), else the script of the working folder.
-void TForm1::AddNetworkPrinter(const std::string& printerName, const std::string& model, const std::string& address) {
-  const std::string port = "IP_" + address;
-  if (!services_.spooler.AddRawTcpPort(port, address, kRawTcpPort)) {
-    services_.runner.RunHidden(AddTcpPortCommand(services_.folders, address, PortScript()), kToolLimitMs);
-  }
-  services_.runner.RunHidden(AddQueueCommand(services_.folders, printerName, "IP_" + address, model), kToolLimitMs);
-}
-
-std::string TForm1::PortScript() const {
-  const std::string scripts = services_.folders.system + "Printing_Admin_Scripts\\";
-  for (const FolderEntry& language : services_.files.List(scripts + "*")) {
-    if (!language.folder || language.name == "." || language.name == "..") continue;
-    const std::string script = scripts + language.name + "\\prnport.vbs";
-    if (!services_.files.List(script).empty()) return script;
-  }
-  return "prnport.vbs";
-}
-
-template <typename Accept>
-void TForm1::WaitForNewPrinter(uint32_t limitMs, Accept isNew) {
-  const uint32_t start = services_.clock.TickCount();
-  while (services_.clock.TickCount() - start < limitMs) {
-    const std::optional<std::vector<SpoolerPrinterInfo>> printers = ListPackagePrinters(services_.spooler, families_);
-    if (!printers) return;
-    for (const SpoolerPrinterInfo& printer : *printers) {
-      if (!isNew(printer)) continue;
-      services_.clock.Sleep(kBeforeDefaultMs);
-      services_.spooler.MakeDefault(printer.name);
-      services_.runner.RunShown(ControlPrintersCommand(services_.folders));
-      return;
+std::optional<InstallOutcome> TForm1::InstallNetworkPrinterHereOrElevated(const NetworkPrinterRequest& request) {
+  SetBusy("正在安装网络打印机，请稍候……", "Installing the network printer, please wait...");
+  InstallOutcome outcome = InstallOutcome::kNotFinished;
+  if (services_.elevation.IsElevated()) {
+    outcome = InstallNetworkPrinter(Installing(), families_, request);
+  } else if (const std::optional<std::string> parameters = NetworkInstallParameters(request, models_)) {
+    // One elevation prompt: the wizard itself, elevated, does only the
+    // privileged steps and reports by its exit code.
+    const ShellCommand self{services_.folders.program + "portwizard.exe", *parameters, services_.folders.program};
+    if (services_.runner.RunElevated(self, kShowNormal, kMaskNoCloseProcess, kElevatedRunLimitMs)) {
+      outcome = OutcomeOfExitCode(services_.runner.LastElevatedExitCode());
+    } else if (services_.runner.LastShellError() == kErrorCancelled) {
+      EndBusy();
+      return std::nullopt;
     }
-    services_.clock.Sleep(kNewPrinterPollMs);
   }
+  EndBusy();
+  return outcome;
+}
+
+void TForm1::ShowInstallError(InstallOutcome outcome, const NetworkPrinterRequest& request) {
+  const std::string port = "IP_" + request.address;
+  const std::string printer = NetworkPrinterName(request);
+  std::string text;
+  switch (outcome) {
+    case InstallOutcome::kPortFailed:
+      text = Text("无法创建打印机端口 ", "The printer port ") + port +
+             Text("。请检查地址，或以管理员身份重试。",
+                  " could not be created. Check the address, or try again as "
+                  "an administrator.");
+      break;
+    case InstallOutcome::kQueueFailed:
+      text = Text("端口已创建，但无法创建打印机 ", "The port was created, but the printer ") + printer +
+             Text("。请确认驱动程序已安装。", " could not be created. Check that the driver is installed.");
+      break;
+    case InstallOutcome::kNotSeen:
+      text = Text("打印机 ", "The printer ") + printer +
+             Text(" 在 30 秒内未就绪，未设置为默认打印机。",
+                  " was not ready within 30 seconds, so it was not made the default printer.");
+      break;
+    default:
+      text = Text("安装没有完成：无法以管理员身份运行安装步骤。",
+                  "The installation did not finish: its steps could not run with administrator rights.");
+      break;
+  }
+  ui::Application::Current().ShowMessageBox(text, Caption(), ui::mb::kOk | ui::mb::kIconError, this);
 }
 
 }  // namespace pravik::portwizard

@@ -12,6 +12,8 @@
 #include "common/text.h"
 #include "common/tool_commands.h"
 #include "portwizard/discovery.h"
+#include "portwizard/elevation.h"
+#include "portwizard/network_install.h"
 #include "portwizard/network_probe.h"
 #include "portwizard/startup.h"
 #include "ui/caption_engine.h"
@@ -29,6 +31,7 @@ struct WizardServices {
   NetworkProbe& probe;
   InstallClock& clock;
   CaptionEngine& captions;
+  Elevation& elevation;
 };
 
 class TForm1 : public ui::Form {
@@ -36,6 +39,8 @@ class TForm1 : public ui::Form {
   // Builds the window for the mode, translates it, loads the catalogue's
   // models and runs the first discovery before the window is shown.
   TForm1(ui::Component* owner, const WizardMode& mode, const DriverCatalogue& catalogue, WizardServices services);
+  // Stops the probe's listener first: no reply may reach a window that is gone.
+  ~TForm1() override;
 
   // Controls, named as on the form's design.
   ui::Bevel* Bevel1;
@@ -46,7 +51,7 @@ class TForm1 : public ui::Form {
   ui::CheckBox* CheckBoxInstallDriver;
   ui::RadioButton *RadioButtonInstallUSBPrinter, *RadioButtonInstallNetworkPrinter;
   ui::LabeledEdit* LabeledEditIP;
-  ui::Label* Label1;
+  ui::Label *Label1, *LabelStatus;
   ui::ComboBox* ComboBoxDriverNames;
   ui::ImageList* ImageList1;
   ui::Timer* Timer1;
@@ -74,14 +79,16 @@ class TForm1 : public ui::Form {
   void ProbeNetworkPrinters();
   void ShowRows();
   void InstallSelectedPrinter();
-  void AddNetworkPrinter(const std::string& printerName, const std::string& model, const std::string& address);
-  // Looks for the new printer for up to limitMs; the first one of the
-  // package's families, online, that `isNew` accepts becomes the default.
-  template <typename Accept>
-  void WaitForNewPrinter(uint32_t limitMs, Accept isNew);
-  // prnport.vbs by its path in the system's scripts folder, or by its bare
-  // name when the system has none.
-  std::string PortScript() const;
+  // The network printer's steps, here or, without administrator rights, in
+  // an elevated run of the wizard; nothing when the user refused elevation.
+  std::optional<InstallOutcome> InstallNetworkPrinterHereOrElevated(const NetworkPrinterRequest& request);
+  // While an installation runs: the status line says so, the choice, the
+  // buttons and the search rest, and the window cannot be closed.
+  void SetBusy(const char* chinese, const char* english);
+  void EndBusy();
+  void ShowInstallError(InstallOutcome outcome, const NetworkPrinterRequest& request);
+  InstallServices Installing() const;
+  const char* Text(const char* chinese, const char* english) const { return mode_.useEnglish ? english : chinese; }
 
   const WizardMode mode_;
   WizardServices services_;
@@ -89,6 +96,9 @@ class TForm1 : public ui::Form {
   std::vector<std::string> families_;
   UsbDevices usbFound_;
   PrinterRows rows_;
+  bool built_ = false;         // the constructor's first search is over
+  bool probeErrorUp_ = false;  // the box of a failed probe is showing
+  bool busy_ = false;
 };
 
 }  // namespace pravik::portwizard

@@ -59,7 +59,7 @@ void HeadlessPlatform::AdvanceClock(uint32_t ms) {
     if (next == timers_.end() || next->due > end) break;
     FireNext();
   }
-  now_ = end;
+  now_ = std::max(now_, end);  // a nested advance (a box's loop) may have gone further
 }
 
 bool HeadlessPlatform::RunPosted() {
@@ -126,6 +126,10 @@ void HeadlessPlatform::RunModal(Form& form) {
 int HeadlessPlatform::ShowMessageBox(const Form* owner, std::string_view text, std::string_view caption,
                                      uint32_t flags) {
   boxes.push_back({owner, std::string(text), std::string(caption), flags});
+  if (boxDriver) {
+    const ShownBox box = boxes.back();  // the driver may show more boxes
+    boxDriver(box);
+  }
   if (!boxAnswers.empty()) {
     int answer = boxAnswers.front();
     boxAnswers.pop_front();

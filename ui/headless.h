@@ -37,6 +37,9 @@ class HeadlessPlatform final : public Platform {
   // Answers for the next message boxes; without one a box answers as Enter
   // would: with its first button (OK or Yes), or No when that is the default.
   std::deque<int> boxAnswers;
+  // Plays the time a box is up: runs inside ShowMessageBox, after the box
+  // is recorded, as the box's own message loop would.
+  std::function<void(const ShownBox& box)> boxDriver;
   // Answers for the next open and save dialogs: a file name, or nothing for Cancel.
   std::deque<std::optional<std::string>> dialogAnswers;
   // Decodes picture files; without it every file fails to load.

@@ -12,7 +12,11 @@ uint16_t RegistryLanguageSystem::DefaultUiLanguage() { return GetSystemDefaultUI
 
 std::optional<std::string> RegistryLanguageSystem::DrvLanguage() {
   HKEY raw;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Selmar\\Printer", 0, KEY_READ, &raw) != ERROR_SUCCESS) {
+  // The setting is written by the system's native reg tool, so it lives in
+  // the native view: a 32-bit build on 64-bit Windows must not read the
+  // WOW6432Node copy. (32-bit Windows ignores the flag.)
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Selmar\\Printer", 0, KEY_READ | KEY_WOW64_64KEY, &raw) !=
+      ERROR_SUCCESS) {
     return std::nullopt;
   }
   ScopedKey key(raw);

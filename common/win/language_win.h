@@ -3,7 +3,8 @@
 
 namespace pravik::win {
 
-// GetSystemDefaultUILanguage and HKLM\SOFTWARE\Selmar\Printer "drv_language".
+// GetSystemDefaultUILanguage and HKLM\SOFTWARE\Selmar\Printer "drv_language",
+// read from the registry's native view, where the reg tool writes it.
 class RegistryLanguageSystem final : public LanguageSystem {
  public:
   uint16_t DefaultUiLanguage() override;

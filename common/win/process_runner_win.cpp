@@ -55,11 +55,8 @@ bool OpenServiceHandles(std::string_view name, ScopedService& manager, ScopedSer
   return static_cast<bool>(service);
 }
 
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
-  ScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD written = 0;
-  return file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-         written == bytes.size();
+void CALLBACK EndLateProcess(void* process, BOOLEAN timedOut) {
+  if (timedOut) TerminateProcess(process, kStillActive);
 }
 
 }  // namespace
@@ -109,7 +106,7 @@ std::string WinProcessRunner::ToolArchitecture() {
   return ToolArchitectureFor(info.wProcessorArchitecture);
 }
 
-int WinProcessRunner::Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs) {
+int WinProcessRunner::Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs, AtLimit atLimit) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -117,12 +114,16 @@ int WinProcessRunner::Hidden(const std::string& command, std::optional<uint32_t>
   const ScopedProcess process = Start(command, startup, false);
   if (!process) return kRunFailed;
   // When the limit runs out the tool goes on running, and its exit code
-  // reads STILL_ACTIVE.
-  WaitForSingleObject(process.get(), timeLimitMs ? *timeLimitMs : INFINITE);
+  // reads STILL_ACTIVE, unless the caller wants it ended.
+  if (WaitForSingleObject(process.get(), timeLimitMs ? *timeLimitMs : INFINITE) == WAIT_TIMEOUT &&
+      atLimit == AtLimit::kEnd) {
+    TerminateProcess(process.get(), kStillActive);
+    return kStillActive;
+  }
   return ExitCode(process.get());
 }
 
-int WinProcessRunner::Captured(const std::string& command, std::string& output) {
+int WinProcessRunner::Captured(const std::string& command, std::string& output, std::optional<uint32_t> timeLimitMs) {
   SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return kRunFailed;
@@ -146,6 +147,13 @@ int WinProcessRunner::Captured(const std::string& command, std::string& output) 
   }();
   if (!process) return kRunFailed;
 
+  // A tool that hangs keeps its end of the pipe open, so the reads below
+  // would wait for ever: past the limit a pool thread ends it, which closes
+  // the pipe.
+  HANDLE watch = nullptr;
+  if (timeLimitMs) {
+    RegisterWaitForSingleObject(&watch, process.get(), EndLateProcess, process.get(), *timeLimitMs, WT_EXECUTEONLYONCE);
+  }
   CapturedOutput captured;
   char chunk[kCaptureChunkBytes + 1];
   for (;;) {
@@ -155,11 +163,15 @@ int WinProcessRunner::Captured(const std::string& command, std::string& output) 
     captured.Append(chunk, got);
     Sleep(1);
   }
-  output = captured.Text();
   // Waiting on the process rather than polling for STILL_ACTIVE: a tool
   // whose own exit code is 259 would keep a poll going for ever.
   WaitForSingleObject(process.get(), INFINITE);
-  return ExitCode(process.get());
+  if (watch != nullptr) UnregisterWaitEx(watch, INVALID_HANDLE_VALUE);
+  const int code = ExitCode(process.get());
+  // Ended at the limit: what it printed is incomplete.
+  if (timeLimitMs && code == kStillActive) return kStillActive;
+  output = captured.Text();
+  return code;
 }
 
 bool WinProcessRunner::Elevated(const ElevatedRun& run) {
@@ -175,6 +187,7 @@ bool WinProcessRunner::Elevated(const ElevatedRun& run) {
   info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
   info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
   info.nShow = run.show;
+  lastElevatedExitCode_ = kRunFailed;
   if (!ShellExecuteExW(&info)) {
     lastShellError_ = GetLastError();
     return false;
@@ -182,6 +195,7 @@ bool WinProcessRunner::Elevated(const ElevatedRun& run) {
   if ((run.mask & SEE_MASK_NOCLOSEPROCESS) && info.hProcess != nullptr) {
     ScopedHandle process(info.hProcess);
     WaitForSingleObject(process.get(), run.waitMs ? *run.waitMs : INFINITE);
+    lastElevatedExitCode_ = ExitCode(process.get());
   }
   return true;
 }
@@ -190,13 +204,27 @@ int WinProcessRunner::ThroughBatch(const std::string& command) {
   wchar_t temp[kTempPathChars];
   DWORD n = GetTempPathW(kTempPathChars, temp);
   if (n == 0 || n >= kTempPathChars) return kRunFailed;
-  const std::wstring batch = std::wstring(temp, n) + L"~temp.bat";
   // cmd reads a batch file in the code page: a command it cannot hold would
   // run with "?" in its place, so it does not run at all.
   const std::string text = BatchFileText(NativeSystemFolder(), command);
   const SystemAnsiCodec codec;
   if (!codec.Holds(text)) return kRunFailed;
-  if (!WriteWholeFile(batch, codec.ToAnsi(text))) {
+  // A name of this run's own, made by this run: a fixed name could be
+  // another process's file, put there between writing and running it.
+  std::wstring batch;
+  ScopedFile file;
+  for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
+    batch = std::wstring(temp, n) + L"~temp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(GetTickCount() + attempt) + L".bat";
+    file.Reset(CreateFileW(batch.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  }
+  if (!file) return kRunFailed;
+  const std::string bytes = codec.ToAnsi(text);
+  DWORD written = 0;
+  const bool whole = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                     written == bytes.size();
+  file.Reset(INVALID_HANDLE_VALUE);
+  if (!whole) {
     DeleteFileW(batch.c_str());
     return kRunFailed;
   }
@@ -204,7 +232,7 @@ int WinProcessRunner::ThroughBatch(const std::string& command) {
   // keeps a temporary folder with blanks or brackets one argument.
   std::string line(1, '"');
   line += SystemFolder() + "cmd.exe\" /s /c \"\"" + Narrow(batch) + "\"\"";
-  const int code = Hidden(line, kBatchTimeLimitMs);
+  const int code = Hidden(line, kBatchTimeLimitMs, AtLimit::kLeaveRunning);
   DeleteFileW(batch.c_str());
   return code;
 }

@@ -26,16 +26,18 @@ class WinProcessRunner final : public ProcessRunner {
  public:
   std::string ToolArchitecture() override;
   uint32_t LastShellError() const override { return lastShellError_; }
+  int LastElevatedExitCode() const override { return lastElevatedExitCode_; }
 
  protected:
-  int Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs) override;
-  int Captured(const std::string& command, std::string& output) override;
+  int Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs, AtLimit atLimit) override;
+  int Captured(const std::string& command, std::string& output, std::optional<uint32_t> timeLimitMs) override;
   bool Elevated(const ElevatedRun& run) override;
   int ThroughBatch(const std::string& command) override;
   bool Shown(const std::string& command) override;
 
  private:
   uint32_t lastShellError_ = 0;
+  int lastElevatedExitCode_ = kRunFailed;
 };
 
 class WinServiceControl final : public ServiceControl {

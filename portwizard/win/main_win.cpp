@@ -8,8 +8,10 @@
 #include "common/driver_catalogue.h"
 #include "common/win/files_win.h"
 #include "common/win/process_runner_win.h"
+#include "common/win/scoped.h"
 #include "common/win/spooler_win.h"
 #include "portwizard/captions.h"
+#include "portwizard/network_install.h"
 #include "portwizard/startup.h"
 #include "portwizard/win/udp_probe_win.h"
 #include "portwizard/wizard_form.h"
@@ -18,30 +20,75 @@
 namespace pravik::portwizard {
 namespace {
 
-// Waits on the window thread, as the installation does.
+// The elevated run has no window: it just waits.
 class SystemClock final : public InstallClock {
  public:
   uint32_t TickCount() override { return GetTickCount(); }
   void Sleep(uint32_t ms) override { ::Sleep(ms); }
 };
 
-void Run(ui::win::ProgramStart& start) {
+// Waits on the window thread and keeps handling its messages meanwhile, so
+// that the window stays painted and shows what it is doing. The window
+// takes no input while it installs (TForm1::SetBusy).
+class WindowClock final : public InstallClock {
+ public:
+  uint32_t TickCount() override { return GetTickCount(); }
+  void Sleep(uint32_t ms) override {
+    const DWORD start = GetTickCount();
+    for (DWORD passed = 0; passed < ms; passed = GetTickCount() - start) {
+      ui::Application::Current().ProcessMessages();
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - passed, QS_ALLINPUT);
+    }
+  }
+};
+
+class ProcessElevation final : public Elevation {
+ public:
+  bool IsElevated() override {
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return false;
+    pravik::win::ScopedHandle token(raw);
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    return GetTokenInformation(token.get(), ::TokenElevation, &elevation, sizeof elevation, &size) &&
+           elevation.TokenIsElevated != 0;
+  }
+};
+
+// The elevated run started by a wizard without administrator rights: only
+// the network printer's steps, the outcome as exit code, no window.
+int RunNetworkInstall(ui::win::ProgramStart& start, pravik::win::WinProcessRunner& runner, const ToolFolders& folders) {
+  pravik::win::WinFileSystem files;
+  const std::optional<DriverCatalogue> catalogue = LoadDriverCatalogue(files, start.codec, folders.program);
+  const std::optional<NetworkPrinterRequest> request =
+      catalogue ? ReadNetworkInstallRequest(start.arguments, catalogue->models) : std::nullopt;
+  if (!request) return static_cast<int>(InstallOutcome::kBadRequest);
+  pravik::win::WinSpooler spooler;
+  SystemClock clock;
+  return static_cast<int>(
+      InstallNetworkPrinter(InstallServices{runner, folders, spooler, files, clock}, catalogue->families, *request));
+}
+
+int Run(ui::win::ProgramStart& start) {
   pravik::win::WinProcessRunner runner;
   const ToolFolders folders = pravik::win::MachineToolFolders();
+  // Checked before anything else: the elevated run stores no language.
+  if (AsksForNetworkInstall(start.arguments)) return RunNetworkInstall(start, runner, folders);
   const WizardMode mode = ReadStartupSettings(start.english, start.arguments, runner, folders);
   start.english = mode.useEnglish;
   CaptionEngine& captions = start.Captions(CaptionTable(), MissLines::AllNarrow);
 
   const std::optional<DriverCatalogue> catalogue = start.LoadCatalogueOrSay(folders.program);
-  if (!catalogue) return;
+  if (!catalogue) return 0;
 
   pravik::win::WinFileSystem files;
   pravik::win::WinSpooler spooler;
-  SystemClock clock;
+  WindowClock clock;
+  ProcessElevation elevation;
   ui::Application* app = nullptr;
   TForm1* form = nullptr;
-  // Made before the window and ended after it: replies reach the window only
-  // while the application runs.
+  // Made before the window and ended after it; the window stops its listener
+  // before the application goes, so no reply is posted to it afterwards.
   win::UdpProbeWin probe([&app](std::function<void()> work) { app->GetPlatform().Post(std::move(work)); },
                          [&form](const std::string& datagram) {
                            if (form != nullptr) form->IdUDPServer1UDPRead(datagram);
@@ -49,15 +96,22 @@ void Run(ui::win::ProgramStart& start) {
   start.RunForms([&](ui::Application& application) {
     app = &application;
     form = application.CreateForm<TForm1>(
-        mode, *catalogue, WizardServices{runner, folders, start.codec, spooler, files, probe, clock, captions});
+        mode, *catalogue,
+        WizardServices{runner, folders, start.codec, spooler, files, probe, clock, captions, elevation});
   });
   form = nullptr;
+  return 0;
 }
 
 }  // namespace
 }  // namespace pravik::portwizard
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  pravik::ui::win::RunProgram("portwizard", pravik::portwizard::Run);
-  return 0;
+  int code = 0;
+  // An error that ended the program is an outcome the elevated run never gives.
+  if (!pravik::ui::win::RunProgram(
+          "portwizard", [&](pravik::ui::win::ProgramStart& start) { code = pravik::portwizard::Run(start); })) {
+    code = 1;
+  }
+  return code;
 }

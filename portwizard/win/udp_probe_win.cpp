@@ -2,8 +2,8 @@
 
 #include <winsock2.h>
 #include <windows.h>
-#include <ws2tcpip.h>
 #include <iphlpapi.h>
+#include <ws2tcpip.h>
 
 #include <memory>
 #include <stdexcept>
@@ -26,14 +26,18 @@ std::runtime_error SocketError(const char* what) {
 UdpProbeWin::UdpProbeWin(Post post, ReplyHandler onReply) : post_(std::move(post)), onReply_(std::move(onReply)) {}
 
 UdpProbeWin::~UdpProbeWin() {
+  StopListening();
+  socket_.reset();
+  if (started_) WSACleanup();
+}
+
+void UdpProbeWin::StopListening() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   handled_.notify_all();
   if (listener_.joinable()) listener_.join();
-  socket_.reset();
-  if (started_) WSACleanup();
 }
 
 std::optional<std::vector<uint32_t>> UdpProbeWin::HostAddresses() {
@@ -63,8 +67,8 @@ std::optional<std::vector<AdapterNetwork>> UdpProbeWin::AdapterNetworks() {
   // The list may grow between the two calls; a few tries are enough.
   for (int attempt = 0; attempt < 3 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
     buffer.resize(size);
-    result = GetAdaptersAddresses(AF_INET, kFlags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()),
-                                  &size);
+    result =
+        GetAdaptersAddresses(AF_INET, kFlags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
   }
   if (result == ERROR_NO_DATA) return std::vector<AdapterNetwork>{};
   if (result != NO_ERROR) return std::nullopt;

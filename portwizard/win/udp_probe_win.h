@@ -32,6 +32,9 @@ class UdpProbeWin final : public NetworkProbe {
   std::optional<std::vector<uint32_t>> HostAddresses() override;
   std::optional<std::vector<AdapterNetwork>> AdapterNetworks() override;
   void SendProbe(const std::string& destination) override;
+  // Ends the listener thread; a reply still waiting for the window thread is
+  // dropped, and none is posted afterwards.
+  void StopListening() override;
 
   // The port the listener is bound to; 0 before the first probe.
   uint16_t LocalPort() const { return port_; }

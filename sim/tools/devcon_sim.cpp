@@ -1,7 +1,8 @@
 // devcon_x64.exe / devcon_x32.exe stand-in: prints what the driver kit's
 // device tool prints for dp_enum, status, rescan and restart, from
 // devcon_state.txt beside it and the packages published in the Windows "inf"
-// folder, and records every call in tools.log.
+// folder, and records every call in tools.log. With devcon_hangs.txt beside it
+// it records the call and never ends.
 #include <windows.h>
 
 #include <string>
@@ -17,6 +18,8 @@
 int wmain(int argc, wchar_t** argv) {
   using namespace pravik::sim;
   const win::ToolCall call = win::RecordCall();
+  // A device tool that hangs, as one may on a real desk: recorded, then asleep.
+  if (win::ReadBeside(call, "devcon_hangs.txt")) Sleep(INFINITE);
   std::optional<std::string> stateFile = win::ReadBeside(call, "devcon_state.txt");
   DevconState state = ParseDevconState(stateFile ? *stateFile : std::string());
   const pravik::win::SystemAnsiCodec codec;

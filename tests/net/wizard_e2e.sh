@@ -32,6 +32,10 @@ check "rows after more probes" "$(echo "${rows//$'\r'/}" | wc -l)" 3
 
 "$WINE_RUN" "$BIN/window_driver.exe" InstallPrinter click Install
 check "Install pressed" $? 0
+# Wine brings up no USB printer: after waiting for it the wizard says so.
+box=$("$WINE_RUN" "$BIN/window_driver.exe" InstallPrinter box 90)
+check "the user is told that no USB printer appeared" "${box//$'\r'/}" \
+  "No new USB printer appeared within 30 seconds, so no default printer was set. Check that the printer is connected and switched on."
 for _ in $(seq 600); do kill -0 $wizard 2>/dev/null || break; sleep 0.1; done
 if kill -0 $wizard 2>/dev/null; then
   check "the wizard ends after the installation" running ended

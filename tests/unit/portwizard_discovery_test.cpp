@@ -70,8 +70,7 @@ TEST(Probe, EachAdaptersSubnetBroadcastOnceBesidesTheHostsProbes) {
       {0x0A4D0309, 16},  // the same /16 again
       {0xAC100A0A, 23},  // 172.16.10.10/23
       {0x0A000001, 0},   // no broadcast of its own: never 255.255.255.255
-      {0x0A000002, 31},
-      {0x0A000003, 32},
+      {0x0A000002, 31}, {0x0A000003, 32},
   };
   EXPECT_EQ(SubnetBroadcasts(networks, {"192.168.1.255"}),
             (std::vector<std::string>{"10.77.255.255", "10.78.0.3", "172.16.11.255"}));
@@ -80,11 +79,21 @@ TEST(Probe, EachAdaptersSubnetBroadcastOnceBesidesTheHostsProbes) {
 
 TEST(Probe, OnlyACompleteUnicastAddressIsProbedDirectly) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
-      {"10.77.3.9", "10.77.3.9"}, {"192.168.001.020", "192.168.1.20"}, {"127.0.0.1", "127.0.0.1"},
-      {"10.77.3", std::nullopt}, {"10.77.3.", std::nullopt},       {"10.77.3.9.", std::nullopt},
-      {"10.77.3.256", std::nullopt}, {"10.77.3.0009", std::nullopt}, {" 10.77.3.9", std::nullopt},
-      {"printer.local", std::nullopt}, {"", std::nullopt},         {"0.1.2.3", std::nullopt},
-      {"224.0.0.1", std::nullopt}, {"255.255.255.255", std::nullopt}, {"10.-1.3.9", std::nullopt},
+      {"10.77.3.9", "10.77.3.9"},
+      {"192.168.001.020", "192.168.1.20"},
+      {"127.0.0.1", "127.0.0.1"},
+      {"10.77.3", std::nullopt},
+      {"10.77.3.", std::nullopt},
+      {"10.77.3.9.", std::nullopt},
+      {"10.77.3.256", std::nullopt},
+      {"10.77.3.0009", std::nullopt},
+      {" 10.77.3.9", std::nullopt},
+      {"printer.local", std::nullopt},
+      {"", std::nullopt},
+      {"0.1.2.3", std::nullopt},
+      {"224.0.0.1", std::nullopt},
+      {"255.255.255.255", std::nullopt},
+      {"10.-1.3.9", std::nullopt},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(DirectProbeAddress(text), expected) << text;
 }
@@ -100,7 +109,13 @@ TEST(Reply, ReadsTheFirstOfEachFieldInEitherOrder) {
   late += "DEVICENAME:LX20";
   const Case cases[] = {
       {"both, ;-ended", "IP:192.168.1.20;DEVICENAME:LX20;", PrinterReply{"192.168.1.20", "LX20"}},
-      {"either order, text around", "hello DEVICENAME:lx30;MAC:00;IP:10.0.0.9;x", PrinterReply{"10.0.0.9", "lx30"}},
+      {"either order, text around", "hello;DEVICENAME:lx30;MAC:00;IP:10.0.0.9;x", PrinterReply{"10.0.0.9", "lx30"}},
+      {"a name inside another name is no field", "GATEWAYIP:10.0.0.1;IP:10.0.0.9;MYDEVICENAME:Q1;DEVICENAME:LX20",
+       PrinterReply{"10.0.0.9", "LX20"}},
+      {"only the longer name there", "GATEWAYIP:10.0.0.1;DEVICENAME:LX20", std::nullopt},
+      {"a field after a blank is no field", "hello DEVICENAME:lx30;IP:10.0.0.9", std::nullopt},
+      {"blanks, CR and LF around values", "IP: 10.0.0.9\t;DEVICENAME: LX20\r\n", PrinterReply{"10.0.0.9", "LX20"}},
+      {"a value of blanks only", "IP:10.0.0.9;DEVICENAME: \r\n", PrinterReply{"10.0.0.9", ""}},
       {"no ; after the address", "DEVICENAME:LX20;IP:10.0.0.9", PrinterReply{"10.0.0.9", "LX20"}},
       {"first occurrences only", "IP:1.1.1.1;IP:2.2.2.2;DEVICENAME:A;DEVICENAME:B", PrinterReply{"1.1.1.1", "A"}},
       {"no device name", "IP:10.0.0.9;", std::nullopt},

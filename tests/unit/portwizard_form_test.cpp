@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "common/files_memory.h"
 #include "common/process_runner_recording.h"
@@ -24,16 +27,20 @@ namespace {
 const ToolFolders kFolders{"C:\\windows\\system32\\", "C:\\windows\\sysnative\\", "C:\\pkg\\", "x64"};
 const DriverCatalogue kCatalogue{{"Pravik LX20", "Pravik LX30", "Other Q1"}, {"Pravik", "Other"}};
 
-std::vector<std::string> BatchCommands(const RecordingRunner& runner) {
+// The language setting is written by the native reg tool, run directly.
+std::vector<std::string> StoreCommands(const RecordingRunner& runner) {
   std::vector<std::string> commands;
   for (const RecordedRun& run : runner.Runs()) {
-    if (run.mode == RunMode::kThroughBatch) commands.push_back(run.command);
+    EXPECT_EQ(run.mode, RunMode::kHidden) << run.command;
+    EXPECT_EQ(run.timeLimitMs, 5000u) << run.command;
+    commands.push_back(run.command);
   }
   return commands;
 }
 
 TEST(WizardStartup, LanguageArgumentsChooseModeLanguageAndAreStored) {
-  const std::string store = "C:\\windows\\sysnative\\reg.exe\" add \"HKLM\\SOFTWARE\\Selmar\\Printer\" /v drv_language";
+  const std::string store =
+      "\"C:\\windows\\sysnative\\reg.exe\" add \"HKLM\\SOFTWARE\\Selmar\\Printer\" /v drv_language";
   struct Case {
     const char* what;
     bool systemEnglish;
@@ -61,7 +68,7 @@ TEST(WizardStartup, LanguageArgumentsChooseModeLanguageAndAreStored) {
     RecordingRunner runner;
     EXPECT_EQ(ReadStartupSettings(c.systemEnglish, c.args, runner, kFolders), c.expected) << c.what;
     std::vector<std::string> stored;
-    for (const std::string& command : BatchCommands(runner)) {
+    for (const std::string& command : StoreCommands(runner)) {
       ASSERT_NE(command.find(store), std::string::npos) << c.what << ": " << command;
       const size_t at = command.find("/d \"") + 4;
       stored.push_back(command.substr(at, command.find('"', at) - at));
@@ -85,6 +92,12 @@ class FakeProbe final : public NetworkProbe {
   std::vector<std::string> sent;
 };
 
+class FakeElevation final : public Elevation {
+ public:
+  bool IsElevated() override { return elevated; }
+  bool elevated = true;
+};
+
 class FakeClock final : public InstallClock {
  public:
   uint32_t TickCount() override { return now; }
@@ -102,8 +115,9 @@ class WizardFormTest : public ::testing::Test {
  protected:
   TForm1& Make(bool fullMode, bool english = false) {
     captions = std::make_unique<CaptionEngine>(CaptionTable(), english, console, MissLines::AllNarrow);
-    form = app.CreateForm<TForm1>(WizardMode{english, fullMode}, kCatalogue,
-                                  WizardServices{runner, kFolders, codec, spooler, files, probe, clock, *captions});
+    form = app.CreateForm<TForm1>(
+        WizardMode{english, fullMode}, kCatalogue,
+        WizardServices{runner, kFolders, codec, spooler, files, probe, clock, *captions, elevation});
     return *form;
   }
   void Tick() { form->Timer1Timer(*form->Timer1); }
@@ -127,6 +141,7 @@ class WizardFormTest : public ::testing::Test {
   MemoryFiles files;
   FakeProbe probe;
   FakeClock clock;
+  FakeElevation elevation;
   testing::RecordingConsole console;
   std::unique_ptr<CaptionEngine> captions;
   TForm1* form = nullptr;
@@ -220,13 +235,13 @@ TEST_F(WizardFormTest, UsbRowsFollowEachScanAndTheSearchSurvivesAFailingTool) {
   EXPECT_TRUE(f.ButtonInstall->Enabled());
 }
 
-TEST_F(WizardFormTest, NoAddressesNoProbeAndAFailedSendIsAnError) {
+TEST_F(WizardFormTest, NoAddressesNoProbeAndAFailedFirstSendEndsTheStartUp) {
   probe.addresses.reset();
   Make(false);
   EXPECT_TRUE(probe.sent.empty());
   probe.addresses = std::vector<uint32_t>{0x7F000001};
   probe.failSends = true;
-  EXPECT_THROW(Tick(), std::runtime_error);
+  EXPECT_THROW(Make(false), std::runtime_error);
 }
 
 // After the host's "a.b.c.255" probes: each adapter's real subnet, then a
@@ -276,19 +291,21 @@ TEST_F(WizardFormTest, NetworkInstallMakesPortAndQueueThenTheDefaultPrinter) {
       (std::vector<std::string>{
           "\"C:\\windows\\system32\\rundll32.exe\" printui.dll PrintUIEntry /q /if /b \"Pravik LX20-192.168.1.20\" "
           "/r \"IP_192.168.1.20\" /m \"Pravik LX20\"",
-          "\"C:\\windows\\system32\\control.exe\" printers", "\"C:\\windows\\system32\\control.exe\" printers"}));
+          "\"C:\\windows\\system32\\control.exe\" printers"}));  // Devices and Printers opens once
   EXPECT_EQ(runner.Runs()[before].timeLimitMs, 5000u);
   EXPECT_EQ(spooler.Ports(), std::vector<std::string>{"IP_192.168.1.20 192.168.1.20:9100"});
   EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20-192.168.1.20");
-  EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{100, 100, 100, 1000}));
+  EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{500, 500, 500, 1000}));
+  EXPECT_TRUE(ui::Headless().boxes.empty());
   EXPECT_TRUE(app.Terminated());  // the wizard ends after one installation
 }
 
 // Without the spooler's TCP/IP port monitor the port comes from prnport.vbs:
-// the system's copy when there is one, else the working folder's.
+// the system's copy when there is one, else the working folder's; with
+// neither, no script runs and the port step fails.
 struct PortScriptCase {
   std::vector<std::string> files;
-  std::string script;
+  std::optional<std::string> script;
 };
 
 class PortScriptTest : public WizardFormTest, public ::testing::WithParamInterface<PortScriptCase> {};
@@ -302,17 +319,25 @@ TEST_P(PortScriptTest, RefusedPortMonitorFallsBackToTheScript) {
   f.ComboBoxDriverNames->UserSelect(0);
   const size_t before = runner.Runs().size();
   f.ButtonInstall->UserClick();
+  EXPECT_TRUE(spooler.Ports().empty());
+  if (!GetParam().script) {
+    EXPECT_EQ(runner.Runs().size(), before);
+    ASSERT_EQ(ui::Headless().boxes.size(), 1u);
+    EXPECT_NE(ui::Headless().boxes[0].text.find("IP_192.168.1.20"), std::string::npos);
+    return;
+  }
   ASSERT_GT(runner.Runs().size(), before + 1);
-  EXPECT_EQ(runner.Commands()[before], "\"C:\\windows\\system32\\cscript.exe\" " + GetParam().script +
+  EXPECT_EQ(runner.Commands()[before], "\"C:\\windows\\system32\\cscript.exe\" " + *GetParam().script +
                                            " -a -r IP_192.168.1.20 -h 192.168.1.20 -n 9100 -o raw");
   EXPECT_NE(runner.Commands()[before + 1].find("PrintUIEntry /q /if"), std::string::npos);
-  EXPECT_TRUE(spooler.Ports().empty());
 }
 
 const std::string kScripts = "C:\\windows\\system32\\Printing_Admin_Scripts\\";
 INSTANTIATE_TEST_SUITE_P(
     Wizard, PortScriptTest,
-    ::testing::Values(PortScriptCase{{}, "prnport.vbs"}, PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs"}, "prnport.vbs"},
+    ::testing::Values(PortScriptCase{{}, std::nullopt}, PortScriptCase{{"prnport.vbs"}, "prnport.vbs"},
+                      PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs", "prnport.vbs"}, "prnport.vbs"},
+                      PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs"}, std::nullopt},
                       PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs", kScripts + "en-US\\prnport.vbs"},
                                      "\"" + kScripts + "en-US\\prnport.vbs\""}));
 
@@ -351,6 +376,10 @@ TEST_F(WizardFormTest, UsbInstallRunsTheDriverSetupThenLooksForTheNewPrinter) {
   EXPECT_EQ(runs[0], (RecordedRun{RunMode::kElevated, "C:\\pkg\\packsetup.exe ", std::nullopt, "C:\\pkg\\"}));
   EXPECT_EQ(runs[1].command, "\"C:\\pkg\\devcon_x64.exe\" rescan");
   EXPECT_EQ(runs[2].command, "\"C:\\pkg\\devcon_x64.exe\" restart *class_07*");
+  for (const RecordedRun& devcon : {runs[1], runs[2]}) {
+    EXPECT_EQ(devcon.timeLimitMs, 5000u) << devcon.command;
+    EXPECT_EQ(devcon.atLimit, AtLimit::kEnd) << devcon.command;
+  }
   EXPECT_EQ(runs[3],
             (RecordedRun{RunMode::kShown, "\"C:\\windows\\system32\\control.exe\" printers", std::nullopt, {}}));
   EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{2000, 1000}));
@@ -368,14 +397,45 @@ TEST_F(WizardFormTest, RefusedElevationEndsTheWizardWithoutInstalling) {
   EXPECT_TRUE(app.Terminated());
 }
 
-TEST_F(WizardFormTest, NotSeenInTimeNoDefaultAndForUsbNoDevicesAndPrinters) {
+TEST_F(WizardFormTest, NotSeenInTimeNoDefaultAndForUsbNoDevicesAndPrintersButAWord) {
   TForm1& f = Make(true);
   f.Show();
   f.ButtonInstall->UserClick();
   EXPECT_EQ(spooler.DefaultPrinter(), "");
   EXPECT_TRUE(ShownCommands().empty());
-  // 2,000 ms pause, then polls every 100 ms for 3,000 ms.
-  EXPECT_EQ(clock.sleeps.size(), 1u + 30u);
+  // 2,000 ms pause, then polls every 500 ms for 30 s.
+  EXPECT_EQ(clock.sleeps, [] {
+    std::vector<uint32_t> sleeps{2000};
+    sleeps.resize(61, 500);
+    return sleeps;
+  }());
+  ASSERT_EQ(ui::Headless().boxes.size(), 1u);
+  EXPECT_EQ(ui::Headless().boxes[0].text.find("30 秒内没有出现新的 USB 打印机"), 0u);
+  EXPECT_EQ(ui::Headless().boxes[0].flags, ui::mb::kIconWarning);
+  EXPECT_TRUE(app.Terminated());
+}
+
+// A printer that comes up late, as Plug and Play may take its time: the wait
+// ends as soon as it is there, and the window says meanwhile that it works.
+TEST_F(WizardFormTest, UsbWaitEndsWhenThePrinterAppearsAndTheWindowShowsItIsBusy) {
+  const std::string lx20 = "USBPRINT\\PRAVIKLX20\\7&1&0&USB001";
+  runner.Script("status USBPRINT\\PRAVIK*", {.output = UsbListing({{lx20, "Pravik LX20"}})});
+  TForm1& f = Make(true);
+  f.Show();
+  int polls = 0;
+  clock.onSleep = [&] {
+    EXPECT_EQ(f.LabelStatus->Caption(), "正在安装 USB 打印机，请稍候……");
+    EXPECT_FALSE(f.ButtonCancel->Enabled() || f.ButtonInstall->Enabled() || f.Timer1->Enabled());
+    f.Close();  // refused while the installation runs
+    EXPECT_FALSE(app.Terminated());
+    if (++polls == 20) spooler.ListPrinter({"Pravik LX20", "USB001", "Pravik LX20", 0});
+  };
+  f.ButtonInstall->UserClick();
+  EXPECT_EQ(polls, 1 + 19 + 1);  // the pause, 19 polls, the pause before the default
+  EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20");
+  EXPECT_EQ(ShownCommands().size(), 1u);
+  EXPECT_TRUE(ui::Headless().boxes.empty());
+  EXPECT_TRUE(app.Terminated());
 }
 
 TEST_F(WizardFormTest, EnglishCaptionsAndCancelCloses) {
@@ -388,6 +448,280 @@ TEST_F(WizardFormTest, EnglishCaptionsAndCancelCloses) {
   f.Show();
   f.ButtonCancel->UserClick();
   EXPECT_TRUE(app.Terminated());
+}
+
+// A network installation that cannot finish says which step failed, makes
+// no printer the default, opens no Devices and Printers and leaves the
+// wizard open for another address.
+struct FailedStepCase {
+  const char* what;
+  bool english;
+  bool portMonitor;                         // the spooler's TCP/IP port monitor works
+  int scriptExit;                           // prnport.vbs, where it is asked
+  std::optional<SpoolerPrinterInfo> queue;  // what the queue tool leaves behind
+  std::string text;
+};
+
+class FailedStepTest : public WizardFormTest, public ::testing::WithParamInterface<FailedStepCase> {};
+
+TEST_P(FailedStepTest, IsShownAndTheWizardStaysOpen) {
+  const FailedStepCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  spooler.Refuse(SpoolerOp::kAddPort, !c.portMonitor);
+  files.Add("prnport.vbs", "' script");
+  runner.Script("cscript.exe", {.exitCode = c.scriptExit});
+  clock.onSleep = [&] {
+    if (c.queue && spooler.ListPrinters()->empty()) spooler.ListPrinter(*c.queue);
+  };
+  TForm1& f = Make(false, c.english);
+  f.Show();
+  f.LabeledEditIP->UserSetText("192.168.1.20");
+  f.ComboBoxDriverNames->UserSelect(0);
+  f.ButtonInstall->UserClick();
+  ASSERT_EQ(ui::Headless().boxes.size(), 1u);
+  EXPECT_EQ(ui::Headless().boxes[0].text, c.text);
+  EXPECT_EQ(ui::Headless().boxes[0].caption, c.english ? "InstallPrinter" : "安装打印机");
+  EXPECT_EQ(ui::Headless().boxes[0].flags, ui::mb::kIconError);
+  EXPECT_EQ(spooler.DefaultPrinter(), "");
+  EXPECT_TRUE(ShownCommands().empty());
+  EXPECT_FALSE(app.Terminated());
+  // Back to the choice: the address can be corrected and Install pressed again.
+  EXPECT_EQ(f.LabelStatus->Caption(), "");
+  EXPECT_TRUE(f.ButtonInstall->Enabled() && f.ButtonCancel->Enabled() && f.Timer1->Enabled());
+}
+
+const std::string kQueue = "Pravik LX20-192.168.1.20";
+INSTANTIATE_TEST_SUITE_P(
+    Wizard, FailedStepTest,
+    ::testing::Values(
+        FailedStepCase{"no port monitor, the script fails", true, false, 1, std::nullopt,
+                       "The printer port IP_192.168.1.20 could not be created. Check the address, or try again as an "
+                       "administrator."},
+        FailedStepCase{"port monitor refuses, in Chinese", false, false, 1, std::nullopt,
+                       "无法创建打印机端口 IP_192.168.1.20。请检查地址，或以管理员身份重试。"},
+        FailedStepCase{"no queue", true, true, 0, std::nullopt,
+                       "The port was created, but the printer " + kQueue +
+                           " could not be created. Check that the driver is installed."},
+        FailedStepCase{"the queue, offline", true, true, 0,
+                       SpoolerPrinterInfo{kQueue, "IP_192.168.1.20", "Pravik LX20", kPrinterWorkOffline},
+                       "The printer " + kQueue +
+                           " was not ready within 30 seconds, so it was not made the default "
+                           "printer."},
+        FailedStepCase{"the queue, another driver, in Chinese", false, false, 0,
+                       SpoolerPrinterInfo{kQueue, "IP_192.168.1.20", "Acme 1", 0},
+                       "打印机 " + kQueue + " 在 30 秒内未就绪，未设置为默认打印机。"}));
+
+// Without administrator rights the privileged steps run in the wizard
+// itself, elevated, with the request on its command line; its exit code
+// says how they ended.
+struct ElevatedCase {
+  const char* what;
+  ScriptedResult elevated;
+  bool ends;                       // the wizard ends after Devices and Printers
+  std::optional<std::string> box;  // the start of the error box's text
+};
+
+class ElevatedStepsTest : public WizardFormTest, public ::testing::WithParamInterface<ElevatedCase> {};
+
+TEST_P(ElevatedStepsTest, RunElevatedAndTheirOutcomeIsShown) {
+  const ElevatedCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  elevation.elevated = false;
+  runner.Script("portwizard.exe", c.elevated);
+  TForm1& f = Make(false, true);
+  f.Show();
+  f.LabeledEditIP->UserSetText(" 192.168.1.20 ");
+  f.ComboBoxDriverNames->UserSelect(0);
+  const size_t before = runner.Runs().size();
+  f.ButtonInstall->UserClick();
+  ASSERT_EQ(runner.ElevatedRuns().size(), 1u);
+  const ElevatedRun& run = runner.ElevatedRuns().back();
+  EXPECT_EQ(run.command, (ShellCommand{"C:\\pkg\\portwizard.exe",
+                                       "-network-printer-address:192.168.1.20 \"-network-printer-model:Pravik LX20\"",
+                                       "C:\\pkg\\"}));
+  EXPECT_EQ(run.mask, kMaskNoCloseProcess);
+  EXPECT_EQ(run.waitMs, 60000u);
+  // Nothing privileged in this process.
+  EXPECT_TRUE(spooler.Ports().empty());
+  const std::vector<std::string> commands = runner.Commands();
+  const std::vector<std::string> after(commands.begin() + static_cast<std::ptrdiff_t>(before) + 1, commands.end());
+  EXPECT_EQ(after, c.ends ? std::vector<std::string>{"\"C:\\windows\\system32\\control.exe\" printers"}
+                          : std::vector<std::string>{});
+  EXPECT_EQ(app.Terminated(), c.ends);
+  if (c.box) {
+    ASSERT_EQ(ui::Headless().boxes.size(), 1u);
+    EXPECT_EQ(ui::Headless().boxes[0].text.find(*c.box), 0u) << ui::Headless().boxes[0].text;
+  } else {
+    EXPECT_TRUE(ui::Headless().boxes.empty());
+  }
+  if (!c.ends) EXPECT_TRUE(f.ButtonInstall->Enabled() && f.ButtonCancel->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wizard, ElevatedStepsTest,
+    ::testing::Values(
+        ElevatedCase{"done", {.exitCode = 0}, true, std::nullopt},
+        ElevatedCase{"the port failed", {.exitCode = 0x51}, false, "The printer port IP_192.168.1.20"},
+        ElevatedCase{"no new printer", {.exitCode = 0x53}, false, "The printer Pravik LX20-192.168.1.20 was not ready"},
+        ElevatedCase{"the prompt refused", {.shellStarts = false, .shellError = 1223}, false, std::nullopt},
+        ElevatedCase{"not started", {.shellStarts = false, .shellError = 2}, false, "The installation did not finish"},
+        ElevatedCase{"crashed", {.exitCode = 1}, false, "The installation did not finish"},
+        ElevatedCase{"still running at the limit", {.neverEnds = true}, false, "The installation did not finish"}));
+
+// The elevated run reads its own command line, which any program of the
+// user could have written, as strictly as the window reads its inputs.
+TEST(ElevatedRequest, OnlyTheExactArgumentsOfACatalogueModelAreTaken) {
+  const std::vector<std::string> models = kCatalogue.models;
+  const std::string a = "-network-printer-address:", m = "-network-printer-model:";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::optional<NetworkPrinterRequest> expected;
+  };
+  const Case cases[] = {
+      {"address and model",
+       {"p.exe", a + "192.168.1.20", m + "Pravik LX20"},
+       NetworkPrinterRequest{"192.168.1.20", "Pravik LX20"}},
+      {"a host name",
+       {"p.exe", a + "printer-7.local", m + "Other Q1"},
+       NetworkPrinterRequest{"printer-7.local", "Other Q1"}},
+      {"swapped", {"p.exe", m + "Pravik LX20", a + "192.168.1.20"}, std::nullopt},
+      {"one more argument", {"p.exe", a + "192.168.1.20", m + "Pravik LX20", "-language:english"}, std::nullopt},
+      {"the model missing", {"p.exe", a + "192.168.1.20"}, std::nullopt},
+      {"an empty address", {"p.exe", a, m + "Pravik LX20"}, std::nullopt},
+      {"a quote in the address", {"p.exe", a + "1.2.3.4\"&calc", m + "Pravik LX20"}, std::nullopt},
+      {"a blank in the address", {"p.exe", a + "1.2.3.4 /x", m + "Pravik LX20"}, std::nullopt},
+      {"an address past 255 bytes", {"p.exe", a + std::string(256, '1'), m + "Pravik LX20"}, std::nullopt},
+      {"a model not in the catalogue", {"p.exe", a + "1.2.3.4", m + "Pravik LX99"}, std::nullopt},
+      {"the model in another case", {"p.exe", a + "1.2.3.4", m + "pravik lx20"}, std::nullopt},
+      {"a quote after the model", {"p.exe", a + "1.2.3.4", m + "Pravik LX20\""}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadNetworkInstallRequest(c.args, models), c.expected) << c.what;
+    EXPECT_TRUE(AsksForNetworkInstall(c.args)) << c.what;
+  }
+  EXPECT_FALSE(AsksForNetworkInstall({"p.exe", "-language:english", "-network-printer"}));
+  // A model with a quote or a backslash is never sent.
+  EXPECT_EQ(NetworkInstallParameters({"1.2.3.4", "Bad \"Q\""}, {"Bad \"Q\""}), std::nullopt);
+  EXPECT_EQ(NetworkInstallParameters({"1.2.3.4", "Bad Q\\"}, {"Bad Q\\"}), std::nullopt);
+  EXPECT_EQ(NetworkInstallParameters({"1.2.3.4 ", "Pravik LX20"}, models), std::nullopt);
+}
+
+TEST(ElevatedRequest, OnlyTheOutcomesItGivesAreReadFromTheExitCode) {
+  const std::pair<int, InstallOutcome> cases[] = {
+      {0, InstallOutcome::kDone},           {0x50, InstallOutcome::kBadRequest}, {0x51, InstallOutcome::kPortFailed},
+      {0x52, InstallOutcome::kQueueFailed}, {0x53, InstallOutcome::kNotSeen},    {0x54, InstallOutcome::kNotFinished},
+      {1, InstallOutcome::kNotFinished},    {259, InstallOutcome::kNotFinished}, {-1, InstallOutcome::kNotFinished},
+  };
+  for (const auto& [code, outcome] : cases) EXPECT_EQ(OutcomeOfExitCode(code), outcome) << code;
+}
+
+// A device tool that never ends is ended at 5 s and its scan finds nothing;
+// the first scan, before the window shows, included.
+TEST_F(WizardFormTest, AHungDeviceToolIsEndedAndCountsAsNoDevices) {
+  const std::string lx20 = "USBPRINT\\PRAVIKLX20\\7&1&0&USB001";
+  runner.Script("status USBPRINT\\PRAVIK*", {.neverEnds = true});
+  TForm1& f = Make(true);
+  EXPECT_EQ(f.ListView1->ItemCount(), 0);
+  runner.Script("status USBPRINT\\PRAVIK*", {.output = UsbListing({{lx20, "Pravik LX20"}})});
+  Tick();
+  EXPECT_EQ(f.ListView1->ItemCount(), 1);
+  runner.Script("status USBPRINT\\PRAVIK*", {.neverEnds = true});
+  Tick();
+  EXPECT_EQ(f.ListView1->ItemCount(), 0);
+  for (const RecordedRun& run : runner.Runs()) {
+    ASSERT_EQ(run.mode, RunMode::kCaptured);
+    EXPECT_EQ(run.timeLimitMs, 5000u) << run.command;
+  }
+  // Once one family's run hangs, the scan ends: one limit at most per tick.
+  const size_t before = runner.Runs().size();
+  Tick();
+  const std::vector<std::string> commands = runner.Commands();
+  EXPECT_EQ(std::vector<std::string>(commands.begin() + static_cast<std::ptrdiff_t>(before), commands.end()),
+            std::vector<std::string>{"\"C:\\pkg\\devcon_x64.exe\" status USBPRINT\\PRAVIK*"});
+}
+
+// A probe whose send keeps failing: one error box at a time; the timer does
+// not probe while it is up, and probes again once it is closed.
+TEST_F(WizardFormTest, AFailingProbeShowsOneBoxAtATime) {
+  TForm1& f = Make(false);
+  f.Show();
+  f.Timer1->SetEnabled(true);
+  probe.failSends = true;
+  int ticksInBox = 0;
+  ui::Headless().boxDriver = [&](const ui::HeadlessPlatform::ShownBox&) {
+    // The box's message loop: the timer goes on ticking under it.
+    for (int i = 0; i < 3; ++i) {
+      ui::Headless().AdvanceClock(2000);
+      ++ticksInBox;
+    }
+  };
+  ui::Headless().AdvanceClock(2000);
+  EXPECT_EQ(ticksInBox, 3);
+  ASSERT_EQ(ui::Headless().boxes.size(), 1u);
+  EXPECT_NE(ui::Headless().boxes[0].text.find("Socket Error # 10051"), std::string::npos);
+  ui::Headless().boxDriver = nullptr;
+  ui::Headless().AdvanceClock(2000);
+  EXPECT_EQ(ui::Headless().boxes.size(), 2u);  // probing again after the box closed
+  probe.failSends = false;
+  probe.sent.clear();
+  ui::Headless().AdvanceClock(2000);
+  EXPECT_EQ(probe.sent, (std::vector<std::string>{"10.0.0.255", "192.168.1.255"}));
+  EXPECT_EQ(ui::Headless().boxes.size(), 2u);
+}
+
+// The listener posts replies from its own thread; ending the wizard stops it
+// before the application that the replies are posted to is gone.
+class ListeningProbe final : public NetworkProbe {
+ public:
+  ~ListeningProbe() override { StopListening(); }
+  std::optional<std::vector<uint32_t>> HostAddresses() override { return std::vector<uint32_t>{0x7F000001}; }
+  std::optional<std::vector<AdapterNetwork>> AdapterNetworks() override { return std::nullopt; }
+  void SendProbe(const std::string&) override {
+    if (listener.joinable()) return;
+    listener = std::thread([this] {
+      for (int i = 0; !stop; ++i) {
+        const std::string reply = "IP:10.0.0." + std::to_string(i % 250 + 1) + ";DEVICENAME:LX20";
+        ui::Application::Current().GetPlatform().Post([this, reply] { onReply(reply); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  void StopListening() override {
+    stop = true;
+    if (listener.joinable()) listener.join();
+    ++stops;
+  }
+  std::function<void(const std::string&)> onReply;
+  std::thread listener;
+  std::atomic<bool> stop{false};
+  int stops = 0;
+};
+
+TEST(WizardExit, TheListenerStopsBeforeTheApplicationGoes) {
+  ListeningProbe listening;
+  RecordingRunner runner;
+  Utf8AnsiCodec codec;
+  MemorySpooler spooler;
+  MemoryFiles files;
+  FakeClock clock;
+  FakeElevation elevation;
+  testing::RecordingConsole console;
+  CaptionEngine captions(CaptionTable(), false, console, MissLines::AllNarrow);
+  {
+    ui::Application app;
+    TForm1* form = app.CreateForm<TForm1>(
+        WizardMode{false, false}, kCatalogue,
+        WizardServices{runner, kFolders, codec, spooler, files, listening, clock, captions, elevation});
+    listening.onReply = [form](const std::string& reply) { form->IdUDPServer1UDPRead(reply); };
+    form->Show();
+    while (form->ListView1->ItemCount() < 5) app.HandleMessage(0);
+    form->ButtonCancel->UserClick();
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_EQ(listening.stops, 0);
+  }  // replies keep arriving until here
+  EXPECT_EQ(listening.stops, 1);
+  EXPECT_FALSE(listening.listener.joinable());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "common/process_runner.h"
 #include "common/process_runner_recording.h"
 
@@ -57,11 +59,25 @@ TEST(RecordingRunner, RecordsEachRunAndGivesItsScriptedResult) {
   EXPECT_EQ(runner.RunThroughBatch("reg add x"), 0);
   const std::vector<RecordedRun> expected = {
       {RunMode::kHidden, "dpinst_x64.exe /SW", 5000, ""},
-      {RunMode::kCaptured, "devcon_x64.exe dp_enum", std::nullopt, ""},
+      {RunMode::kCaptured, "devcon_x64.exe dp_enum", std::nullopt, "", AtLimit::kEnd},
       {RunMode::kElevated, "certutil.exe -addstore root a.crt", 5000, "D:\\pkg\\"},
       {RunMode::kThroughBatch, "reg add x", std::nullopt, ""},
   };
   EXPECT_EQ(runner.Runs(), expected);
+}
+
+// A tool that never ends: only a run with a time limit comes back, with
+// STILL_ACTIVE and no output.
+TEST(RecordingRunner, ANeverEndingToolReturnsOnlyAtALimit) {
+  RecordingRunner runner;
+  runner.Script("hang", {.output = "partial", .neverEnds = true});
+  std::string output = "old";
+  EXPECT_EQ(runner.RunCaptured("devcon hang", output, 5000), kStillActive);
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(runner.RunHidden("devcon hang", 5000, AtLimit::kEnd), kStillActive);
+  EXPECT_THROW(runner.RunHidden("devcon hang"), std::logic_error);
+  EXPECT_THROW(runner.RunCaptured("devcon hang", output), std::logic_error);
+  EXPECT_EQ(runner.Runs()[1], (RecordedRun{RunMode::kHidden, "devcon hang", 5000, "", AtLimit::kEnd}));
 }
 
 TEST(FakeServices, StartsOnlyAStoppedService) {

@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "common/win/language_win.h"
+#include "common/win/process_runner_win.h"
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "tunedeck/startup.h"
@@ -59,7 +60,9 @@ TEST(ScanAgainstRuntime, Atol32MatchesTheUniversalRuntimesAtol) {
 TEST(LanguageUnderWine, StoredSettingFromTheRegistry) {
   const char* keyPath = "SOFTWARE\\Selmar\\Printer";
   HKEY key;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  // The native view, where the reg tool writes the setting.
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key,
+                            nullptr),
             ERROR_SUCCESS);
   win::RegistryLanguageSystem system;
   struct Case {
@@ -87,6 +90,24 @@ TEST(LanguageUnderWine, StoredSettingFromTheRegistry) {
   RegCloseKey(key);
   RegDeleteKeyA(HKEY_LOCAL_MACHINE, keyPath);
   EXPECT_EQ(win::DecideLanguage(), GetSystemDefaultUILanguage() != 2052);
+}
+
+// The wizard stores the setting with the machine's native reg tool, which
+// writes the native registry view; the setting is read back from that view
+// in either build, also by a 32-bit program on 64-bit Windows.
+TEST(LanguageUnderWine, WhatTheNativeRegToolStoresIsRead) {
+  win::WinProcessRunner runner;
+  const ToolFolders folders = win::MachineToolFolders();
+  win::RegistryLanguageSystem system;
+  for (const char* value : {"english_native", "chinese"}) {
+    ASSERT_EQ(runner.RunHidden(StoreLanguageCommand(folders, value), 5000, AtLimit::kEnd), 0) << value;
+    EXPECT_EQ(system.DrvLanguage(), value);
+  }
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Selmar\\Printer", 0, KEY_SET_VALUE | KEY_WOW64_64KEY, &key),
+            ERROR_SUCCESS);
+  RegDeleteValueA(key, "drv_language");
+  RegCloseKey(key);
 }
 
 TEST(AnsiUnderWine, ChineseCodePageRoundTrip) {

@@ -14,6 +14,7 @@
 #include "common/win/package_win.h"
 #include "common/win/process_runner_win.h"
 #include "common/win/spooler_win.h"
+#include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "tests/support/win/scratch_folder.h"
 
@@ -80,6 +81,33 @@ TEST(RunHidden, ANameOutsideTheCodePageReachesTheChildWhole) {
   std::string output;
   EXPECT_EQ(runner.RunCaptured(Child("--touch " + Quoted(hidden + "2") + " --exit 4"), output), 4);
   EXPECT_TRUE(Exists(hidden + "2"));
+}
+
+// A device tool that hangs must not hold the window: past the limit the run
+// is ended, not left behind.
+TEST(RunHidden, ATimeLimitThatEndsTheToolEndsIt) {
+  ScratchFolder scratch;
+  const std::string marker = scratch.path() + "finished";
+  WinProcessRunner runner;
+  EXPECT_EQ(runner.RunHidden(Child("--sleep 1500 --touch " + Quoted(marker) + " --exit 3"), 200, AtLimit::kEnd),
+            kStillActive);
+  EXPECT_FALSE(AppearsWithin(marker, 3000)) << "the tool went on running";
+  EXPECT_EQ(runner.RunHidden(Child("--sleep 10 --exit 4"), 20000, AtLimit::kEnd), 4);
+}
+
+// The captured run's pipe stays open while the tool hangs: the limit ends
+// the tool, and what it printed so far is not taken for its output.
+TEST(RunCaptured, ATimeLimitEndsTheToolAndDropsItsOutput) {
+  ScratchFolder scratch;
+  const std::string marker = scratch.path() + "finished";
+  WinProcessRunner runner;
+  std::string output = "stale";
+  EXPECT_EQ(runner.RunCaptured(Child("--text partial --sleep 1500 --touch " + Quoted(marker)), output, 300),
+            kStillActive);
+  EXPECT_EQ(output, "");
+  EXPECT_FALSE(AppearsWithin(marker, 3000)) << "the tool went on running";
+  EXPECT_EQ(runner.RunCaptured(Child("--text done --exit 6"), output, 20000), 6);
+  EXPECT_EQ(output, "done");
 }
 
 TEST(RunCaptured, OutputErrorsAndExitCode) {
@@ -279,7 +307,34 @@ TEST(RunThroughBatch, ThreeLinesInTheNativeSystemFolderAndTheFileRemoved) {
             AsciiLower(win::NativeSystemFolder().substr(0, win::NativeSystemFolder().size() - 1) + "\r\n"));
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  EXPECT_FALSE(Exists(win::Narrow(temp) + "~temp.bat"));
+  EXPECT_TRUE(fs.List(win::Narrow(temp) + "~temp*.bat").empty());
+}
+
+// Another file, or a folder, of the old fixed name changes nothing: each run
+// makes a batch file of its own, and leaves the other alone.
+TEST(RunThroughBatch, AFileOrFolderOfAFixedNameIsNeitherUsedNorRemoved) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string fixed = win::Narrow(temp) + "~temp.bat";
+  win::WinFileSystem fs;
+  WinProcessRunner runner;
+  for (bool folder : {false, true}) {
+    if (folder) {
+      ASSERT_TRUE(CreateDirectoryW(win::Widen(fixed).c_str(), nullptr));
+    } else {
+      win::ScopedFile other(
+          CreateFileW(win::Widen(fixed).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+      ASSERT_TRUE(other);
+    }
+    EXPECT_EQ(runner.RunThroughBatch("\"" + win::SystemFolder() + "cmd.exe\" /c exit 5"), 5) << folder;
+    EXPECT_TRUE(Exists(fixed)) << folder;
+    EXPECT_TRUE(fs.List(win::Narrow(temp) + "~temp-*.bat").empty()) << folder;
+    if (folder) {
+      RemoveDirectoryW(win::Widen(fixed).c_str());
+    } else {
+      DeleteFileW(win::Widen(fixed).c_str());
+    }
+  }
 }
 
 // The language setting through the native reg tool, into the native view.

@@ -6,6 +6,14 @@
 //   window_driver TITLE click CAPTION      presses the button with that caption
 //   window_driver TITLE type TEXT          puts TEXT into the window's first
 //                                          edit box, as typing it would
+//   window_driver TITLE pick INDEX         selects item INDEX of the window's
+//                                          first combo box, as the user would
+//   window_driver TITLE shown SECONDS      waits until a window of that title
+//                                          exists, without sending it anything
+//                                          (so it answers for a busy window too)
+//   window_driver TITLE box SECONDS [keep] waits for a message box of that
+//                                          title, prints its text, presses OK
+//                                          (with keep: leaves it up)
 // Exit code 0 on success, 1 when the window, the list or the button is not
 // there in time, 2 on bad arguments.
 #include <windows.h>
@@ -75,15 +83,52 @@ bool ReadRows(HWND list, int minimum, std::string& out) {
   return remote != nullptr;
 }
 
+struct BoxSearch {
+  const wchar_t* title;
+  HWND found;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM context) {
+  BoxSearch& search = *reinterpret_cast<BoxSearch*>(context);
+  wchar_t buffer[256];
+  if (!GetClassNameW(window, buffer, 256) || lstrcmpW(buffer, L"#32770") != 0) return TRUE;
+  if (GetWindowTextW(window, buffer, 256) <= 0 || lstrcmpW(buffer, search.title) != 0) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+// The message of a box: its longest static text (the icon has none).
+BOOL CALLBACK LongestStatic(HWND child, LPARAM context) {
+  auto& text = *reinterpret_cast<std::wstring*>(context);
+  wchar_t buffer[1024];
+  if (!GetClassNameW(child, buffer, 1024) || lstrcmpiW(buffer, L"Static") != 0) return TRUE;
+  const int n = static_cast<int>(SendMessageW(child, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer)));
+  if (n > static_cast<int>(text.size())) text.assign(buffer, n);
+  return TRUE;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 4) return 2;
   const std::wstring title = argv[1], action = argv[2];
-  const int seconds = action == L"rows" && argc > 4 ? _wtoi(argv[4]) : 30;
+  const int seconds = action == L"rows" && argc > 4            ? _wtoi(argv[4])
+                      : action == L"shown" || action == L"box" ? _wtoi(argv[3])
+                                                               : 30;
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
   do {
-    if (HWND window = FindWindowW(nullptr, title.c_str())) {
+    if (action == L"box") {
+      BoxSearch search{title.c_str(), nullptr};
+      EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+      if (search.found) {
+        std::wstring text;
+        EnumChildWindows(search.found, LongestStatic, reinterpret_cast<LPARAM>(&text));
+        const std::string utf8 = pravik::win::Narrow(text) + "\n";
+        std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+        if (argc < 5 || lstrcmpW(argv[4], L"keep") != 0) PostMessageW(search.found, WM_COMMAND, IDOK, 0);
+        return 0;
+      }
+    } else if (HWND window = FindWindowW(nullptr, title.c_str())) {
       if (action == L"click") {
         if (HWND button = Child(window, L"Button", argv[3])) {
           PostMessageW(button, BM_CLICK, 0, 0);
@@ -94,6 +139,15 @@ int wmain(int argc, wchar_t** argv) {
           SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
           return 0;
         }
+      } else if (action == L"pick") {
+        if (HWND combo = Child(window, L"ComboBox", nullptr)) {
+          SendMessageW(combo, CB_SETCURSEL, _wtoi(argv[3]), 0);
+          SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(combo));
+          return 0;
+        }
+      } else if (action == L"shown") {
+        return 0;
       } else if (action == L"rows") {
         std::string rows;
         HWND list = Child(window, WC_LISTVIEWW, nullptr);
