@@ -48,6 +48,9 @@ struct ElevatedRun {
   int show = kShowNormal;
   uint32_t mask = kMaskNoCloseProcess;
   std::optional<uint32_t> waitMs;  // none: wait as long as it runs
+  // The waiting thread keeps handling its window messages, so that a window
+  // that waits for long stays painted and is not taken for hung.
+  bool answerMessages = false;
 };
 
 class ProcessRunner {
@@ -72,8 +75,9 @@ class ProcessRunner {
   }
   // Whether the shell started the program with the elevation verb.
   bool RunElevated(const std::optional<ShellCommand>& command, int show = kShowNormal,
-                   uint32_t mask = kMaskNoCloseProcess, std::optional<uint32_t> waitMs = std::nullopt) {
-    return command && Elevated({*command, show, mask, waitMs});
+                   uint32_t mask = kMaskNoCloseProcess, std::optional<uint32_t> waitMs = std::nullopt,
+                   bool answerMessages = false) {
+    return command && Elevated({*command, show, mask, waitMs, answerMessages});
   }
   // Starts a program shown normally, without waiting for it (WinExec's way);
   // true when it started.

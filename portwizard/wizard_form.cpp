@@ -371,9 +371,10 @@ std::optional<InstallOutcome> TForm1::InstallNetworkPrinterHereOrElevated(const 
     outcome = InstallNetworkPrinter(Installing(), families_, request);
   } else if (const std::optional<std::string> parameters = NetworkInstallParameters(request, models_)) {
     // One elevation prompt: the wizard itself, elevated, does only the
-    // privileged steps and reports by its exit code.
+    // privileged steps and reports by its exit code. They may take half a
+    // minute, so the busy window keeps answering meanwhile.
     const ShellCommand self{services_.folders.program + "portwizard.exe", *parameters, services_.folders.program};
-    if (services_.runner.RunElevated(self, kShowNormal, kMaskNoCloseProcess, kElevatedRunLimitMs)) {
+    if (services_.runner.RunElevated(self, kShowNormal, kMaskNoCloseProcess, kElevatedRunLimitMs, true)) {
       outcome = OutcomeOfExitCode(services_.runner.LastElevatedExitCode());
     } else if (services_.runner.LastShellError() == kErrorCancelled) {
       EndBusy();

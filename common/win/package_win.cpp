@@ -14,7 +14,7 @@ bool WinDriverStore::UninstallOemPackage(std::string_view publishedName) {
 }
 
 void StdoutLines::Print(std::string_view text) {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE out = GetStdHandle(standardError_ ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
   DWORD mode = 0;
   DWORD written = 0;

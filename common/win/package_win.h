@@ -16,14 +16,16 @@ class WinDriverStore final : public DriverStore {
 // the ANSI code page, as a caller that parses it expects; a console window
 // gets UTF-16, so that a name outside the code page shows whole. Nothing when
 // there is no standard output (a program started without a console or a
-// redirection).
+// redirection). With standardError, the same on standard error.
 class StdoutLines final : public LineOutput {
  public:
-  explicit StdoutLines(const AnsiCodec& codec) : codec_(codec) {}
+  explicit StdoutLines(const AnsiCodec& codec, bool standardError = false)
+      : codec_(codec), standardError_(standardError) {}
   void Print(std::string_view text) override;
 
  private:
   const AnsiCodec& codec_;
+  bool standardError_;
 };
 
 }  // namespace pravik::win

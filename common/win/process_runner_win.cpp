@@ -55,6 +55,31 @@ bool OpenServiceHandles(std::string_view name, ScopedService& manager, ScopedSer
   return static_cast<bool>(service);
 }
 
+// Waits for `object`, at most limitMs when given, while the thread's windows
+// answer: their messages are dispatched as they come. A quit message ends
+// the wait and is posted again for the loop that owns it.
+void WaitAnsweringMessages(HANDLE object, std::optional<uint32_t> limitMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    DWORD timeout = INFINITE;
+    if (limitMs) {
+      const DWORD passed = GetTickCount() - start;
+      if (passed >= *limitMs) return;
+      timeout = *limitMs - passed;
+    }
+    if (MsgWaitForMultipleObjects(1, &object, FALSE, timeout, QS_ALLINPUT) != WAIT_OBJECT_0 + 1) return;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
 void CALLBACK EndLateProcess(void* process, BOOLEAN timedOut) {
   if (timedOut) TerminateProcess(process, kStillActive);
 }
@@ -194,7 +219,11 @@ bool WinProcessRunner::Elevated(const ElevatedRun& run) {
   }
   if ((run.mask & SEE_MASK_NOCLOSEPROCESS) && info.hProcess != nullptr) {
     ScopedHandle process(info.hProcess);
-    WaitForSingleObject(process.get(), run.waitMs ? *run.waitMs : INFINITE);
+    if (run.answerMessages) {
+      WaitAnsweringMessages(process.get(), run.waitMs);
+    } else {
+      WaitForSingleObject(process.get(), run.waitMs ? *run.waitMs : INFINITE);
+    }
     lastElevatedExitCode_ = ExitCode(process.get());
   }
   return true;

@@ -541,6 +541,7 @@ TEST_P(ElevatedStepsTest, RunElevatedAndTheirOutcomeIsShown) {
                                        "C:\\pkg\\"}));
   EXPECT_EQ(run.mask, kMaskNoCloseProcess);
   EXPECT_EQ(run.waitMs, 60000u);
+  EXPECT_TRUE(run.answerMessages) << "the busy window would stop answering for the whole run";
   // Nothing privileged in this process.
   EXPECT_TRUE(spooler.Ports().empty());
   const std::vector<std::string> commands = runner.Commands();

@@ -13,8 +13,8 @@
 #include "common/win/files_win.h"
 #include "common/win/package_win.h"
 #include "common/win/process_runner_win.h"
-#include "common/win/spooler_win.h"
 #include "common/win/scoped.h"
+#include "common/win/spooler_win.h"
 #include "common/win/unicode.h"
 #include "tests/support/win/scratch_folder.h"
 
@@ -289,6 +289,47 @@ TEST_F(StandInPackage, CertutilStartedThroughTheShellInTheProgramFolder) {
   command->file = folders.program + "missing.exe";
   EXPECT_FALSE(runner.RunElevated(command, kShowHidden, mask, 20000));
   EXPECT_FALSE(runner.RunElevated(std::nullopt));
+}
+
+// What the answering window saw: how often it was pinged, and whether the
+// program it waited for was still running then.
+struct PingSeen {
+  std::string marker;
+  int handled = 0;
+  bool whileRunning = false;
+} g_ping;
+constexpr UINT kPing = WM_APP + 1;
+
+LRESULT CALLBACK PingWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kPing) return DefWindowProcW(hwnd, message, wParam, lParam);
+  ++g_ping.handled;
+  g_ping.whileRunning = !Exists(g_ping.marker);
+  return 0;
+}
+
+// A window waiting for a long elevated run keeps answering: a message posted
+// to it before the run is handled while the program still runs.
+TEST(RunElevated, AWaitThatAnswersMessagesHandlesThemWhileTheProgramRuns) {
+  ScratchFolder scratch;
+  g_ping = PingSeen{scratch.path() + "finished"};
+  WNDCLASSW wc{};
+  wc.lpszClassName = L"RunnerAnswerTest";
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpfnWndProc = PingWindowProc;
+  RegisterClassW(&wc);
+  HWND window = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, kPing, 0, 0);
+
+  WinProcessRunner runner;
+  const ShellCommand child{win::ProgramFolder() + "runner_child.exe",
+                           "--sleep 1500 --touch " + Quoted(g_ping.marker) + " --exit 5", scratch.path()};
+  EXPECT_TRUE(runner.RunElevated(child, kShowHidden, kMaskNoCloseProcess | kMaskNoUi, 20000, true));
+  EXPECT_EQ(runner.LastElevatedExitCode(), 5);
+  EXPECT_TRUE(Exists(g_ping.marker));
+  EXPECT_EQ(g_ping.handled, 1);
+  EXPECT_TRUE(g_ping.whileRunning) << "the message waited for the program to end";
+  DestroyWindow(window);
 }
 
 TEST(RunThroughBatch, ThreeLinesInTheNativeSystemFolderAndTheFileRemoved) {

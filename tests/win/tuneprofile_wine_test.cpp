@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "tests/support/win/child_process.h"
 
@@ -80,18 +81,17 @@ class PrinterSim {
     const std::wstring exe = ProgramFolder() + L"printer_sim.exe";
     const std::wstring line =
         L"\"" + exe + L"\" --pipe " + pipe_ + L" --restart-delay 300 --log \"" + log_ + L"\" " + args;
-    if (!pravik::testing::StartChild(exe, line, process_)) return;
+    process_ = pravik::testing::StartChild(exe, line);
+    if (!process_) return;
     for (int i = 0; i < 1200 && !started_; ++i) {
       started_ = WaitNamedPipeW(Path().c_str(), 0);
       if (!started_) Sleep(25);
     }
   }
   ~PrinterSim() {
-    if (process_.hProcess) {
-      TerminateProcess(process_.hProcess, 0);
-      WaitForSingleObject(process_.hProcess, 5000);
-      CloseHandle(process_.hProcess);
-      CloseHandle(process_.hThread);
+    if (process_) {
+      TerminateProcess(process_.get(), 0);
+      WaitForSingleObject(process_.get(), 5000);
     }
     DeleteFileW(log_.c_str());
   }
@@ -111,7 +111,7 @@ class PrinterSim {
 
  private:
   std::wstring pipe_, log_;
-  PROCESS_INFORMATION process_{};
+  pravik::win::ScopedProcess process_;
   bool started_ = false;
 };
 
@@ -135,12 +135,12 @@ ToolRun Tuneprofile(const std::wstring& args) {
   si.hStdInput = nullptr;
   si.hStdOutput = out;
   si.hStdError = err;
-  PROCESS_INFORMATION pi{};
-  if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
-    if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
-    GetExitCodeProcess(pi.hProcess, &run.exitCode);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+  PROCESS_INFORMATION started{};
+  if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                     &started)) {
+    const pravik::win::ScopedProcess process(started);
+    if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 99);
+    GetExitCodeProcess(process.get(), &run.exitCode);
   }
   CloseHandle(out);
   CloseHandle(err);

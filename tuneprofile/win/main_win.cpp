@@ -14,6 +14,7 @@
 #include "common/usb/usb_exchange.h"
 #include "common/usb/win/usb_port_win.h"
 #include "common/win/files_win.h"
+#include "common/win/package_win.h"
 #include "common/win/process_runner_win.h"
 #include "common/win/spooler_win.h"
 #include "common/win/unicode.h"
@@ -34,16 +35,17 @@ class GivenPathPort final : public usb::UsbPrinterPort {
   }
 };
 
-void PrintTo(FILE* stream, const AnsiCodec& codec, std::string_view line) {
-  const std::string ansi = codec.ToAnsi(line);
-  std::fprintf(stream, "%s\n", ansi.c_str());
-  std::fflush(stream);
+// A line on standard output or error: UTF-16 on a console, so that a printer
+// named outside the code page shows whole; the code page's bytes for a file
+// or pipe, as a script reading it expects.
+void PrintTo(bool standardError, const AnsiCodec& codec, std::string_view line) {
+  win::StdoutLines(codec, standardError).Print(std::string(line) + "\n");
 }
 
 // The spooler's printers of the package that have their USB device attached.
 std::vector<std::string> ConnectedPrinters(const AnsiCodec& codec, usb::UsbPrinterPort& port) {
   win::WinFileSystem files;
-  win::WinSpooler spooler(codec);
+  win::WinSpooler spooler;
   std::vector<std::string> names;
   const std::optional<DriverCatalogue> catalogue = LoadDriverCatalogue(files, codec, win::ProgramFolder());
   if (!catalogue) return names;
@@ -82,8 +84,8 @@ std::string UtcNow() {
 }
 
 int Run(const CommandLine& line, const AnsiCodec& codec) {
-  const tuneprofile::Output output{[&](std::string_view s) { PrintTo(stdout, codec, s); },
-                                   [&](std::string_view s) { PrintTo(stderr, codec, s); }};
+  const tuneprofile::Output output{[&](std::string_view s) { PrintTo(false, codec, s); },
+                                   [&](std::string_view s) { PrintTo(true, codec, s); }};
   usb::win::UsbPrinterPortWin machinePort;
   GivenPathPort givenPort;
   usb::UsbPrinterPort& port = line.device.empty() ? static_cast<usb::UsbPrinterPort&>(machinePort) : givenPort;
@@ -141,8 +143,8 @@ int wmain(int argc, wchar_t** argv) {
   std::string error;
   const std::optional<CommandLine> line = tuneprofile::ParseCommandLine(args, error);
   if (!line) {
-    PrintTo(stderr, codec, "tuneprofile: " + error);
-    PrintTo(stderr, codec, tuneprofile::kUsageText);
+    PrintTo(true, codec, "tuneprofile: " + error);
+    PrintTo(true, codec, tuneprofile::kUsageText);
     return tuneprofile::kUsage;
   }
   return Run(*line, codec);
