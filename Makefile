@@ -6,16 +6,23 @@ BUILD := $(ROOT)/build
 JOBS ?= $(shell nproc)
 export JOBS
 
-.PHONY: all deps native win win32 win64 win-default test test-native test-win demo demo-wizard bench screenshots package fuzz clean
+.PHONY: all deps native native-bench win win32 win64 win-default test test-native test-win demo demo-wizard bench screenshots package fuzz clean
 
 all: native win win64
 
 deps:
 	@bash scripts/install-deps.sh
 
+# The portable core, its tests and tools, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer: any finding fails the test that met it.
 native: deps
-	@cmake -S . -B $(BUILD)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAVIK_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD)/native -j $(JOBS)
+
+# The native benchmarks and the preview tool they time, without sanitizers.
+native-bench: deps
+	@cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAVIK_SANITIZE=OFF >/dev/null
+	@cmake --build $(BUILD)/bench -j $(JOBS) --target native_bench preview-render
 
 configure-win = cmake -S . -B $(BUILD)/$(1) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/$(2)-w64-mingw32.cmake >/dev/null
@@ -54,7 +61,14 @@ test-native: native
 test-win: win win64
 	@bash scripts/test-win.sh
 
-test: test-native test-win
+# Each test that failed once and was run again (scripts/test-win.sh) is
+# listed in build/reruns.log, printed at the end whether the run passed or not.
+RERUNS := $(BUILD)/reruns.log
+test:
+	@mkdir -p $(BUILD) && rm -f $(RERUNS)
+	@status=0; $(MAKE) --no-print-directory test-native test-win || status=1; \
+	  if [ -s $(RERUNS) ]; then echo "== Tests run a second time ($(RERUNS)):"; cat $(RERUNS); \
+	  else echo "== No test was run a second time"; fi; exit $$status
 
 demo: win-default
 	@bash scripts/demo.sh
