@@ -15,6 +15,7 @@
 #include "common/win/unicode.h"
 #include "ui/forms.h"
 #include "ui/win/win_platform.h"
+#include "ui/win/window_peer.h"
 
 namespace pravik::ui {
 namespace {
@@ -529,6 +530,43 @@ TEST(UiWine, PictureFilesDecodeOrRaise) {
   EXPECT_EQ(image->Picture().At(1, 0) & 0xFFFFFF, 0xFF0000u);
   EXPECT_THROW(image->LoadFromFile(path), PictureError);
   EXPECT_EQ(image->Width(), 2);  // the previous picture stays
+}
+
+// A peer of a window class nobody registered.
+class UnknownClassPeer : public win::WindowPeer {
+ public:
+  explicit UnknownClassPeer(Control& control) : WindowPeer(control) { CreateChild(L"PravikNoSuchClass", 0, 0); }
+};
+
+TEST(UiWine, AWindowThatCannotBeMadeRaisesTheSystemsCode) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = new Form(&app);
+  auto* label = Add<Label>(form, "LabelOrphan", form);
+  const std::string tooLong(300, 'x');  // longer than any atom
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* names;
+  };
+  const Case cases[] = {
+      {"a child of an unknown class", [&] { UnknownClassPeer peer(*label); }, "class PravikNoSuchClass"},
+      {"a form class the system refuses", [&] { win::FormWindowClass(tooLong); }, "class xxxxxxxx"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.make();
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const win::WindowError& e) {
+      EXPECT_NE(e.Code(), 0u) << c.what;
+      const std::string text = e.what();
+      EXPECT_NE(text.find(c.names), std::string::npos) << c.what << ": " << text;
+      EXPECT_NE(text.find("(system error " + std::to_string(e.Code()) + ")"), std::string::npos) << text;
+    }
+  }
+  // The refused class is not taken for registered the next time.
+  EXPECT_THROW(win::FormWindowClass(tooLong), win::WindowError);
+  // The form and its label were made before and are still whole.
+  EXPECT_NE(Hwnd(label), nullptr);
 }
 
 }  // namespace
