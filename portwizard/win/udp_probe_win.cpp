@@ -2,8 +2,8 @@
 
 #include <winsock2.h>
 #include <windows.h>
-#include <ws2tcpip.h>
 #include <iphlpapi.h>
+#include <ws2tcpip.h>
 
 #include <memory>
 #include <stdexcept>
@@ -33,12 +33,12 @@ UdpProbeWin::~UdpProbeWin() {
   handled_.notify_all();
   if (listener_.joinable()) listener_.join();
   socket_.reset();
-  if (started_) WSACleanup();
+  winsock_.reset();
 }
 
 std::optional<std::vector<uint32_t>> UdpProbeWin::HostAddresses() {
-  WSADATA data;
-  if (WSAStartup(MAKEWORD(2, 0), &data) != 0) return std::nullopt;
+  const pravik::win::WinsockSession winsock(MAKEWORD(2, 0));
+  if (!winsock) return std::nullopt;
   std::optional<std::vector<uint32_t>> addresses;
   char name[1024] = {};
   if (gethostname(name, sizeof name - 1) == 0) {
@@ -51,7 +51,6 @@ std::optional<std::vector<uint32_t>> UdpProbeWin::HostAddresses() {
       }
     }
   }
-  WSACleanup();
   return addresses;
 }
 
@@ -63,8 +62,8 @@ std::optional<std::vector<AdapterNetwork>> UdpProbeWin::AdapterNetworks() {
   // The list may grow between the two calls; a few tries are enough.
   for (int attempt = 0; attempt < 3 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
     buffer.resize(size);
-    result = GetAdaptersAddresses(AF_INET, kFlags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()),
-                                  &size);
+    result =
+        GetAdaptersAddresses(AF_INET, kFlags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
   }
   if (result == ERROR_NO_DATA) return std::vector<AdapterNetwork>{};
   if (result != NO_ERROR) return std::nullopt;
@@ -83,10 +82,12 @@ std::optional<std::vector<AdapterNetwork>> UdpProbeWin::AdapterNetworks() {
 
 void UdpProbeWin::SendProbe(const std::string& destination) {
   if (!socket_) {
-    if (!started_) {
-      WSADATA data;
-      if (WSAStartup(MAKEWORD(2, 0), &data) != 0) throw std::runtime_error("Windows sockets cannot be started");
-      started_ = true;
+    if (!winsock_) {
+      winsock_.emplace(MAKEWORD(2, 0));
+      if (!*winsock_) {
+        winsock_.reset();
+        throw std::runtime_error("Windows sockets cannot be started");
+      }
     }
     socket_.emplace(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
     if (!*socket_) {

@@ -50,8 +50,8 @@ TEST(ScanAgainstRuntime, Atol32MatchesTheUniversalRuntimesAtol) {
   ASSERT_NE(ucrt, nullptr);
   auto atolRt = reinterpret_cast<AtolFn>(reinterpret_cast<void*>(GetProcAddress(ucrt, "atol")));
   ASSERT_NE(atolRt, nullptr);
-  const char* inputs[] = {"214748365",  "2147483647",  "2147483648",    "-2147483648", "-2147483649",
-                          "4294967296", "99999999999", "-99999999999",  " \t+12x",     "",
+  const char* inputs[] = {"214748365",  "2147483647",  "2147483648",     "-2147483648", "-2147483649",
+                          "4294967296", "99999999999", "-99999999999",   " \t+12x",     "",
                           "-",          "x5",          "00000000000042", "- 5",         "\v-3"};
   for (const char* in : inputs) EXPECT_EQ(Atol32(in), atolRt(in)) << "atol of '" << in << "'";
 }
@@ -103,7 +103,7 @@ TEST(AnsiUnderWine, CutKeepsWholeDoubleByteCharacters) {
   if (GetACP() != 936) GTEST_SKIP() << "runs in the zh_CN instance of this test";
   win::SystemAnsiCodec codec;
   std::string ansi;
-  for (int i = 0; i < 130; ++i) ansi += "\xB4\xF2";  // 打
+  for (int i = 0; i < 130; ++i) ansi += "\xB4\xF2";      // 打
   EXPECT_EQ(codec.Cut(ansi, 255), ansi.substr(0, 254));  // 127 characters and a lead byte
   EXPECT_EQ(codec.Cut("x" + ansi, 255), "x" + ansi.substr(0, 254));
   EXPECT_EQ(codec.Cut("a\xB4\x41", 2), "a");  // the trail byte looks like 'A'
@@ -131,6 +131,26 @@ TEST(WindowHandle, ThirtyTwoBitsBackToTheSameWindow) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(tunedeck::win::ToHwnd(HandleToULong(window)), window);
   DestroyWindow(window);
+}
+
+// A Winsock session pairs its start with one clean-up; a start the system
+// refuses takes nothing away from a session already running.
+TEST(HandleOwners, WinsockSessionsPairStartAndCleanUp) {
+  {
+    const win::WinsockSession outer;
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer.Error(), 0);
+    {
+      const win::WinsockSession refused(MAKEWORD(0, 0));
+      EXPECT_FALSE(refused);
+      EXPECT_EQ(refused.Error(), WSAVERNOTSUPPORTED);
+    }
+    win::ScopedSocket stillWorks(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+    EXPECT_TRUE(stillWorks);
+  }
+  // The last session has ended: sockets cannot be made any more.
+  EXPECT_EQ(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP), INVALID_SOCKET);
+  EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
 }
 
 // Every owner closes its handle once, when it goes: afterwards the handle is
@@ -161,17 +181,18 @@ TEST(HandleOwners, CloseWhatTheyHoldWhenTheyGo) {
                              nullptr, nullptr),
             ERROR_SUCCESS);
 
-  WSADATA wsa;
-  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
-  SOCKET socketHandle = INVALID_SOCKET;
   {
-    win::ScopedSocket owner(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
-    ASSERT_TRUE(owner);
-    socketHandle = owner.get();
+    const win::WinsockSession winsock;
+    ASSERT_TRUE(winsock);
+    SOCKET socketHandle = INVALID_SOCKET;
+    {
+      win::ScopedSocket owner(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+      ASSERT_TRUE(owner);
+      socketHandle = owner.get();
+    }
+    EXPECT_EQ(closesocket(socketHandle), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
   }
-  EXPECT_EQ(closesocket(socketHandle), SOCKET_ERROR);
-  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
-  WSACleanup();
   // An owner of nothing releases nothing.
   win::ScopedSocket none;
   EXPECT_FALSE(none);
