@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -542,29 +543,43 @@ TEST(UiWine, AWindowThatCannotBeMadeRaisesTheSystemsCode) {
   Application app(std::make_unique<win::Win32Platform>());
   auto* form = new Form(&app);
   auto* label = Add<Label>(form, "LabelOrphan", form);
-  const std::string tooLong(300, 'x');  // longer than any atom
+  form->HandleNeeded();
+  WNDCLASSEXW malformed{};  // no size: the system refuses the class
+  malformed.lpfnWndProc = DefWindowProcW;
+  malformed.lpszClassName = L"PravikMalformed";
   struct Case {
     const char* what;
     std::function<void()> make;
     const char* names;
+    std::vector<DWORD> codes;  // what Windows says, then what Wine says where it differs
   };
   const Case cases[] = {
-      {"a child of an unknown class", [&] { UnknownClassPeer peer(*label); }, "class PravikNoSuchClass"},
-      {"a form class the system refuses", [&] { win::FormWindowClass(tooLong); }, "class xxxxxxxx"},
+      {"a child of an unknown class",
+       [&] { UnknownClassPeer peer(*label); },
+       "class PravikNoSuchClass",
+       {ERROR_CANNOT_FIND_WND_CLASS, ERROR_CLASS_DOES_NOT_EXIST}},
+      {"a class the system refuses",
+       [&] { win::RegisterWindowClass(malformed); },
+       "class PravikMalformed",
+       {ERROR_INVALID_PARAMETER}},
   };
   for (const Case& c : cases) {
     try {
       c.make();
       ADD_FAILURE() << c.what << ": no error";
     } catch (const win::WindowError& e) {
-      EXPECT_NE(e.Code(), 0u) << c.what;
+      EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), e.Code()), c.codes.end()) << c.what << ": " << e.Code();
       const std::string text = e.what();
       EXPECT_NE(text.find(c.names), std::string::npos) << c.what << ": " << text;
       EXPECT_NE(text.find("(system error " + std::to_string(e.Code()) + ")"), std::string::npos) << text;
     }
   }
-  // The refused class is not taken for registered the next time.
-  EXPECT_THROW(win::FormWindowClass(tooLong), win::WindowError);
+  // A class registered once already is no error: every form registers its own.
+  WNDCLASSEXW twice = malformed;
+  twice.cbSize = sizeof twice;
+  twice.lpszClassName = L"PravikTwice";
+  EXPECT_NO_THROW(win::RegisterWindowClass(twice));
+  EXPECT_NO_THROW(win::RegisterWindowClass(twice));
   // The form and its label were made before and are still whole.
   EXPECT_NE(Hwnd(label), nullptr);
 }
