@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/scoped.h"
 #include "sim/printer/core/probe_answers.h"
 
 int main(int argc, char** argv) {

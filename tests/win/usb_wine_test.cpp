@@ -25,6 +25,7 @@ namespace pravik::usb {
 namespace {
 
 constexpr const char* kPrinter = "Pravik LX20 Label";
+using pravik::testing::PipeUsbPort;
 
 std::wstring ProgramFolder() {
   wchar_t path[MAX_PATH];
