@@ -79,8 +79,9 @@ demo: win-default
 demo-wizard: win-default
 	@bash demo/portwizard_screenshots.sh
 
-# The panel (both languages), its printer dialog's pages and the form
-# gallery under Xvfb, into build/demo and build/screenshots.
+# Every window of the suite under Xvfb, in both languages, and the remover's
+# console, into build/demo and build/screenshots; then the README's pictures
+# in docs/. Each fails when a program it shows ends badly.
 screenshots: win-default
 	@DEMO_LOCALE=zh_CN.UTF-8 bash scripts/demo.sh
 	@DEMO_LOCALE=en_US.UTF-8 bash scripts/demo.sh
@@ -90,8 +91,10 @@ screenshots: win-default
 	@bash demo/portwizard_screenshots.sh
 	@bash demo/packsetup_screenshots.sh
 	@bash demo/pickerbox_screenshots.sh
+	@bash demo/packpurge_screenshots.sh
+	@bash scripts/docs-pictures.sh
 
-bench: native win-default
+bench: native-bench win-default
 	@bash scripts/bench.sh
 
 # libFuzzer targets (clang, ASan and UBSan) in their own tree, each run for

@@ -3,7 +3,8 @@
 # namespace: the network printer stand-in answers the probe as two printers,
 # the device tool's stand-in lists one USB printer. Screenshots of both modes
 # (network only, and full with -language:) in both languages, in
-# build/screenshots.
+# build/screenshots. Fails when the wizard, closed from its window, does not
+# end with exit code 0.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${PRAVIK_IN_NETNS:-}" != 1 ]; then
@@ -18,9 +19,9 @@ printf 'device USBPRINT\\PRAVIKLX20\\7&2A3B&0&USB001|Pravik LX20|Driver is runni
 cp "$bin/call_recorder.exe" "$package/packsetup.exe"
 answered=$work/answered
 
-shoot() {  # shoot LOCALE NAME ARGS...
-  local locale=$1 name=$2
-  shift 2
+shoot() {  # shoot LOCALE NAME TITLE ARGS...
+  local locale=$1 name=$2 title=$3
+  shift 3
   rm -f "$answered"
   # A run without -language: reads the stored language; start from none.
   "$root/scripts/wine-run" reg delete 'HKLM\SOFTWARE\Selmar\Printer' /v drv_language /f >/dev/null 2>&1
@@ -36,13 +37,14 @@ shoot() {  # shoot LOCALE NAME ARGS...
   else
     status=1
   fi
-  # The namespace's own session ends, and the wizard and the printers with it.
+  # Closed as its close box closes it, the wizard must end by itself, with 0.
+  "$root/scripts/wine-run" "$bin/window_driver.exe" "$title" close || status=1
+  pravik_shown_ends $wizard "portwizard $*"
+  # The namespace's own session ends, and the printer stand-in with it.
   wineserver -k 2>/dev/null
-  wait $wizard 2>/dev/null
 }
-status=0
-shoot zh_CN.UTF-8 zh_CN-network
-shoot zh_CN.UTF-8 zh_CN-full -language:chinese
-shoot en_US.UTF-8 en_US-network
-shoot en_US.UTF-8 en_US-full -language:english
+shoot zh_CN.UTF-8 zh_CN-network 安装打印机
+shoot zh_CN.UTF-8 zh_CN-full 安装打印机 -language:chinese
+shoot en_US.UTF-8 en_US-network InstallPrinter
+shoot en_US.UTF-8 en_US-full InstallPrinter -language:english
 exit $status

@@ -6,6 +6,8 @@
 //   window_driver TITLE click CAPTION      presses the button with that caption
 //   window_driver TITLE type TEXT          puts TEXT into the window's first
 //                                          edit box, as typing it would
+//   window_driver TITLE close              asks the window to close, as its
+//                                          close box would
 // Exit code 0 on success, 1 when the window, the list or the button is not
 // there in time, 2 on bad arguments.
 #include <windows.h>
@@ -78,13 +80,17 @@ bool ReadRows(HWND list, int minimum, std::string& out) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 4) return 2;
+  if (argc < 3) return 2;
   const std::wstring title = argv[1], action = argv[2];
+  if (action != L"close" && argc < 4) return 2;
   const int seconds = action == L"rows" && argc > 4 ? _wtoi(argv[4]) : 30;
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
   do {
     if (HWND window = FindWindowW(nullptr, title.c_str())) {
-      if (action == L"click") {
+      if (action == L"close") {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+      } else if (action == L"click") {
         if (HWND button = Child(window, L"Button", argv[3])) {
           PostMessageW(button, BM_CLICK, 0, 0);
           return 0;
