@@ -39,9 +39,16 @@ for arch in "${arches[@]}"; do
   if ! (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -j "$jobs"); then
     # Only a test that starts other processes or uses the network (labelled
     # may_rerun) gets a second run, alone; any other failure fails the tier.
-    # ctest -N -L prints "Test #N: name" for each labelled test.
+    # The labels come from ctest's own description of the tests (ctest -L
+    # would add the fixtures the labelled tests need).
     mapfile -t failed < <(cut -d: -f2- "$tree/Testing/Temporary/LastTestsFailed.log" | grep -v '^$')
-    mapfile -t rerunnable < <(cd "$tree" && ctest -N -L '^may_rerun$' | sed -n 's/^ *Test *#[0-9]*: //p')
+    mapfile -t rerunnable < <(cd "$tree" && ctest --show-only=json-v1 | python3 -c '
+import json, sys
+for test in json.load(sys.stdin)["tests"]:
+    for p in test.get("properties", []):
+        if p["name"] == "LABELS" and "may_rerun" in p["value"]:
+            print(test["name"])
+')
     if [ ${#failed[@]} -eq 0 ]; then
       echo "== ctest failed ($arch) without naming a failed test"
       status=1
