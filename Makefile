@@ -6,16 +6,23 @@ BUILD := $(ROOT)/build
 JOBS ?= $(shell nproc)
 export JOBS
 
-.PHONY: all deps native win win32 win64 win-default test test-native test-win demo demo-wizard bench screenshots package fuzz clean
+.PHONY: all deps native native-bench win win32 win64 win-default test test-native test-win demo demo-wizard bench screenshots package fuzz clean
 
 all: native win win64
 
 deps:
 	@bash scripts/install-deps.sh
 
+# The portable core, its tests and tools, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer: any finding fails the test that met it.
 native: deps
-	@cmake -S . -B $(BUILD)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD)/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAVIK_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD)/native -j $(JOBS)
+
+# The native benchmarks and the preview tool they time, without sanitizers.
+native-bench: deps
+	@cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAVIK_SANITIZE=OFF >/dev/null
+	@cmake --build $(BUILD)/bench -j $(JOBS) --target native_bench preview-render
 
 configure-win = cmake -S . -B $(BUILD)/$(1) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/$(2)-w64-mingw32.cmake >/dev/null
@@ -54,7 +61,14 @@ test-native: native
 test-win: win win64
 	@bash scripts/test-win.sh
 
-test: test-native test-win
+# Each test that failed once and was run again (scripts/test-win.sh) is
+# listed in build/reruns.log, printed at the end whether the run passed or not.
+RERUNS := $(BUILD)/reruns.log
+test:
+	@mkdir -p $(BUILD) && rm -f $(RERUNS)
+	@status=0; $(MAKE) --no-print-directory test-native test-win || status=1; \
+	  if [ -s $(RERUNS) ]; then echo "== Tests run a second time ($(RERUNS)):"; cat $(RERUNS); \
+	  else echo "== No test was run a second time"; fi; exit $$status
 
 demo: win-default
 	@bash scripts/demo.sh
@@ -65,8 +79,9 @@ demo: win-default
 demo-wizard: win-default
 	@bash demo/portwizard_screenshots.sh
 
-# The panel (both languages), its printer dialog's pages and the form
-# gallery under Xvfb, into build/demo and build/screenshots.
+# Every window of the suite under Xvfb, in both languages, and the remover's
+# console, into build/demo and build/screenshots; then the README's pictures
+# in docs/. Each fails when a program it shows ends badly.
 screenshots: win-default
 	@DEMO_LOCALE=zh_CN.UTF-8 bash scripts/demo.sh
 	@DEMO_LOCALE=en_US.UTF-8 bash scripts/demo.sh
@@ -76,8 +91,10 @@ screenshots: win-default
 	@bash demo/portwizard_screenshots.sh
 	@bash demo/packsetup_screenshots.sh
 	@bash demo/pickerbox_screenshots.sh
+	@bash demo/packpurge_screenshots.sh
+	@bash scripts/docs-pictures.sh
 
-bench: native win-default
+bench: native-bench win-default
 	@bash scripts/bench.sh
 
 # libFuzzer targets (clang, ASan and UBSan) in their own tree, each run for

@@ -82,10 +82,11 @@ void Run(ui::win::ProgramStart& start) {
 
     auto* act = ui::Add<ui::Timer>(mainForm, "TimerDemo");
     act->SetInterval(1000);
-    act->OnTimer = [&](ui::Component&) {
+    // Runs after this callback has returned: by value, or what outlives it.
+    act->OnTimer = [act, mainForm, &options, &app](ui::Component&) {
       act->SetEnabled(false);
       // Armed first: the dialog opens modally.
-      ui::win::SignalReadyAfter(mainForm, 500, options.readyFile, [&] { app.Terminate(); });
+      ui::win::SignalReadyAfter(mainForm, 500, options.readyFile, [&app] { app.Terminate(); });
       if (options.open == "list") {
         SendMessageW(reinterpret_cast<HWND>(mainForm->ComboBoxPaperNames->GetPeer()->Handle()), CB_SHOWDROPDOWN, TRUE,
                      0);
@@ -98,7 +99,7 @@ void Run(ui::win::ProgramStart& start) {
     if (options.exitAfterMs != 0) {
       auto* exit = ui::Add<ui::Timer>(mainForm, "TimerExit");
       exit->SetInterval(options.exitAfterMs);
-      exit->OnTimer = [&](ui::Component&) { app.Terminate(); };
+      exit->OnTimer = [&app](ui::Component&) { app.Terminate(); };
     }
   });
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the paper list and the paper dialog under Xvfb, in Chinese
 # and in English: build/screenshots/edit_paper-<locale>-<list|new|edit>.png.
+# Fails when a run of the demo does not end by itself with exit code 0.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/screenshot-env.sh"
@@ -20,7 +21,8 @@ for locale in zh_CN en_US; do
     else
       convert "$shot" -gravity center -crop 520x400+0+0 +repage "$shot"
     fi
-    wait "$pid" || true
+    pravik_shown_ends "$pid" "edit_paper_demo -open:$open ($locale)"
     echo "$shot"
   done
 done
+exit $status

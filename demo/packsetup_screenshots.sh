@@ -29,7 +29,8 @@ shoot() {  # shoot NAME ARGS...
   for _ in $(seq 600); do grep -q '^dpinst' "$package/tools.log" 2>/dev/null && break; sleep 0.1; done
   sleep 1
   import -window root -crop "$crop" "$out/packsetup-$name.png" && echo "screenshot: $out/packsetup-$name.png"
-  wait $setup
+  pravik_shown_ends $setup "packsetup $*"
 }
 shoot zh_CN
 shoot en_US -language:English
+exit $status

@@ -2,7 +2,8 @@
 # The printer chooser from the sample package, showing a handful of printers:
 # they are written into the prefix's registry, where Wine's spooler lists
 # them, and removed again at the end. Screenshots in Chinese and English,
-# build/screenshots/pickerbox-<locale>.png.
+# build/screenshots/pickerbox-<locale>.png. Fails when the chooser, closed
+# from its window, does not end with exit code 0.
 #   pickerbox_screenshots.sh [--keep]   --keep: leave the English chooser
 #                                        open on $DISPLAY until it is closed
 # It runs inside a private network namespace: the chooser's "add network
@@ -67,6 +68,7 @@ shoot() {  # shoot LOCALE TITLE
     echo "pickerbox: no window titled $title" >&2
     wineserver -k 2>/dev/null
     wait $chooser
+    status=1
     return 1
   fi
   # The list's first refresh is done before the window shows; one more
@@ -75,10 +77,12 @@ shoot() {  # shoot LOCALE TITLE
   import -window "$window" "$shot" && echo "screenshot: $shot"
   if [ "$keep" = 1 ] && [ "$locale" = en_US.UTF-8 ]; then
     wait $chooser
-  else
-    wineserver -k 2>/dev/null
-    wait $chooser
+    return
   fi
+  # Closed as its close box closes it, the chooser must end by itself, with 0.
+  "$root/scripts/wine-run" "$bin/window_driver.exe" "$title" close || status=1
+  pravik_shown_ends $chooser "pickerbox ($locale)"
+  wineserver -k 2>/dev/null
 }
 # The language comes from the system and the stored setting; store none.
 reg delete 'HKLM\SOFTWARE\Selmar\Printer' /v drv_language /f
@@ -91,3 +95,4 @@ reg add 'HKCU\Software\Wine\Fonts' /v Codepages /d 1252,437 /f
 reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma /t REG_MULTI_SZ \
   /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f
 shoot en_US.UTF-8 PrintConfig
+exit $status

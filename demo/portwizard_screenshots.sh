@@ -4,7 +4,8 @@
 # the device tool's stand-in lists one USB printer. Screenshots of both modes
 # (network only, and full with -language:) in both languages, and of a
 # network install's error box and the wait for a new USB printer, in
-# build/screenshots.
+# build/screenshots. Fails when the wizard, closed from its window, does not
+# end with exit code 0.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${PRAVIK_IN_NETNS:-}" != 1 ]; then
@@ -46,12 +47,12 @@ act() {  # act LOCALE ACTION TITLE INSTALL
   esac
 }
 
-shoot() {  # shoot LOCALE NAME [ACTION TITLE INSTALL] -- ARGS...
-  local locale=$1 name=$2 action=none title= install=
-  shift 2
+shoot() {  # shoot LOCALE NAME TITLE [ACTION INSTALL] -- ARGS...
+  local locale=$1 name=$2 title=$3 action=none install=
+  shift 3
   if [ "$1" != -- ]; then
-    action=$1 title=$2 install=$3
-    shift 3
+    action=$1 install=$2
+    shift 2
   fi
   shift
   rm -f "$answered"
@@ -70,17 +71,22 @@ shoot() {  # shoot LOCALE NAME [ACTION TITLE INSTALL] -- ARGS...
   else
     status=1
   fi
-  # The namespace's own session ends, and the wizard and the printers with it.
+  if [ "$action" = none ]; then
+    # Closed as its close box closes it, the wizard must end by itself, with 0.
+    "$root/scripts/wine-run" "$bin/window_driver.exe" "$title" close || status=1
+    pravik_shown_ends $wizard "portwizard $*"
+  fi
+  # The namespace's own session ends, and the printer stand-in with it (and
+  # a wizard held by its error box or its wait).
   wineserver -k 2>/dev/null
-  wait $wizard 2>/dev/null
+  [ "$action" = none ] || wait $wizard 2>/dev/null
 }
-status=0
-shoot zh_CN.UTF-8 zh_CN-network --
-shoot zh_CN.UTF-8 zh_CN-full -- -language:chinese
-shoot en_US.UTF-8 en_US-network --
-shoot en_US.UTF-8 en_US-full -- -language:english
-shoot zh_CN.UTF-8 zh_CN-network-error error 安装打印机 安装 --
-shoot en_US.UTF-8 en_US-network-error error InstallPrinter Install --
-shoot zh_CN.UTF-8 zh_CN-usb-waiting waiting 安装打印机 安装 -- -language:chinese
-shoot en_US.UTF-8 en_US-usb-waiting waiting InstallPrinter Install -- -language:english
+shoot zh_CN.UTF-8 zh_CN-network 安装打印机 --
+shoot zh_CN.UTF-8 zh_CN-full 安装打印机 -- -language:chinese
+shoot en_US.UTF-8 en_US-network InstallPrinter --
+shoot en_US.UTF-8 en_US-full InstallPrinter -- -language:english
+shoot zh_CN.UTF-8 zh_CN-network-error 安装打印机 error 安装 --
+shoot en_US.UTF-8 en_US-network-error InstallPrinter error Install --
+shoot zh_CN.UTF-8 zh_CN-usb-waiting 安装打印机 waiting 安装 -- -language:chinese
+shoot en_US.UTF-8 en_US-usb-waiting InstallPrinter waiting Install -- -language:english
 exit $status

@@ -23,6 +23,7 @@
 #include "common/win/program_win.h"
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
+#include "tests/support/win/pipe_usb_port.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
 #include "ui/win/program_start.h"
@@ -31,22 +32,6 @@
 namespace {
 
 using namespace pravik;
-
-// The channel's real overlapped I/O, with the pipe standing for the device.
-class PipeUsbPort final : public usb::UsbPrinterPort {
- public:
-  PipeUsbPort(std::string printerName, std::string path)
-      : printerName_(std::move(printerName)), path_(std::move(path)) {}
-  std::string FindUsbDevicePath(std::string_view printerName) override {
-    return printerName == printerName_ ? path_ : std::string();
-  }
-  std::unique_ptr<usb::OverlappedFile> Open(const std::string& path, usb::IoDirection direction) override {
-    return usb::win::OpenOverlappedFile(path, direction);
-  }
-
- private:
-  std::string printerName_, path_;
-};
 
 class PrinterSim {
  public:
@@ -143,7 +128,7 @@ void Run(ui::win::ProgramStart& start) {
   tunedeck::StartupParams params;
   params.UseEnglish = start.english;
   CaptionEngine& captions = start.Captions(tunedeck::CaptionTable(), MissLines::FormNarrowComponentsWide);
-  PipeUsbPort port(params.PrinterName, win::Narrow(sim.Path()));
+  testing::PipeUsbPort port(params.PrinterName, win::Narrow(sim.Path()));
   start.RunForms([&](ui::Application& app) {
     auto* form = app.CreateForm<tunedeck::TfrmPrinterConfig>(params, port, start.codec, captions);
     form->SetPosition(ui::FormPosition::ScreenCenter);

@@ -3,7 +3,8 @@
 # in Chinese and in English, against printer_sim.exe:
 # build/screenshots/printer_config-<locale>-<page>.png, and the message that
 # refuses a save of a text the printer cannot take. Extra arguments go to the
-# simulator (e.g. --model basic).
+# simulator (e.g. --model basic). Fails when a run of the demo does not end
+# by itself with exit code 0.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/screenshot-env.sh"
@@ -19,7 +20,7 @@ shot() {
   import -window root "$file"
   # Only the dialog: the screen around it is black.
   convert "$file" -trim +repage "$file"
-  wait "$pid" || true
+  pravik_shown_ends "$pid" "printer_config_demo $*"
   echo "$file"
 }
 pages=(print bluetooth lan wifi firmware)
@@ -53,3 +54,4 @@ for locale in zh_CN en_US; do
   shot "$out/printer_config-$locale-profile-changes.png" "$locale" -page:4 -click:ButtonLoadProfile \
     "-profile:Z:${profile//\//\\}" -- "$@"
 done
+exit $status

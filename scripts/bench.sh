@@ -3,7 +3,7 @@
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 status=0
-for b in "$root"/build/native/bin/*_bench; do
+for b in "$root"/build/bench/bin/*_bench; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   "$b" || status=1

@@ -4,6 +4,8 @@
 # a private Xvfb and leaves a screenshot in build/demo/.
 #   DEMO_LOCALE=zh_CN.UTF-8 (default) or en_US.UTF-8;  DEMO_SECONDS: how long an
 #   Xvfb run lasts; the screenshot is taken once the panel has settled.
+#   PRAVIK_SHOTS_OUT: the folder for the screenshot (build/demo).
+# An Xvfb run fails when the panel ends before its time (a crash among them).
 # On a display the panel is embedded into the simulator's host window, as the
 # driver does it. Wine cannot draw a child window whose parent belongs to
 # another process, so an embedded panel stays blank under Wine: the Xvfb run
@@ -14,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/xvfb.sh"
 . "$root/scripts/wine-env.sh"
 bin=$(pravik_win_bin "$PRAVIK_WINE_ARCH")
-out=$root/build/demo
+out=${PRAVIK_SHOTS_OUT:-$root/build/demo}
 mkdir -p "$out"
 export PRAVIK_WINE_X11=1 PRAVIK_LOCALE=${DEMO_LOCALE:-zh_CN.UTF-8}
 winbin="Z:${bin//\//\\}"
@@ -48,6 +50,14 @@ else
   echo "demo: the panel did not settle within ${seconds} s; no screenshot" >&2
   status=1
 fi
-wait $sim
+# The simulator's code is the panel's; 4 says the panel was still running
+# when the time was up and was ended, as the plug-in ends it. Anything else
+# (a crash's code among them) is a failure.
+rc=0
+wait $sim || rc=$?
+if [ $rc -ne 4 ]; then
+  echo "demo: the panel ended on its own with exit code $rc before the time was up" >&2
+  status=1
+fi
 echo "demo: requests the panel sent: $(wc -l <"$out/requests.log" 2>/dev/null || echo 0) (see $out/requests.log)"
 exit $status

@@ -1,7 +1,9 @@
 # Sourced by the screenshot scripts, after they set $root: the Windows build
-# to show ($bin), a private Xvfb, the folder the shots go to ($out), and the
-# ready file a demo writes once it is up ($ready on this side, $ready_arg as
-# the demo's argument). The Xvfb and the work folder go when the script ends.
+# to show ($bin), a private Xvfb, the folder the shots go to ($out,
+# PRAVIK_SHOTS_OUT or build/screenshots), and the ready file a demo writes
+# once it is up ($ready on this side, $ready_arg as the demo's argument). The
+# Xvfb and the work folder go when the script ends. $status turns 1 when a
+# program shown ends badly (pravik_shown_ends); the script exits with it.
 bin=$(. "$root/scripts/wine-env.sh" && pravik_win_bin "$PRAVIK_WINE_ARCH")
 . "$root/scripts/xvfb.sh"
 pravik_xvfb_start
@@ -9,5 +11,17 @@ work=$(mktemp -d)
 trap 'pravik_xvfb_stop; rm -rf "$work"' EXIT
 ready=$work/ready
 ready_arg="-ready-file:Z:${ready//\//\\}"
-out="$root/build/screenshots"
+out="${PRAVIK_SHOTS_OUT:-$root/build/screenshots}"
 mkdir -p "$out"
+status=0
+
+# pravik_shown_ends PID WHAT: waits for a program started for a shot; a crash
+# or any other exit code than 0 fails the script, saying so.
+pravik_shown_ends() {
+  local rc=0
+  wait "$1" || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "$2 ended with exit code $rc" >&2
+    status=1
+  fi
+}

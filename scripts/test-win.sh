@@ -3,6 +3,7 @@
 # machine executes under Wine. Says which it runs and why; fails when none.
 #   PRAVIK_WIN64_ONLY=1  runs the 64-bit build alone, as on a machine that
 #                        cannot execute 32-bit code
+#   PRAVIK_RERUNS        the file each rerun is listed in (build/reruns.log)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/wine-env.sh"
@@ -26,17 +27,46 @@ if [ ${#arches[@]} -eq 0 ]; then
 fi
 echo "Windows tier: ${arches[*]} ($why)"
 
+# Every rerun of every tier goes to one file, which make test prints at its end.
+reruns=${PRAVIK_RERUNS:-$root/build/reruns.log}
+mkdir -p "$(dirname "$reruns")"
+
 status=0
 for arch in "${arches[@]}"; do
   tree=$(dirname "$(pravik_win_bin "$arch")")
   echo "== Windows tests, $arch ($tree)"
-  rm -f "$tree/wine-hangs.log"
-  # A test that hangs under Wine is ended at its time limit and run once more.
-  if ! (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -j "$jobs" --repeat after-timeout:2); then
-    # Wine under load now and then fails a run that passes on its own; such a
-    # test runs once more, alone, and is named here either way.
-    echo "== Failed once ($arch), run again alone: $(grep -v '^$' "$tree/Testing/Temporary/LastTestsFailed.log" | tr '\n' ' ')"
-    (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure --rerun-failed) || status=1
+  rm -f "$tree/wine-hangs.log" "$tree/Testing/Temporary/LastTestsFailed.log"
+  if ! (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -j "$jobs"); then
+    # Only a test that starts other processes or uses the network (labelled
+    # may_rerun) gets a second run, alone; any other failure fails the tier.
+    # The labels come from ctest's own description of the tests (ctest -L
+    # would add the fixtures the labelled tests need).
+    mapfile -t failed < <(cut -d: -f2- "$tree/Testing/Temporary/LastTestsFailed.log" | grep -v '^$')
+    mapfile -t rerunnable < <(cd "$tree" && ctest --show-only=json-v1 | python3 -c '
+import json, sys
+for test in json.load(sys.stdin)["tests"]:
+    for p in test.get("properties", []):
+        if p["name"] == "LABELS" and "may_rerun" in p["value"]:
+            print(test["name"])
+')
+    if [ ${#failed[@]} -eq 0 ]; then
+      echo "== ctest failed ($arch) without naming a failed test"
+      status=1
+    fi
+    for test in "${failed[@]}"; do
+      if ! printf '%s\n' "${rerunnable[@]}" | grep -qxF -- "$test"; then
+        echo "== Failed ($arch), not run again: $test"
+        status=1
+        continue
+      fi
+      echo "== Failed once ($arch), run again alone: $test"
+      if (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -R "^${test}\$"); then
+        echo "$arch $test: failed once, passed when run again" >>"$reruns"
+      else
+        echo "$arch $test: failed once, failed again" >>"$reruns"
+        status=1
+      fi
+    done
   fi
   if [ -s "$tree/wine-hangs.log" ]; then
     echo "== Wine runs that lasted long ($arch):"

@@ -77,6 +77,26 @@ struct SocketTraits {
   static void Release(SOCKET s) { closesocket(s); }
 };
 
+// Windows sockets for the owner's lifetime: each successful WSAStartup is
+// paired with one WSACleanup, and a failed one with none.
+class WinsockSession {
+ public:
+  explicit WinsockSession(WORD version = MAKEWORD(2, 2)) : error_(WSAStartup(version, &data_)) {}
+  ~WinsockSession() {
+    if (error_ == 0) WSACleanup();
+  }
+  WinsockSession(const WinsockSession&) = delete;
+  WinsockSession& operator=(const WinsockSession&) = delete;
+
+  explicit operator bool() const { return error_ == 0; }
+  // What WSAStartup returned: 0, or the reason it failed.
+  int Error() const { return error_; }
+
+ private:
+  WSADATA data_{};
+  int error_;
+};
+
 using ScopedFile = Scoped<FileTraits>;
 using ScopedHandle = Scoped<KernelTraits>;
 using ScopedKey = Scoped<KeyTraits>;

@@ -28,7 +28,7 @@ UdpProbeWin::UdpProbeWin(Post post, ReplyHandler onReply) : post_(std::move(post
 UdpProbeWin::~UdpProbeWin() {
   StopListening();
   socket_.reset();
-  if (started_) WSACleanup();
+  winsock_.reset();
 }
 
 void UdpProbeWin::StopListening() {
@@ -41,8 +41,8 @@ void UdpProbeWin::StopListening() {
 }
 
 std::optional<std::vector<uint32_t>> UdpProbeWin::HostAddresses() {
-  WSADATA data;
-  if (WSAStartup(MAKEWORD(2, 0), &data) != 0) return std::nullopt;
+  const pravik::win::WinsockSession winsock(MAKEWORD(2, 0));
+  if (!winsock) return std::nullopt;
   std::optional<std::vector<uint32_t>> addresses;
   char name[1024] = {};
   if (gethostname(name, sizeof name - 1) == 0) {
@@ -55,7 +55,6 @@ std::optional<std::vector<uint32_t>> UdpProbeWin::HostAddresses() {
       }
     }
   }
-  WSACleanup();
   return addresses;
 }
 
@@ -87,10 +86,12 @@ std::optional<std::vector<AdapterNetwork>> UdpProbeWin::AdapterNetworks() {
 
 void UdpProbeWin::SendProbe(const std::string& destination) {
   if (!socket_) {
-    if (!started_) {
-      WSADATA data;
-      if (WSAStartup(MAKEWORD(2, 0), &data) != 0) throw std::runtime_error("Windows sockets cannot be started");
-      started_ = true;
+    if (!winsock_) {
+      winsock_.emplace(MAKEWORD(2, 0));
+      if (!*winsock_) {
+        winsock_.reset();
+        throw std::runtime_error("Windows sockets cannot be started");
+      }
     }
     socket_.emplace(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
     if (!*socket_) {

@@ -45,7 +45,8 @@ class UdpProbeWin final : public NetworkProbe {
 
   Post post_;
   ReplyHandler onReply_;
-  bool started_ = false;  // Winsock started for the socket
+  // Started with the first probe, ended after the socket.
+  std::optional<pravik::win::WinsockSession> winsock_;
   std::optional<pravik::win::ScopedSocket> socket_;
   uint16_t port_ = 0;
   std::thread listener_;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/scoped.h"
 #include "sim/printer/core/probe_answers.h"
 
 int main(int argc, char** argv) {
@@ -25,15 +26,15 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> replies = ProbeReplies(*options);
 
-  WSADATA data;
-  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 1;
-  const SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  const pravik::win::WinsockSession winsock;
+  if (!winsock) return 1;
+  const pravik::win::ScopedSocket s(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
   sockaddr_in at{};
   at.sin_family = AF_INET;
   at.sin_port = htons(options->port);
   at.sin_addr.s_addr = htonl(INADDR_ANY);
   // Broadcasts reach a socket bound to any address on the port.
-  if (s == INVALID_SOCKET || bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0) {
+  if (!s || bind(s.get(), reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0) {
     std::fprintf(stderr, "probe_sim: cannot bind UDP port %u (%d)\n", options->port, WSAGetLastError());
     return 1;
   }
@@ -42,14 +43,15 @@ int main(int argc, char** argv) {
     char probe[64];
     sockaddr_in from{};
     int length = sizeof from;
-    const int n = recvfrom(s, probe, sizeof probe, 0, reinterpret_cast<sockaddr*>(&from), &length);
+    const int n = recvfrom(s.get(), probe, sizeof probe, 0, reinterpret_cast<sockaddr*>(&from), &length);
     if (n == SOCKET_ERROR) {
       if (WSAGetLastError() == WSAEMSGSIZE) continue;
       break;
     }
     if (n < 1 || probe[0] != 0x30) continue;
     for (const std::string& reply : replies) {
-      sendto(s, reply.data(), static_cast<int>(reply.size()), 0, reinterpret_cast<const sockaddr*>(&from), length);
+      sendto(s.get(), reply.data(), static_cast<int>(reply.size()), 0, reinterpret_cast<const sockaddr*>(&from),
+             length);
     }
     if (!options->answeredFile.empty()) {
       if (FILE* f = std::fopen(options->answeredFile.c_str(), "w")) {
@@ -58,7 +60,5 @@ int main(int argc, char** argv) {
       }
     }
   }
-  closesocket(s);
-  WSACleanup();
   return 0;
 }

@@ -9,7 +9,7 @@ set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-7}
 renders=${PREVIEW_BENCH_RENDERS:-300}
-native=$root/build/native/bin/preview-render
+native=$root/build/bench/bin/preview-render
 photo=$root/assets/sample-photo.ppm
 python=/usr/bin/python3
 # The panel's usual size: a 242 x 281 frame, 150% centred, dithered.
@@ -17,7 +17,7 @@ job=(--panel 323x300 --zoom 20 --align-h center --align-v center --halftone dith
 frame=(242 281)
 
 if [ ! -x "$native" ]; then
-  echo "no native preview-render: make native first"
+  echo "no unsanitised preview-render: make native-bench first"
   exit 1
 fi
 if ! "$python" -c 'import PIL' 2>/dev/null; then

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "common/win/scoped.h"
 #include "portwizard/discovery.h"
 #include "portwizard/win/udp_probe_win.h"
 #include "tests/support/win/window_thread.h"
@@ -23,8 +24,6 @@ using pravik::testing::WindowThread;
 class PrinterStandIn {
  public:
   explicit PrinterStandIn(std::vector<std::string> replies) : replies_(std::move(replies)) {
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
     socket_ = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     sockaddr_in at{};
     at.sin_family = AF_INET;
@@ -36,7 +35,6 @@ class PrinterStandIn {
   ~PrinterStandIn() {
     closesocket(socket_);
     if (thread_.joinable()) thread_.join();
-    WSACleanup();
   }
   bool bound() const { return bound_; }
   // What the last probe held and the port it came from.
@@ -59,6 +57,7 @@ class PrinterStandIn {
   }
 
   std::vector<std::string> replies_;
+  pravik::win::WinsockSession winsock_;  // ends after the socket is closed and the thread joined
   SOCKET socket_ = INVALID_SOCKET;
   bool bound_ = false;
   std::thread thread_;

@@ -1,12 +1,13 @@
 // Stand-ins for the settings panel's surroundings in headless tests: the
-// system calls it makes and a console that keeps its lines.
+// system calls it makes, a machine without USB printers, and the console
+// that keeps its lines (recording_console.h).
 #pragma once
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "common/caption_console.h"
 #include "common/usb/usb_port.h"
+#include "tests/support/recording_console.h"
 #include "tunedeck/main_form.h"
 
 namespace pravik::testing {
@@ -42,14 +43,6 @@ class FakePanelSystem : public tunedeck::PanelSystem {
   tunedeck::PictureFileLoader pictures;
   std::vector<uint32_t> embeddedInto, broughtToFront;
   std::vector<std::string> commands, usbQueries;
-};
-
-class RecordingConsole : public DebugConsole {
- public:
-  void Open() override { lines.push_back("<open>"); }
-  void PrintNarrow(std::string_view utf8) override { lines.emplace_back(utf8); }
-  void PrintWide(std::string_view utf8) override { lines.emplace_back(utf8); }
-  std::vector<std::string> lines;
 };
 
 }  // namespace pravik::testing

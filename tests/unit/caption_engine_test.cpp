@@ -6,6 +6,7 @@
 
 #include "pickerbox/captions.h"
 #include "portwizard/captions.h"
+#include "tests/support/recording_console.h"
 #include "tunedeck/captions.h"
 #include "ui/caption_engine.h"
 #include "ui/forms.h"
@@ -13,14 +14,7 @@
 namespace pravik {
 namespace {
 
-class RecordingConsole : public DebugConsole {
- public:
-  void Open() override { ++opened; }
-  void PrintNarrow(std::string_view utf8) override { lines.push_back("narrow " + std::string(utf8)); }
-  void PrintWide(std::string_view utf8) override { lines.push_back("wide " + std::string(utf8)); }
-  int opened = 0;
-  std::vector<std::string> lines;
-};
+using testing::RecordingConsole;
 
 constexpr CaptionRow kSmallTable[] = {
     {"frmTest", "窗体", "Window"},      {"frmTest", "中", "First"},   {"frmTest", "中", "Second"},
@@ -68,7 +62,7 @@ TEST_F(CaptionEngineTest, WalksOwnedComponentsDepthFirstChildrenFirst) {
       "wide translate miss:[frmWalk][乙]\n", "wide translate miss:[frmWalk][戊]\n",
       "wide translate miss:[frmWalk][己]\n",
   };
-  EXPECT_EQ(console.lines, want);
+  EXPECT_EQ(console.tagged, want);
   EXPECT_EQ(console.opened, 1);
   EXPECT_EQ(form->Caption(), "甲");  // a miss leaves the caption as designed
 }
@@ -88,7 +82,7 @@ TEST_F(CaptionEngineTest, FirstMatchingRowOfTheFormWins) {
   EXPECT_EQ(b->Caption(), "First");
   EXPECT_EQ(label->Caption(), "Label");  // the row of another form is passed over
   EXPECT_EQ(empty->Caption(), "");       // empty: skipped, no miss
-  EXPECT_TRUE(console.lines.empty());
+  EXPECT_TRUE(console.tagged.empty());
   EXPECT_EQ(console.opened, 0);
 }
 
@@ -102,7 +96,7 @@ TEST_F(CaptionEngineTest, ComparisonIsExact) {
   ui::Form* form = NewForm("frmTest", "窗体 ");
   engine.TranslateForm(form);
   EXPECT_EQ(form->Caption(), "窗体 ");
-  EXPECT_EQ(console.lines.size(), 4u);  // console line and three misses
+  EXPECT_EQ(console.tagged.size(), 4u);  // console line and three misses
 }
 
 TEST_F(CaptionEngineTest, ChineseKeepsCaptionsAndFontButReportsMisses) {
@@ -116,7 +110,7 @@ TEST_F(CaptionEngineTest, ChineseKeepsCaptionsAndFontButReportsMisses) {
   Engine(false).TranslateForm(form);
   EXPECT_EQ(form->Caption(), "窗体");
   EXPECT_EQ(form->Font().Name, "微软雅黑");
-  EXPECT_EQ(console.lines,
+  EXPECT_EQ(console.tagged,
             (std::vector<std::string>{"narrow InitConsoleWindow OK!\n\n", "wide translate miss:[frmTest][新控件]\n"}));
 }
 
@@ -148,10 +142,10 @@ TEST_F(CaptionEngineTest, ConsoleOpensOnceForManyMissesAndForms) {
       "narrow InitConsoleWindow OK!\n\n",   "narrow translate miss:[frmA][无]\n", "narrow translate miss:[frmA][缺]\n",
       "narrow translate miss:[frmB][无]\n", "narrow translate miss:[frmB][缺]\n",
   };
-  EXPECT_EQ(console.lines, want);
+  EXPECT_EQ(console.tagged, want);
   EXPECT_EQ(console.opened, 1);
   engine.TranslateForm(nullptr);
-  EXPECT_EQ(console.lines.size(), want.size());
+  EXPECT_EQ(console.tagged.size(), want.size());
 }
 
 TEST_F(CaptionEngineTest, TranslateCaptionReportsFound) {
@@ -163,7 +157,7 @@ TEST_F(CaptionEngineTest, TranslateCaptionReportsFound) {
   EXPECT_EQ(label->Caption(), "Label");
   EXPECT_FALSE(engine.TranslateCaption("frmTest", *label, "Label"));
   EXPECT_EQ(label->Caption(), "Label");
-  EXPECT_TRUE(console.lines.empty());  // only TranslateForm reports
+  EXPECT_TRUE(console.tagged.empty());  // only TranslateForm reports
 }
 
 TEST(CaptionTables, SizesAndFormsAsShipped) {
@@ -239,7 +233,7 @@ TEST_F(CaptionEngineTest, TunedeckTableOnMainWindowCaptions) {
   EXPECT_EQ(v->Caption(), "Mid");
   EXPECT_EQ(item->Caption(), "Open Preview Image");
   EXPECT_EQ(group->Caption(), "Print Settings");  // row 12, not the chooser's row 1
-  EXPECT_TRUE(console.lines.empty());
+  EXPECT_TRUE(console.tagged.empty());
 }
 
 }  // namespace

@@ -4,26 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/recording_console.h"
 #include "ui/gallery/gallery_form.h"
 
 namespace pravik::gallery {
 namespace {
 
-class NoConsole : public DebugConsole {
- public:
-  void Open() override { lines.push_back("open"); }
-  void PrintNarrow(std::string_view utf8) override { lines.emplace_back(utf8); }
-  void PrintWide(std::string_view utf8) override { lines.emplace_back(utf8); }
-  std::vector<std::string> lines;
-};
-
 TEST(GalleryForm, TranslatesCompletelyInBothLanguages) {
   for (bool english : {false, true}) {
     ui::Application app;
-    NoConsole console;
+    testing::RecordingConsole console;
     CaptionEngine captions(GalleryCaptions(), english, console, MissLines::FormNarrowComponentsWide);
     auto* form = app.CreateForm<TfrmGallery>(captions);
     EXPECT_TRUE(console.lines.empty()) << english << ": " << (console.lines.empty() ? "" : console.lines.back());
+    EXPECT_EQ(console.opened, 0) << english;
     EXPECT_EQ(form->Caption(), english ? "Control Gallery" : "控件一览");
     EXPECT_EQ(form->SpeedButtonPrintTestPage->Caption(), english ? "Print\nTestPage" : "打印测试页");
     EXPECT_EQ(form->ButtonSaveWifiConfig->Caption(), english ? "Save&&Reset" : "保存并重启生效");

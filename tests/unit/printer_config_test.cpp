@@ -11,6 +11,7 @@
 #include "common/caption_console.h"
 #include "common/usb/usb_frame.h"
 #include "sim/printer/core/printer_device.h"
+#include "tests/support/recording_console.h"
 #include "tests/support/usb_sim_port.h"
 #include "tunedeck/captions.h"
 #include "ui/headless.h"
@@ -19,14 +20,6 @@ namespace pravik::tunedeck {
 namespace {
 
 using testing::Hex;
-
-class LinesConsole : public DebugConsole {
- public:
-  void Open() override { lines.push_back("<open>"); }
-  void PrintNarrow(std::string_view utf8) override { lines.emplace_back(utf8); }
-  void PrintWide(std::string_view utf8) override { lines.emplace_back(utf8); }
-  std::vector<std::string> lines;
-};
 
 // A double-byte code page in miniature: every character above U+007F takes
 // two bytes, as a Chinese character does in code page 936.
@@ -112,7 +105,7 @@ class PrinterConfigTest : public ::testing::Test {
   testing::SimUsbPort port{device, params.PrinterName};
   Utf8AnsiCodec utf8;
   const AnsiCodec* codec = &utf8;
-  LinesConsole console;
+  testing::RecordingConsole console;
   CaptionEngine captions;
   TfrmPrinterConfig* form = nullptr;
 };
@@ -847,7 +840,7 @@ TEST_F(PrinterConfigTest, EachReadingDecidesAfreshWhatASaveMayWrite) {
 
 TEST_F(PrinterConfigTest, EveryDesignCaptionHasATableRow) {
   Form();
-  EXPECT_TRUE(console.lines.empty()) << console.lines.size() << " lines, first: " << console.lines[1];
+  EXPECT_TRUE(console.lines.empty()) << console.lines.size() << " lines, first: " << console.lines.front();
 }
 
 class EnglishPrinterConfigTest : public PrinterConfigTest {
@@ -857,7 +850,7 @@ class EnglishPrinterConfigTest : public PrinterConfigTest {
 
 TEST_F(EnglishPrinterConfigTest, CaptionsFontAndTexts) {
   TfrmPrinterConfig& f = Form();
-  EXPECT_TRUE(console.lines.empty()) << console.lines.size() << " lines, first: " << console.lines[1];
+  EXPECT_TRUE(console.lines.empty()) << console.lines.size() << " lines, first: " << console.lines.front();
   EXPECT_EQ(f.Caption(), "PrinterConfig");
   EXPECT_EQ(f.Font().Name, "Tahoma");
   EXPECT_EQ(f.ButtonRegRestoreDefault->Caption(), "ResetFactory");

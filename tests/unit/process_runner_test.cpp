@@ -8,6 +8,8 @@
 namespace pravik {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(CapturedOutput, AZeroByteEndsWhatIsKeptOfItsChunk) {
   CapturedOutput out;
   out.Append("ab\0cd", 5);
@@ -48,7 +50,8 @@ TEST(RecordingRunner, RefusedCommandsAreNotRunAndFail) {
 TEST(RecordingRunner, RecordsEachRunAndGivesItsScriptedResult) {
   RecordingRunner runner;
   runner.Script("dpinst", {.exitCode = 0x100});
-  runner.Script("dp_enum", {.exitCode = 0, .output = std::string("oem3.inf\r\n\0hidden", 19)});
+  // The literal's own length, so the text after the zero byte is really there.
+  runner.Script("dp_enum", {.exitCode = 0, .output = "oem3.inf\r\n\0hidden"s});
   runner.Script("certutil", {.shellStarts = false});
   std::string output;
   EXPECT_EQ(runner.RunHidden("dpinst_x64.exe /SW", 5000), 0x100);

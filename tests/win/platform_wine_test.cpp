@@ -154,6 +154,26 @@ TEST(WindowHandle, ThirtyTwoBitsBackToTheSameWindow) {
   DestroyWindow(window);
 }
 
+// A Winsock session pairs its start with one clean-up; a start the system
+// refuses takes nothing away from a session already running.
+TEST(HandleOwners, WinsockSessionsPairStartAndCleanUp) {
+  {
+    const win::WinsockSession outer;
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer.Error(), 0);
+    {
+      const win::WinsockSession refused(MAKEWORD(0, 0));
+      EXPECT_FALSE(refused);
+      EXPECT_EQ(refused.Error(), WSAVERNOTSUPPORTED);
+    }
+    win::ScopedSocket stillWorks(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+    EXPECT_TRUE(stillWorks);
+  }
+  // The last session has ended: sockets cannot be made any more.
+  EXPECT_EQ(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP), INVALID_SOCKET);
+  EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
+}
+
 // Every owner closes its handle once, when it goes: afterwards the handle is
 // no longer one. (A socket is made and closed here; nothing is sent.)
 TEST(HandleOwners, CloseWhatTheyHoldWhenTheyGo) {
@@ -182,17 +202,18 @@ TEST(HandleOwners, CloseWhatTheyHoldWhenTheyGo) {
                              nullptr, nullptr),
             ERROR_SUCCESS);
 
-  WSADATA wsa;
-  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
-  SOCKET socketHandle = INVALID_SOCKET;
   {
-    win::ScopedSocket owner(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
-    ASSERT_TRUE(owner);
-    socketHandle = owner.get();
+    const win::WinsockSession winsock;
+    ASSERT_TRUE(winsock);
+    SOCKET socketHandle = INVALID_SOCKET;
+    {
+      win::ScopedSocket owner(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+      ASSERT_TRUE(owner);
+      socketHandle = owner.get();
+    }
+    EXPECT_EQ(closesocket(socketHandle), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
   }
-  EXPECT_EQ(closesocket(socketHandle), SOCKET_ERROR);
-  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
-  WSACleanup();
   // An owner of nothing releases nothing.
   win::ScopedSocket none;
   EXPECT_FALSE(none);

@@ -19,6 +19,8 @@
 #include "common/win/unicode.h"
 #include "sim/printer/core/printer_device.h"
 #include "sim/printer/win/pipe_server_win.h"
+#include "tests/support/recording_console.h"
+#include "tests/support/win/pipe_usb_port.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
 #include "ui/win/win_platform.h"
@@ -30,28 +32,6 @@ std::string UniquePipeName() {
   static int counter = 0;
   return "\\\\.\\pipe\\pravik-config-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
 }
-
-class PipePort final : public usb::UsbPrinterPort {
- public:
-  PipePort(std::string printerName, std::string path) : printerName_(std::move(printerName)), path_(std::move(path)) {}
-  std::string FindUsbDevicePath(std::string_view printerName) override {
-    return printerName == printerName_ ? path_ : std::string();
-  }
-  std::unique_ptr<usb::OverlappedFile> Open(const std::string& path, usb::IoDirection direction) override {
-    return usb::win::OpenOverlappedFile(path, direction);
-  }
-
- private:
-  std::string printerName_, path_;
-};
-
-class NullConsole : public DebugConsole {
- public:
-  void Open() override { ++misses; }
-  void PrintNarrow(std::string_view) override {}
-  void PrintWide(std::string_view) override {}
-  int misses = 0;
-};
 
 HWND Hwnd(ui::Control* c) { return reinterpret_cast<HWND>(c->GetPeer()->Handle()); }
 
@@ -101,9 +81,9 @@ class PrinterConfigWine : public ::testing::Test {
   sim::win::PipePrinterServer server;
   std::thread serving;
   bool pipeReady = false;
-  PipePort port;
+  testing::PipeUsbPort port;
   pravik::win::SystemAnsiCodec codec;
-  NullConsole console;
+  testing::RecordingConsole console;
   CaptionEngine captions;
   TfrmPrinterConfig* form = nullptr;
 };
@@ -111,7 +91,8 @@ class PrinterConfigWine : public ::testing::Test {
 TEST_F(PrinterConfigWine, ReadFillsTheNativeControls) {
   form->Show();
   ASSERT_TRUE(PumpUntil([&] { return Ready(); }));
-  EXPECT_EQ(console.misses, 0);
+  EXPECT_EQ(console.opened, 0);
+  EXPECT_TRUE(console.lines.empty());
   // All five pages now have their tabs.
   EXPECT_EQ(SendMessageW(Hwnd(form->PageControlPrint), TCM_GETITEMCOUNT, 0, 0), 5);
   EXPECT_EQ(SendMessageW(Hwnd(form->TrackBarDarkness), TBM_GETRANGEMIN, 0, 0), -8);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "common/win/unicode.h"
 #include "ui/forms.h"
 #include "ui/win/win_platform.h"
+#include "ui/win/window_peer.h"
 
 namespace pravik::ui {
 namespace {
@@ -529,6 +531,57 @@ TEST(UiWine, PictureFilesDecodeOrRaise) {
   EXPECT_EQ(image->Picture().At(1, 0) & 0xFFFFFF, 0xFF0000u);
   EXPECT_THROW(image->LoadFromFile(path), PictureError);
   EXPECT_EQ(image->Width(), 2);  // the previous picture stays
+}
+
+// A peer of a window class nobody registered.
+class UnknownClassPeer : public win::WindowPeer {
+ public:
+  explicit UnknownClassPeer(Control& control) : WindowPeer(control) { CreateChild(L"PravikNoSuchClass", 0, 0); }
+};
+
+TEST(UiWine, AWindowThatCannotBeMadeRaisesTheSystemsCode) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = new Form(&app);
+  auto* label = Add<Label>(form, "LabelOrphan", form);
+  form->HandleNeeded();
+  WNDCLASSEXW malformed{};  // no size: the system refuses the class
+  malformed.lpfnWndProc = DefWindowProcW;
+  malformed.lpszClassName = L"PravikMalformed";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* names;
+    std::vector<DWORD> codes;  // what Windows says, then what Wine says where it differs
+  };
+  const Case cases[] = {
+      {"a child of an unknown class",
+       [&] { UnknownClassPeer peer(*label); },
+       "class PravikNoSuchClass",
+       {ERROR_CANNOT_FIND_WND_CLASS, ERROR_CLASS_DOES_NOT_EXIST}},
+      {"a class the system refuses",
+       [&] { win::RegisterWindowClass(malformed); },
+       "class PravikMalformed",
+       {ERROR_INVALID_PARAMETER}},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.make();
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const win::WindowError& e) {
+      EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), e.Code()), c.codes.end()) << c.what << ": " << e.Code();
+      const std::string text = e.what();
+      EXPECT_NE(text.find(c.names), std::string::npos) << c.what << ": " << text;
+      EXPECT_NE(text.find("(system error " + std::to_string(e.Code()) + ")"), std::string::npos) << text;
+    }
+  }
+  // A class registered once already is no error: every form registers its own.
+  WNDCLASSEXW twice = malformed;
+  twice.cbSize = sizeof twice;
+  twice.lpszClassName = L"PravikTwice";
+  EXPECT_NO_THROW(win::RegisterWindowClass(twice));
+  EXPECT_NO_THROW(win::RegisterWindowClass(twice));
+  // The form and its label were made before and are still whole.
+  EXPECT_NE(Hwnd(label), nullptr);
 }
 
 }  // namespace

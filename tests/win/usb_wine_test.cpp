@@ -20,11 +20,13 @@
 #include "common/win/unicode.h"
 #include "sim/printer/win/pipe_server_win.h"
 #include "tests/support/win/child_process.h"
+#include "tests/support/win/pipe_usb_port.h"
 
 namespace pravik::usb {
 namespace {
 
 constexpr const char* kPrinter = "Pravik LX20 Label";
+using pravik::testing::PipeUsbPort;
 
 std::wstring ProgramFolder() { return pravik::win::Widen(pravik::win::ProgramFolder()); }
 
@@ -75,19 +77,6 @@ bool WaitForPipe(const std::string& path) {
   }
   return false;
 }
-
-// The production I/O with the lookup replaced by a pipe path.
-class PipePort final : public UsbPrinterPort {
- public:
-  explicit PipePort(std::string path) : path_(std::move(path)) {}
-  std::string FindUsbDevicePath(std::string_view printerName) override { return printerName == kPrinter ? path_ : ""; }
-  std::unique_ptr<OverlappedFile> Open(const std::string& path, IoDirection direction) override {
-    return win::OpenOverlappedFile(path, direction);
-  }
-
- private:
-  std::string path_;
-};
 
 // A simulated printer served on its own thread for the length of a test.
 class ServedPrinter {
@@ -163,7 +152,7 @@ class UsbOverPipe : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(printer.ready()); }
 
   ServedPrinter printer;
-  PipePort port{printer.path()};
+  PipeUsbPort port{kPrinter, printer.path()};
   pravik::win::SystemAnsiCodec codec;
   TUsbPrnCmd cmd{port, codec, kPrinter};
 };
@@ -233,7 +222,7 @@ TEST_F(UsbOverPipe, MissingRepliesFailOrEndShort) {
   EXPECT_FALSE(cmd.ReadText("VERSION", &text));
   EXPECT_EQ(text, "");
 
-  PipePort nowhere("\\\\.\\pipe\\" + UniquePipeName());
+  PipeUsbPort nowhere(kPrinter, "\\\\.\\pipe\\" + UniquePipeName());
   EXPECT_TRUE(IsUsbPrinter(nowhere, kPrinter));
   EXPECT_FALSE(TUsbPrnCmd(nowhere, codec, kPrinter).ReadInt("PRINT_MODE"));
 }
@@ -262,7 +251,8 @@ TEST(UsbOverPipeProgram, EveryHandleIsClosed) {
   PrinterSimProcess mute(L"--mute");
   ASSERT_TRUE(slow.started() && mute.started());
   pravik::win::SystemAnsiCodec codec;
-  PipePort slowPort(slow.path()), mutePort(mute.path()), nowhere("\\\\.\\pipe\\" + UniquePipeName());
+  PipeUsbPort slowPort(kPrinter, slow.path()), mutePort(kPrinter, mute.path()),
+      nowhere(kPrinter, "\\\\.\\pipe\\" + UniquePipeName());
   TUsbPrnCmd slowCmd(slowPort, codec, kPrinter), muteCmd(mutePort, codec, kPrinter), noneCmd(nowhere, codec, kPrinter);
   ASSERT_TRUE(slowCmd.RunCommand("beep"));  // the runtime's own first-use handles
 
@@ -282,7 +272,7 @@ TEST(UsbOverPipeProgram, ServesAModelFromItsCommandLine) {
   {
     PrinterSimProcess printer(L"--model basic --set PRINT_MODE=3 --set PRINT_DARKNESS_SIZE=15 --log \"" + log + L"\"");
     ASSERT_TRUE(printer.started());
-    PipePort port(printer.path());
+    PipeUsbPort port(kPrinter, printer.path());
     pravik::win::SystemAnsiCodec codec;
     TUsbPrnCmd cmd(port, codec, kPrinter);
     int32_t value = -1;

@@ -43,6 +43,116 @@ ui::CheckBox* Dhcp(ui::Component* owner, const char* name, ui::Control* parent, 
   return box;
 }
 
+// What shows a register starts disabled; a successful read enables it.
+void StartDisabled(std::initializer_list<ui::Control*> controls) {
+  for (ui::Control* c : controls) c->SetEnabled(false);
+}
+
+// The buttons along the bottom, below every page.
+void ButtonPanel(TfrmPrinterConfig& f) {
+  f.PanelButtons = Add<ui::Panel>(&f, "PanelButtons", &f);
+  f.PanelButtons->SetBevelOuter(ui::BevelCut::None);
+  f.PanelButtons->SetAlign(ui::Align::Bottom);
+  f.PanelButtons->SetHeight(43);
+  f.ButtonPowerReset = PushButton(&f, "ButtonPowerReset", f.PanelButtons, "重启打印机", 8, 8, 96, kButtonHeight);
+  f.ButtonPrintSelftest =
+      PushButton(&f, "ButtonPrintSelftest", f.PanelButtons, "打印自检页", 108, 8, 96, kButtonHeight);
+  f.ButtonRegRestoreDefault =
+      PushButton(&f, "ButtonRegRestoreDefault", f.PanelButtons, "恢复出厂设置", 208, 8, 104, kButtonHeight);
+  f.ButtonClose = PushButton(&f, "ButtonClose", f.PanelButtons, "关闭", 325, 8, 80, kButtonHeight);
+  StartDisabled({f.ButtonPowerReset, f.ButtonPrintSelftest, f.ButtonRegRestoreDefault});
+}
+
+void PrintPage(TfrmPrinterConfig& f) {
+  ui::TabSheet* page = f.TabSheetPrint = Page(&f, "TabSheetPrint", f.PageControlPrint, "打印设置");
+  f.LabelPrintDarkness = Add<ui::Label>(&f, "LabelPrintDarkness", page);
+  f.LabelPrintDarkness->SetCaption("打印黑度:");
+  f.LabelPrintDarkness->SetLeft(16);
+  f.LabelPrintDarkness->SetTop(26);
+  f.TrackBarDarkness = Add<ui::TrackBar>(&f, "TrackBarDarkness", page);
+  f.TrackBarDarkness->SetBounds(112, 12, 280, 45);
+  f.TrackBarDarkness->SetMin(-1);
+  f.TrackBarDarkness->SetMax(1);
+  f.TrackBarDarkness->SetPageSize(1);
+  f.TrackBarDarkness->SetTickMarks(ui::TickMarks::Both);
+  f.TrackBarDarkness->SetShowSelRange(false);
+  f.TrackBarDarkness->SetPositionToolTip(ui::PositionToolTip::Top);
+  f.LabelPrintMode = Add<ui::Label>(&f, "LabelPrintMode", page);
+  f.LabelPrintMode->SetCaption("打印模式:");
+  f.LabelPrintMode->SetLeft(16);
+  f.LabelPrintMode->SetTop(76);
+  auto mode = [&f, page](const char* name, const char* caption, int left) {
+    auto* r = Add<ui::RadioButton>(&f, name, page);
+    r->SetCaption(caption);
+    r->SetBounds(left, 74, 84, 20);
+    return r;
+  };
+  f.RadioButtonPrintModeNormal = mode("RadioButtonPrintModeNormal", "正常", 116);
+  f.RadioButtonPrintModeFast = mode("RadioButtonPrintModeFast", "高速", 204);
+  f.RadioButtonPrintModePrecise = mode("RadioButtonPrintModePrecise", "高质量", 292);
+  auto option = [&f, page](const char* name, const char* caption, int top) {
+    auto* c = Add<ui::CheckBox>(&f, name, page);
+    c->SetCaption(caption);
+    c->SetBounds(16, top, 200, 20);
+    return c;
+  };
+  f.CheckBoxAutoFeed = option("CheckBoxAutoFeed", "合盖自动走纸", 112);
+  f.CheckBoxAutoReprint = option("CheckBoxAutoReprint", "自动重打页面", 140);
+  f.CheckBoxOnlyOnePage = option("CheckBoxOnlyOnePage", "不跨页打印", 168);
+  f.Button2 = SaveButton(&f, "Button2", page);
+  StartDisabled({f.TrackBarDarkness, f.RadioButtonPrintModeNormal, f.RadioButtonPrintModeFast,
+                 f.RadioButtonPrintModePrecise, f.CheckBoxAutoFeed, f.CheckBoxAutoReprint, f.CheckBoxOnlyOnePage,
+                 f.Button2});
+}
+
+void BluetoothPage(TfrmPrinterConfig& f) {
+  ui::TabSheet* page = f.TabSheetBT = Page(&f, "TabSheetBT", f.PageControlPrint, "蓝牙设置");
+  f.LabeledEditBluetoothName = Field(&f, "LabeledEditBluetoothName", page, "蓝牙名称: ", 0);
+  f.LabeledEditBluetoothPassword = Field(&f, "LabeledEditBluetoothPassword", page, "蓝牙密码: ", 1);
+  f.LabeledEditBluetoothBleName = Field(&f, "LabeledEditBluetoothBleName", page, "蓝牙BLE名称: ", 2);
+  f.LabeledEditBluetoothBlePassword = Field(&f, "LabeledEditBluetoothBlePassword", page, "蓝牙BLE密码: ", 3);
+  f.ButtonBtConfigSave = SaveButton(&f, "ButtonBtConfigSave", page);
+  f.LabeledEditBluetoothPassword->SetPasswordChar('*');
+  f.LabeledEditBluetoothBlePassword->SetPasswordChar('*');
+  StartDisabled({f.LabeledEditBluetoothName, f.LabeledEditBluetoothPassword, f.LabeledEditBluetoothBleName,
+                 f.LabeledEditBluetoothBlePassword, f.ButtonBtConfigSave});
+}
+
+void LanPage(TfrmPrinterConfig& f) {
+  ui::TabSheet* page = f.TabSheetNet = Page(&f, "TabSheetNet", f.PageControlPrint, "有线网络设置");
+  f.LabeledEditLanIpAddress = Field(&f, "LabeledEditLanIpAddress", page, "IP Address: ", 0, 160);
+  f.CheckBoxLanIpDhcp = Dhcp(&f, "CheckBoxLanIpDhcp", page, 0);
+  f.LabeledEditLanNetmask = Field(&f, "LabeledEditLanNetmask", page, "Netmask: ", 1, 160);
+  f.LabeledEditLanGateway = Field(&f, "LabeledEditLanGateway", page, "Gateway: ", 2, 160);
+  f.Button1 = SaveButton(&f, "Button1", page);
+  StartDisabled(
+      {f.LabeledEditLanIpAddress, f.LabeledEditLanNetmask, f.LabeledEditLanGateway, f.CheckBoxLanIpDhcp, f.Button1});
+}
+
+void WifiPage(TfrmPrinterConfig& f) {
+  ui::TabSheet* page = f.TabSheetWifi = Page(&f, "TabSheetWifi", f.PageControlPrint, "WIFI设置");
+  f.LabeledEditWifiSSID = Field(&f, "LabeledEditWifiSSID", page, "WIFI SSID: ", 0, 170);
+  f.Button3 = PushButton(&f, "Button3", page, "清除", kEditLeft + 176, Row(0) - 2, 74, kButtonHeight);
+  f.LabeledEditWifiPassword = Field(&f, "LabeledEditWifiPassword", page, "WIFI 密码: ", 1, 170);
+  f.LabeledEditWifiIpAddress = Field(&f, "LabeledEditWifiIpAddress", page, "IP Address: ", 2, 160);
+  f.CheckBoxWifiIpDhcp = Dhcp(&f, "CheckBoxWifiIpDhcp", page, 2);
+  f.LabeledEditWifiNetmask = Field(&f, "LabeledEditWifiNetmask", page, "Netmask: ", 3, 160);
+  f.LabeledEditWifiGateway = Field(&f, "LabeledEditWifiGateway", page, "Gateway: ", 4, 160);
+  f.ButtonSaveWifiConfig = SaveButton(&f, "ButtonSaveWifiConfig", page);
+  f.LabeledEditWifiPassword->SetPasswordChar('*');
+  StartDisabled({f.LabeledEditWifiSSID, f.LabeledEditWifiPassword, f.LabeledEditWifiIpAddress, f.LabeledEditWifiNetmask,
+                 f.LabeledEditWifiGateway, f.CheckBoxWifiIpDhcp, f.ButtonSaveWifiConfig});
+}
+
+void FirmwarePage(TfrmPrinterConfig& f) {
+  ui::TabSheet* page = f.TabSheetFirmware = Page(&f, "TabSheetFirmware", f.PageControlPrint, "固件信息");
+  f.LabeledEditModelName = Field(&f, "LabeledEditModelName", page, "硬件名称: ", 0);
+  f.LabeledEditFirmwareVersion = Field(&f, "LabeledEditFirmwareVersion", page, "固件版本: ", 1);
+  f.LabeledEditModelName->SetReadOnly(true);
+  f.LabeledEditFirmwareVersion->SetReadOnly(true);
+  StartDisabled({f.LabeledEditModelName, f.LabeledEditFirmwareVersion});
+}
+
 }  // namespace
 
 void TfrmPrinterConfig::CreateControls() {
@@ -54,125 +164,16 @@ void TfrmPrinterConfig::CreateControls() {
   SetFont(ui::DesignFont());
   SetClientSize(413, 329);
 
-  PanelButtons = Add<ui::Panel>(this, "PanelButtons", this);
-  PanelButtons->SetBevelOuter(ui::BevelCut::None);
-  PanelButtons->SetAlign(ui::Align::Bottom);
-  PanelButtons->SetHeight(43);
-  ButtonPowerReset = PushButton(this, "ButtonPowerReset", PanelButtons, "重启打印机", 8, 8, 96, kButtonHeight);
-  ButtonPrintSelftest = PushButton(this, "ButtonPrintSelftest", PanelButtons, "打印自检页", 108, 8, 96, kButtonHeight);
-  ButtonRegRestoreDefault =
-      PushButton(this, "ButtonRegRestoreDefault", PanelButtons, "恢复出厂设置", 208, 8, 104, kButtonHeight);
-  ButtonClose = PushButton(this, "ButtonClose", PanelButtons, "关闭", 325, 8, 80, kButtonHeight);
-
+  ButtonPanel(*this);
   PageControlPrint = Add<ui::PageControl>(this, "PageControlPrint", this);
   PageControlPrint->SetStyle(ui::TabStyle::FlatButtons);
   PageControlPrint->SetAlign(ui::Align::Client);
-
-  TabSheetPrint = Page(this, "TabSheetPrint", PageControlPrint, "打印设置");
-  LabelPrintDarkness = Add<ui::Label>(this, "LabelPrintDarkness", TabSheetPrint);
-  LabelPrintDarkness->SetCaption("打印黑度:");
-  LabelPrintDarkness->SetLeft(16);
-  LabelPrintDarkness->SetTop(26);
-  TrackBarDarkness = Add<ui::TrackBar>(this, "TrackBarDarkness", TabSheetPrint);
-  TrackBarDarkness->SetBounds(112, 12, 280, 45);
-  TrackBarDarkness->SetMin(-1);
-  TrackBarDarkness->SetMax(1);
-  TrackBarDarkness->SetPageSize(1);
-  TrackBarDarkness->SetTickMarks(ui::TickMarks::Both);
-  TrackBarDarkness->SetShowSelRange(false);
-  TrackBarDarkness->SetPositionToolTip(ui::PositionToolTip::Top);
-  LabelPrintMode = Add<ui::Label>(this, "LabelPrintMode", TabSheetPrint);
-  LabelPrintMode->SetCaption("打印模式:");
-  LabelPrintMode->SetLeft(16);
-  LabelPrintMode->SetTop(76);
-  auto mode = [this](const char* name, const char* caption, int left) {
-    auto* r = Add<ui::RadioButton>(this, name, TabSheetPrint);
-    r->SetCaption(caption);
-    r->SetBounds(left, 74, 84, 20);
-    return r;
-  };
-  RadioButtonPrintModeNormal = mode("RadioButtonPrintModeNormal", "正常", 116);
-  RadioButtonPrintModeFast = mode("RadioButtonPrintModeFast", "高速", 204);
-  RadioButtonPrintModePrecise = mode("RadioButtonPrintModePrecise", "高质量", 292);
-  auto option = [this](const char* name, const char* caption, int top) {
-    auto* c = Add<ui::CheckBox>(this, name, TabSheetPrint);
-    c->SetCaption(caption);
-    c->SetBounds(16, top, 200, 20);
-    return c;
-  };
-  CheckBoxAutoFeed = option("CheckBoxAutoFeed", "合盖自动走纸", 112);
-  CheckBoxAutoReprint = option("CheckBoxAutoReprint", "自动重打页面", 140);
-  CheckBoxOnlyOnePage = option("CheckBoxOnlyOnePage", "不跨页打印", 168);
-  Button2 = SaveButton(this, "Button2", TabSheetPrint);
-
-  TabSheetBT = Page(this, "TabSheetBT", PageControlPrint, "蓝牙设置");
-  LabeledEditBluetoothName = Field(this, "LabeledEditBluetoothName", TabSheetBT, "蓝牙名称: ", 0);
-  LabeledEditBluetoothPassword = Field(this, "LabeledEditBluetoothPassword", TabSheetBT, "蓝牙密码: ", 1);
-  LabeledEditBluetoothBleName = Field(this, "LabeledEditBluetoothBleName", TabSheetBT, "蓝牙BLE名称: ", 2);
-  LabeledEditBluetoothBlePassword = Field(this, "LabeledEditBluetoothBlePassword", TabSheetBT, "蓝牙BLE密码: ", 3);
-  ButtonBtConfigSave = SaveButton(this, "ButtonBtConfigSave", TabSheetBT);
-
-  TabSheetNet = Page(this, "TabSheetNet", PageControlPrint, "有线网络设置");
-  LabeledEditLanIpAddress = Field(this, "LabeledEditLanIpAddress", TabSheetNet, "IP Address: ", 0, 160);
-  CheckBoxLanIpDhcp = Dhcp(this, "CheckBoxLanIpDhcp", TabSheetNet, 0);
-  LabeledEditLanNetmask = Field(this, "LabeledEditLanNetmask", TabSheetNet, "Netmask: ", 1, 160);
-  LabeledEditLanGateway = Field(this, "LabeledEditLanGateway", TabSheetNet, "Gateway: ", 2, 160);
-  Button1 = SaveButton(this, "Button1", TabSheetNet);
-
-  TabSheetWifi = Page(this, "TabSheetWifi", PageControlPrint, "WIFI设置");
-  LabeledEditWifiSSID = Field(this, "LabeledEditWifiSSID", TabSheetWifi, "WIFI SSID: ", 0, 170);
-  Button3 = PushButton(this, "Button3", TabSheetWifi, "清除", kEditLeft + 176, Row(0) - 2, 74, kButtonHeight);
-  LabeledEditWifiPassword = Field(this, "LabeledEditWifiPassword", TabSheetWifi, "WIFI 密码: ", 1, 170);
-  LabeledEditWifiIpAddress = Field(this, "LabeledEditWifiIpAddress", TabSheetWifi, "IP Address: ", 2, 160);
-  CheckBoxWifiIpDhcp = Dhcp(this, "CheckBoxWifiIpDhcp", TabSheetWifi, 2);
-  LabeledEditWifiNetmask = Field(this, "LabeledEditWifiNetmask", TabSheetWifi, "Netmask: ", 3, 160);
-  LabeledEditWifiGateway = Field(this, "LabeledEditWifiGateway", TabSheetWifi, "Gateway: ", 4, 160);
-  ButtonSaveWifiConfig = SaveButton(this, "ButtonSaveWifiConfig", TabSheetWifi);
-
-  TabSheetFirmware = Page(this, "TabSheetFirmware", PageControlPrint, "固件信息");
-  LabeledEditModelName = Field(this, "LabeledEditModelName", TabSheetFirmware, "硬件名称: ", 0);
-  LabeledEditFirmwareVersion = Field(this, "LabeledEditFirmwareVersion", TabSheetFirmware, "固件版本: ", 1);
-  LabeledEditModelName->SetReadOnly(true);
-  LabeledEditFirmwareVersion->SetReadOnly(true);
-
-  for (ui::LabeledEdit* e : {LabeledEditBluetoothPassword, LabeledEditBluetoothBlePassword, LabeledEditWifiPassword}) {
-    e->SetPasswordChar('*');
-  }
+  PrintPage(*this);
+  BluetoothPage(*this);
+  LanPage(*this);
+  WifiPage(*this);
+  FirmwarePage(*this);
   PageControlPrint->SetActivePage(TabSheetPrint);
-
-  // What shows a register starts disabled; a successful read enables it.
-  for (ui::Control* c : std::initializer_list<ui::Control*>{TrackBarDarkness,
-                                                            RadioButtonPrintModeNormal,
-                                                            RadioButtonPrintModeFast,
-                                                            RadioButtonPrintModePrecise,
-                                                            CheckBoxAutoFeed,
-                                                            CheckBoxAutoReprint,
-                                                            CheckBoxOnlyOnePage,
-                                                            Button2,
-                                                            LabeledEditBluetoothName,
-                                                            LabeledEditBluetoothPassword,
-                                                            LabeledEditBluetoothBleName,
-                                                            LabeledEditBluetoothBlePassword,
-                                                            ButtonBtConfigSave,
-                                                            LabeledEditLanIpAddress,
-                                                            LabeledEditLanNetmask,
-                                                            LabeledEditLanGateway,
-                                                            CheckBoxLanIpDhcp,
-                                                            Button1,
-                                                            LabeledEditWifiSSID,
-                                                            LabeledEditWifiPassword,
-                                                            LabeledEditWifiIpAddress,
-                                                            LabeledEditWifiNetmask,
-                                                            LabeledEditWifiGateway,
-                                                            CheckBoxWifiIpDhcp,
-                                                            ButtonSaveWifiConfig,
-                                                            LabeledEditModelName,
-                                                            LabeledEditFirmwareVersion,
-                                                            ButtonPowerReset,
-                                                            ButtonPrintSelftest,
-                                                            ButtonRegRestoreDefault}) {
-    c->SetEnabled(false);
-  }
 
   TimerShow = Add<ui::Timer>(this, "TimerShow");
   TimerShow->SetEnabled(false);

@@ -124,8 +124,7 @@ void RenderPasses::Taps::Make(int targetSize, int sourceSize, int first, int cou
   }
 }
 
-void RenderPasses::FitOntoCanvas(const GreyImage& source, const PreviewControls& c, int frameWidth,
-                                 int frameHeight) {
+void RenderPasses::FitOntoCanvas(const GreyImage& source, const PreviewControls& c, int frameWidth, int frameHeight) {
   const int angle = Angle(c);
   const bool quarter = angle == 90 || angle == 270;
   // The plain stretch's size, before the quarter turn.
@@ -206,8 +205,7 @@ void RenderPasses::FitOntoCanvas(const GreyImage& source, const PreviewControls&
 namespace {
 
 // value x weight for the taps in [first, end), the values picked from a row.
-void MultiplyPicked(const uint8_t* row, const int* picks, const double* weights, int first, int end,
-                    double* products) {
+void MultiplyPicked(const uint8_t* row, const int* picks, const double* weights, int first, int end, double* products) {
   int i = first;
 #if defined(__SSE2__)
   // A grey value v written into the low bits of the double 2^52 makes
@@ -237,7 +235,7 @@ void MultiplyPicked(const uint8_t* row, const int* picks, const double* weights,
 // row. A target row reads two canvas rows and most canvas rows serve more
 // than one target row, so each is multiplied out once. Only the taps on the
 // picture change from row to row: the others keep the white products that
-// ZoomOntoFrame put in every slot.
+// PrepareProducts put in every slot.
 const double* RenderPasses::RowProducts(int canvasRow) {
   const size_t n = columns_.a.size();
   const int y = canvasRow - pictureTop_;
@@ -249,6 +247,88 @@ const double* RenderPasses::RowProducts(int canvasRow) {
   MultiplyPicked(row, picks_.a.data(), columns_.weightA.data(), picks_.firstA, picks_.endA, slot);
   MultiplyPicked(row, picks_.b.data(), columns_.weightB.data(), picks_.firstB, picks_.endB, slot + n);
   return slot;
+}
+
+namespace {
+
+// The frame's white around the window [left, right) x [top, bottom), which
+// the zoom then writes whole.
+void WhiteAround(std::vector<uint8_t>& frame, size_t frameWidth, size_t left, size_t top, size_t right, size_t bottom) {
+  uint8_t* pixels = frame.data();
+  std::fill(pixels, pixels + top * frameWidth, uint8_t{255});
+  for (size_t row = top; row < bottom; ++row) {
+    uint8_t* line = pixels + row * frameWidth;
+    std::fill(line, line + left, uint8_t{255});
+    std::fill(line + right, line + frameWidth, uint8_t{255});
+  }
+  std::fill(pixels + bottom * frameWidth, pixels + frame.size(), uint8_t{255});
+}
+
+// One target row from the products of its upper and lower canvas rows, in
+// the steps' order: the upper row's two columns, then the lower row's. The
+// weights are not negative and add up to one, so the value needs no clamping.
+void BlendRow(const double* upper, const double* lower, double ha, double hb, int n, uint8_t* to) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128d vha = _mm_set1_pd(ha), vhb = _mm_set1_pd(hb);
+  auto sum2 = [&](int k) {
+    __m128d s = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(upper + k), vha), _mm_mul_pd(_mm_loadu_pd(upper + n + k), vha));
+    s = _mm_add_pd(s, _mm_mul_pd(_mm_loadu_pd(lower + k), vhb));
+    return _mm_cvttpd_epi32(_mm_add_pd(s, _mm_mul_pd(_mm_loadu_pd(lower + n + k), vhb)));
+  };
+  for (; i + 8 <= n; i += 8) {
+    const __m128i low = _mm_unpacklo_epi64(sum2(i), sum2(i + 2));
+    const __m128i high = _mm_unpacklo_epi64(sum2(i + 4), sum2(i + 6));
+    const __m128i words = _mm_packs_epi32(low, high);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(words, words));
+  }
+  for (; i + 4 <= n; i += 4) {
+    const __m128i q = _mm_unpacklo_epi64(sum2(i), sum2(i + 2));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), q);
+    const int32_t four = _mm_cvtsi128_si32(bytes);
+    std::memcpy(to + i, &four, 4);
+  }
+#endif
+  for (; i < n; ++i) {
+    const double sum = upper[i] * ha + upper[n + i] * ha + lower[i] * hb + lower[n + i] * hb;
+    to[i] = static_cast<uint8_t>(static_cast<int>(sum));
+  }
+}
+
+}  // namespace
+
+// The picks of the n column taps, and the products of a white row in every
+// slot of the ring and in the white slot after it: the taps off the picture
+// keep those for the whole render.
+void RenderPasses::PrepareProducts(int n) {
+  // The taps are in ascending order, so those on the picture are one run.
+  auto pick = [this, n](const std::vector<int>& taps, std::vector<int>& picks, int& first, int& end) {
+    first = static_cast<int>(std::lower_bound(taps.begin(), taps.end(), pictureLeft_) - taps.begin());
+    end = static_cast<int>(std::lower_bound(taps.begin(), taps.end(), pictureLeft_ + pictureWidth_) - taps.begin());
+    picks.resize(n);
+    for (int i = first; i < end; ++i) {
+      const int column = taps[i] - pictureLeft_;
+      picks[i] = pictureColumns_ ? pictureColumns_[column] : column;
+    }
+  };
+  pick(columns_.a, picks_.a, picks_.firstA, picks_.endA);
+  pick(columns_.b, picks_.b, picks_.firstB, picks_.endB);
+
+  const size_t stride = 2 * static_cast<size_t>(n);
+  products_.resize(5 * stride);
+  double* white = products_.data() + 4 * stride;
+  for (int i = 0; i < n; ++i) {
+    white[i] = 255 * columns_.weightA[i];
+    white[n + i] = 255 * columns_.weightB[i];
+  }
+  for (int ring = 0; ring < 4; ++ring) {
+    double* slot = products_.data() + ring * stride;
+    std::copy(white, white + picks_.firstA, slot);
+    std::copy(white + picks_.endA, white + n, slot + picks_.endA);
+    std::copy(white + n, white + n + picks_.firstB, slot + n);
+    std::copy(white + n + picks_.endB, white + stride, slot + n + picks_.endB);
+  }
+  std::fill(std::begin(productRows_), std::end(productRows_), -1);
 }
 
 void RenderPasses::ZoomOntoFrame(const PreviewControls& c, int frameWidth, int frameHeight) {
@@ -271,88 +351,18 @@ void RenderPasses::ZoomOntoFrame(const PreviewControls& c, int frameWidth, int f
     std::fill(frame_.begin(), frame_.end(), uint8_t{255});
     return;
   }
-  // The window is written whole: only the frame around it is white.
-  {
-    uint8_t* frame = frame_.data();
-    const size_t windowTop = static_cast<size_t>(y + top), windowBottom = windowTop + height;
-    const size_t windowLeft = static_cast<size_t>(x + left), windowRight = windowLeft + width;
-    std::fill(frame, frame + windowTop * frameWidth, uint8_t{255});
-    for (size_t row = windowTop; row < windowBottom; ++row) {
-      uint8_t* line = frame + row * frameWidth;
-      std::fill(line, line + windowLeft, uint8_t{255});
-      std::fill(line + windowRight, line + frameWidth, uint8_t{255});
-    }
-    std::fill(frame + windowBottom * frameWidth, frame + frame_.size(), uint8_t{255});
-  }
+  const size_t windowLeft = static_cast<size_t>(x + left), windowTop = static_cast<size_t>(y + top);
+  WhiteAround(frame_, frameWidth, windowLeft, windowTop, windowLeft + width, windowTop + height);
 
   columns_.Make(scaledWidth, frameWidth, left, width);
   rows_.Make(scaledHeight, frameHeight, top, height);
-  const int n = width;
-  // The taps are in ascending order, so those on the picture are one run.
-  auto pick = [this, n](const std::vector<int>& taps, std::vector<int>& picks, int& first, int& end) {
-    first = static_cast<int>(std::lower_bound(taps.begin(), taps.end(), pictureLeft_) - taps.begin());
-    end = static_cast<int>(std::lower_bound(taps.begin(), taps.end(), pictureLeft_ + pictureWidth_) - taps.begin());
-    picks.resize(n);
-    for (int i = first; i < end; ++i) {
-      const int column = taps[i] - pictureLeft_;
-      picks[i] = pictureColumns_ ? pictureColumns_[column] : column;
-    }
-  };
-  pick(columns_.a, picks_.a, picks_.firstA, picks_.endA);
-  pick(columns_.b, picks_.b, picks_.firstB, picks_.endB);
-
-  // Four slots for the ring, then the products of a white row; the taps off
-  // the picture keep those in every slot.
-  const size_t stride = 2 * static_cast<size_t>(n);
-  products_.resize(5 * stride);
-  double* white = products_.data() + 4 * stride;
-  for (int i = 0; i < n; ++i) {
-    white[i] = 255 * columns_.weightA[i];
-    white[n + i] = 255 * columns_.weightB[i];
-  }
-  for (int ring = 0; ring < 4; ++ring) {
-    double* slot = products_.data() + ring * stride;
-    std::copy(white, white + picks_.firstA, slot);
-    std::copy(white + picks_.endA, white + n, slot + picks_.endA);
-    std::copy(white + n, white + n + picks_.firstB, slot + n);
-    std::copy(white + n + picks_.endB, white + stride, slot + n + picks_.endB);
-  }
-  std::fill(std::begin(productRows_), std::end(productRows_), -1);
-
+  PrepareProducts(width);
   for (int j = 0; j < height; ++j) {
     // Two rows one or two apart, or the same border row: never one slot.
     const double* upper = RowProducts(rows_.a[j]);
     const double* lower = RowProducts(rows_.b[j]);
-    const double ha = rows_.weightA[j], hb = rows_.weightB[j];
-    uint8_t* to = frame_.data() + static_cast<size_t>(y + top + j) * frameWidth + x + left;
-    // The sum in the steps' order: upper row's two columns, then the lower
-    // row's. The weights are not negative and add up to one, so the value
-    // needs no clamping.
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128d vha = _mm_set1_pd(ha), vhb = _mm_set1_pd(hb);
-    auto sum2 = [&](int k) {
-      __m128d s = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(upper + k), vha), _mm_mul_pd(_mm_loadu_pd(upper + n + k), vha));
-      s = _mm_add_pd(s, _mm_mul_pd(_mm_loadu_pd(lower + k), vhb));
-      return _mm_cvttpd_epi32(_mm_add_pd(s, _mm_mul_pd(_mm_loadu_pd(lower + n + k), vhb)));
-    };
-    for (; i + 8 <= n; i += 8) {
-      const __m128i low = _mm_unpacklo_epi64(sum2(i), sum2(i + 2));
-      const __m128i high = _mm_unpacklo_epi64(sum2(i + 4), sum2(i + 6));
-      const __m128i words = _mm_packs_epi32(low, high);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(words, words));
-    }
-    for (; i + 4 <= n; i += 4) {
-      const __m128i q = _mm_unpacklo_epi64(sum2(i), sum2(i + 2));
-      const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), q);
-      const int32_t four = _mm_cvtsi128_si32(bytes);
-      std::memcpy(to + i, &four, 4);
-    }
-#endif
-    for (; i < n; ++i) {
-      const double sum = upper[i] * ha + upper[n + i] * ha + lower[i] * hb + lower[n + i] * hb;
-      to[i] = static_cast<uint8_t>(static_cast<int>(sum));
-    }
+    BlendRow(upper, lower, rows_.weightA[j], rows_.weightB[j], width,
+             frame_.data() + (windowTop + j) * frameWidth + windowLeft);
   }
 }
 
@@ -425,8 +435,7 @@ class DitherWalk {
     Shares shares = kShareBias * kSlotUnit << 2 * kSlotBits;
 
     void Step(const DitherStep* value, uint32_t& out) {
-      const DitherStep* step =
-          reinterpret_cast<const DitherStep*>(reinterpret_cast<const char*>(value) + right);
+      const DitherStep* step = reinterpret_cast<const DitherStep*>(reinterpret_cast<const char*>(value) + right);
       out = step->pixel;
       right = step->right;
       shares = (shares >> kSlotBits) + step->lower;

@@ -51,6 +51,7 @@ class RenderPasses {
 
   void FitOntoCanvas(const GreyImage& source, const PreviewControls& controls, int frameWidth, int frameHeight);
   void ZoomOntoFrame(const PreviewControls& controls, int frameWidth, int frameHeight);
+  void PrepareProducts(int n);
   const double* RowProducts(int canvasRow);
   void Threshold(int blackLevel, bool reverse, Bitmap32& output) const;
   void Dither(int blackLevel, bool reverse, Bitmap32& output);

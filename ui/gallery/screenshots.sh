@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the gallery under Xvfb, in Chinese and in English:
-# build/screenshots/gallery-zh_CN.png and gallery-en_US.png.
+# build/screenshots/gallery-zh_CN.png and gallery-en_US.png. Fails when the
+# gallery does not end by itself with exit code 0.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/screenshot-env.sh"
@@ -12,6 +13,7 @@ for locale in zh_CN en_US; do
   pid=$!
   pravik_wait_ready "$ready"
   import -window root "$out/gallery-$locale.png"
-  wait "$pid" || true
+  pravik_shown_ends "$pid" "gallery ($locale)"
   echo "$out/gallery-$locale.png"
 done
+exit $status

@@ -18,6 +18,7 @@
 #include "ui/win/gdi_canvas.h"
 #include "ui/win/gdiplus_picture.h"
 #include "ui/win/peer_factory.h"
+#include "ui/win/window_peer.h"
 
 namespace pravik::ui::win {
 namespace {
@@ -54,8 +55,12 @@ Win32Platform::Win32Platform() : factory_(std::make_unique<WinPeerFactory>()) {
   wc.lpfnWndProc = UtilityProc;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = kUtilityClass;
-  RegisterClassExW(&wc);
+  RegisterWindowClass(wc);
   utility_ = CreateWindowExW(0, kUtilityClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  if (utility_ == nullptr) {
+    const DWORD code = GetLastError();
+    throw WindowError("Cannot create the application's message window", code);
+  }
   SetWindowLongPtrW(utility_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 

@@ -40,12 +40,27 @@ class MenuHandle {
   HMENU menu_;
 };
 
+// What CreateWindowExW returned, or WindowError with the system's code.
+HWND Made(HWND hwnd, const wchar_t* className) {
+  if (hwnd == nullptr) {
+    const DWORD code = GetLastError();
+    throw WindowError("Cannot create a window of class " + pravik::win::Narrow(className), code);
+  }
+  return hwnd;
+}
+
 }  // namespace
+
+void RegisterWindowClass(const WNDCLASSEXW& wc) {
+  if (RegisterClassExW(&wc) != 0) return;
+  const DWORD code = GetLastError();
+  if (code == ERROR_CLASS_ALREADY_EXISTS) return;
+  throw WindowError("Cannot register the window class " + pravik::win::Narrow(wc.lpszClassName), code);
+}
 
 void RegisterClasses() {
   static bool done = false;
   if (done) return;
-  done = true;
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS;
@@ -53,7 +68,8 @@ void RegisterClasses() {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.lpszClassName = kPaneClass;
-  RegisterClassExW(&wc);
+  RegisterWindowClass(wc);
+  done = true;
 }
 
 const wchar_t* FormWindowClass(const std::string& className) {
@@ -67,7 +83,12 @@ const wchar_t* FormWindowClass(const std::string& className) {
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
     wc.lpszClassName = it->c_str();
-    RegisterClassExW(&wc);
+    try {
+      RegisterWindowClass(wc);
+    } catch (const WindowError&) {
+      registered.erase(it);
+      throw;
+    }
   }
   return it->c_str();
 }
@@ -124,7 +145,9 @@ void WindowPeer::CreateChild(const wchar_t* className, DWORD style, DWORD exStyl
   if (className == nullptr) {
     CreateOwn(kPaneClass, style, exStyle, parent, id);
   } else {
-    hwnd_ = CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent, id, GetModuleHandleW(nullptr), nullptr);
+    hwnd_ = Made(
+        CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent, id, GetModuleHandleW(nullptr), nullptr),
+        className);
     SetPropW(hwnd_, kPeerProp, this);
     original_ =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Trampoline)));
@@ -133,7 +156,9 @@ void WindowPeer::CreateChild(const wchar_t* className, DWORD style, DWORD exStyl
 }
 
 void WindowPeer::CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent, HMENU menu) {
-  CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent, menu, GetModuleHandleW(nullptr), this);
+  // The window procedure keeps the handle from WM_NCCREATE on.
+  Made(CreateWindowExW(exStyle, className, L"", style, 0, 0, 0, 0, parent, menu, GetModuleHandleW(nullptr), this),
+       className);
 }
 
 void WindowPeer::ApplyAll() {

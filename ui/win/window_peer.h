@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "ui/control.h"
@@ -14,6 +15,23 @@
 #include "ui/win/dpi.h"
 
 namespace pravik::ui::win {
+
+// A window class that cannot be registered or a window that cannot be made:
+// the form would never appear and every later call on it would do nothing,
+// so this ends in the last-chance error box, with the system's error code.
+class WindowError : public std::runtime_error {
+ public:
+  WindowError(const std::string& what, DWORD code)
+      : std::runtime_error(what + " (system error " + std::to_string(code) + ")"), code_(code) {}
+  DWORD Code() const { return code_; }
+
+ private:
+  DWORD code_;
+};
+
+// Registers a window class; one that exists already is fine. Throws
+// WindowError when the system refuses it.
+void RegisterWindowClass(const WNDCLASSEXW& wc);
 
 class WindowPeer : public Peer {
  public:

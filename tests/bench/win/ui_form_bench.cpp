@@ -16,14 +16,6 @@
 
 namespace {
 
-class CountingConsole : public pravik::DebugConsole {
- public:
-  void Open() override {}
-  void PrintNarrow(std::string_view) override { ++lines; }
-  void PrintWide(std::string_view) override { ++lines; }
-  int lines = 0;
-};
-
 size_t CountComponents(const pravik::ui::Component& owner) {
   size_t n = owner.ComponentCount();
   for (size_t i = 0; i < owner.ComponentCount(); ++i) n += CountComponents(owner.Components(i));
@@ -51,7 +43,7 @@ double Median(std::vector<Run> runs, double Run::*field) {
 int main() {
   using namespace pravik;
   ui::Application app(std::make_unique<ui::win::Win32Platform>());
-  CountingConsole console;
+  pravik::testing::RecordingConsole console;
   CaptionEngine captions(tunedeck::CaptionTable(), true, console, MissLines::FormNarrowComponentsWide);
   // A plug-in that answers every request at once with an empty reply.
   tunedeck::TfrmMain* form = nullptr;
@@ -87,6 +79,6 @@ int main() {
               Median(runs, &Run::total));
   std::printf("  median parts: model and translation %.1f ms, windows %.1f ms, show and paint %.1f ms\n",
               Median(runs, &Run::model), Median(runs, &Run::windows), Median(runs, &Run::shown));
-  std::printf("  caption misses: %d\n", console.lines);
+  std::printf("  caption misses: %d\n", static_cast<int>(console.lines.size()));
   return 0;
 }

@@ -10,30 +10,19 @@
 #include <thread>
 #include <vector>
 
+#include "common/usb/usb_lookup.h"
+#include "common/usb/win/usb_port_win.h"
 #include "common/win/unicode.h"
 #include "sim/printer/win/pipe_server_win.h"
 #include "tests/bench/win/bench_clock.h"
 #include "tests/support/usb_dialog_read.h"
-#include "common/usb/usb_lookup.h"
-#include "common/usb/win/usb_port_win.h"
+#include "tests/support/win/pipe_usb_port.h"
 
 namespace {
 
 using namespace pravik;
 
 constexpr const char* kPrinter = "Pravik LX20 Label";
-
-class PipePort final : public usb::UsbPrinterPort {
- public:
-  explicit PipePort(std::string path) : path_(std::move(path)) {}
-  std::string FindUsbDevicePath(std::string_view) override { return path_; }
-  std::unique_ptr<usb::OverlappedFile> Open(const std::string& path, usb::IoDirection direction) override {
-    return usb::win::OpenOverlappedFile(path, direction);
-  }
-
- private:
-  std::string path_;
-};
 
 using pravik::bench::Millis;
 
@@ -64,7 +53,7 @@ int main() {
   std::thread serving([&] { server.Serve(); });
   for (int i = 0; i < 200 && !WaitNamedPipeW(win::Widen(path).c_str(), 0); ++i) Sleep(25);
 
-  PipePort port(path);
+  testing::PipeUsbPort port(kPrinter, path);
   win::SystemAnsiCodec codec;
   usb::TUsbPrnCmd cmd(port, codec, kPrinter);
   int failures = 0;

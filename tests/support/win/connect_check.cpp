@@ -8,18 +8,18 @@
 
 #include <cstdlib>
 
+#include "common/win/scoped.h"
+
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  WSADATA data;
-  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 2;
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (s == INVALID_SOCKET) return 2;
+  const pravik::win::WinsockSession winsock;
+  if (!winsock) return 2;
+  const pravik::win::ScopedSocket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+  if (!s) return 2;
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<u_short>(std::atoi(argv[1])));
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
-  closesocket(s);
-  WSACleanup();
+  const bool connected = connect(s.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
   return connected ? 1 : 0;
 }

@@ -14,6 +14,8 @@
 //   window_driver TITLE box SECONDS [keep] waits for a message box of that
 //                                          title, prints its text, presses OK
 //                                          (with keep: leaves it up)
+//   window_driver TITLE close              asks the window to close, as its
+//                                          close box would
 // Exit code 0 on success, 1 when the window, the list or the button is not
 // there in time, 2 on bad arguments.
 #include <windows.h>
@@ -110,8 +112,9 @@ BOOL CALLBACK LongestStatic(HWND child, LPARAM context) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 4) return 2;
+  if (argc < 3) return 2;
   const std::wstring title = argv[1], action = argv[2];
+  if (action != L"close" && argc < 4) return 2;
   const int seconds = action == L"rows" && argc > 4            ? _wtoi(argv[4])
                       : action == L"shown" || action == L"box" ? _wtoi(argv[3])
                                                                : 30;
@@ -129,7 +132,10 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
       }
     } else if (HWND window = FindWindowW(nullptr, title.c_str())) {
-      if (action == L"click") {
+      if (action == L"close") {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+      } else if (action == L"click") {
         if (HWND button = Child(window, L"Button", argv[3])) {
           PostMessageW(button, BM_CLICK, 0, 0);
           return 0;
