@@ -134,7 +134,6 @@ class WizardFormTest : public ::testing::Test {
     return shown;
   }
 
-  ui::Application app;
   RecordingRunner runner;
   Utf8AnsiCodec codec;
   MemorySpooler spooler;
@@ -144,6 +143,8 @@ class WizardFormTest : public ::testing::Test {
   FakeElevation elevation;
   testing::RecordingConsole console;
   std::unique_ptr<CaptionEngine> captions;
+  // Last, so that it goes first: its forms use everything above to the end.
+  ui::Application app;
   TForm1* form = nullptr;
 };
 
