@@ -296,7 +296,7 @@ TEST(UsbOverPipeProgram, ServesAModelFromItsCommandLine) {
 TEST(UsbOverPipeProgram, RefusesTheReadsItIsToldToFail) {
   PrinterSimProcess printer(L"--fail-read PRINT_DARKNESS --fail-read LAN_CONFIG_IPADDRESS");
   ASSERT_TRUE(printer.started());
-  PipePort port(printer.path());
+  PipeUsbPort port(kPrinter, printer.path());
   pravik::win::SystemAnsiCodec codec;
   TUsbPrnCmd cmd(port, codec, kPrinter);
   int32_t value = -1;
