@@ -139,19 +139,22 @@ int HeadlessPlatform::ShowMessageBox(const Form* owner, std::string_view text, s
   return static_cast<int>((flags & mb::kDefaultSecond) ? ModalResult::No : ModalResult::Yes);
 }
 
-bool HeadlessPlatform::ExecuteOpenDialog(OpenPictureDialog& dialog) {
-  if (dialogAnswers.empty()) return false;
-  std::optional<std::string> answer = dialogAnswers.front();
+std::optional<std::string> HeadlessPlatform::NextDialogAnswer() {
+  if (dialogAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = std::move(dialogAnswers.front());
   dialogAnswers.pop_front();
+  return answer;
+}
+
+bool HeadlessPlatform::ExecuteOpenDialog(OpenPictureDialog& dialog) {
+  const std::optional<std::string> answer = NextDialogAnswer();
   if (!answer) return false;
   dialog.SetFileName(*answer);
   return true;
 }
 
 bool HeadlessPlatform::ExecuteSaveDialog(SaveDialog& dialog) {
-  if (dialogAnswers.empty()) return false;
-  std::optional<std::string> answer = dialogAnswers.front();
-  dialogAnswers.pop_front();
+  const std::optional<std::string> answer = NextDialogAnswer();
   if (!answer) return false;
   dialog.SetFileName(*answer);
   return true;

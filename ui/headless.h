@@ -66,6 +66,8 @@ class HeadlessPlatform final : public Platform {
   std::string Title() override { return "headless"; }
 
  private:
+  // The next of dialogAnswers, or nothing (Cancel) when none is left.
+  std::optional<std::string> NextDialogAnswer();
   struct Scheduled {
     Timer* timer;
     uint32_t due;

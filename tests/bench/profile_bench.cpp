@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common/usb/printer_profile.h"
+#include "tests/bench/profile_drift.h"
 #include "tests/support/usb_sim_port.h"
 
 namespace {
@@ -41,23 +42,7 @@ void BM_ProfileImportEveryRegister(benchmark::State& state) {
   usb::ReadPrinter(cmd, snapshot);
   usb::ParsedProfile profile;
   if (usb::ParseProfile(usb::WriteProfile(snapshot, true, "-"), codec, profile)) state.SkipWithError("bad profile");
-  const char* const drift[] = {"PRINT_DARKNESS=4",
-                               "PRINT_MODE=2",
-                               "AUTO_FEED=0",
-                               "AUTO_REPRINT=1",
-                               "PRINT_ONLY_ONE_PAGE=1",
-                               "BLUETOOTH_NAME=x",
-                               "BLUETOOTH_PASSWORD=x",
-                               "BLUETOOTH_NAME_LE=x",
-                               "BLUETOOTH_PASSWORD_LE=x",
-                               "LAN_CONFIG_IPADDRESS=0.0.0.0",
-                               "LAN_CONFIG_NETMASK=0.0.0.0",
-                               "LAN_CONFIG_GATEWAY=0.0.0.0",
-                               "WIFI_CONFIG_SSID=x",
-                               "WIFI_CONFIG_PASSWORD=x",
-                               "WIFI_CONFIG_IPADDRESS=192.0.2.9",
-                               "WIFI_CONFIG_NETMASK=0.0.0.0",
-                               "WIFI_CONFIG_GATEWAY=192.0.2.9"};
+  const auto& drift = bench::kProfileDrift;
   const usb::WaitClock clock{[&port](uint32_t ms) { port.now += ms; }};
   size_t exchanges = 0, changes = 0;
   uint64_t deviceMs = 0;

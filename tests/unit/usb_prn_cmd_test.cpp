@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "tests/support/latin1_codec.h"
 #include "tests/support/usb_sim_port.h"
 
 namespace pravik::usb {
@@ -14,33 +15,6 @@ using testing::Hex;
 using testing::SimUsbPort;
 
 using testing::kSimPrinterName;
-
-// A single-byte code page: code points up to U+00FF are one byte each.
-class Latin1Codec final : public AnsiCodec {
- public:
-  std::string ToAnsi(std::string_view utf8) const override {
-    std::string out;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-      const auto c = static_cast<unsigned char>(utf8[i]);
-      out.push_back(c < 0x80 ? static_cast<char>(c)
-                             : static_cast<char>((c & 0x03) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3f)));
-    }
-    return out;
-  }
-  std::string FromAnsi(std::string_view ansi) const override {
-    std::string out;
-    for (char ch : ansi) {
-      const auto c = static_cast<unsigned char>(ch);
-      if (c < 0x80) {
-        out.push_back(ch);
-      } else {
-        out.push_back(static_cast<char>(0xC0 | c >> 6));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-      }
-    }
-    return out;
-  }
-};
 
 class UsbPrnCmdTest : public ::testing::Test {
  protected:
@@ -259,7 +233,7 @@ TEST_F(UsbPrnCmdTest, FramesThatDoNotFitAreNeverSent) {
 }
 
 TEST_F(UsbPrnCmdTest, TextsGoOverTheWireInTheAnsiCodePage) {
-  Latin1Codec latin1;
+  testing::Latin1Codec latin1;
   TUsbPrnCmd ansi(port, latin1, kSimPrinterName);
   ASSERT_TRUE(ansi.WriteText("BLUETOOTH_NAME", "caf\xC3\xA9"));
   EXPECT_EQ(device.Received().back().value, std::string("caf\xE9\0", 5));

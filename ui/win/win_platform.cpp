@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,29 @@ BOOL CALLBACK DisableOthers(HWND window, LPARAM param) {
     set->disabled.push_back(window);
   }
   return TRUE;
+}
+
+// The system's open or save dialog: the filter's "|" become the NULs the
+// dialog wants, the file name a buffer of the longest path; the chosen file,
+// or nothing when the user cancels.
+std::optional<std::string> RunFileDialog(BOOL(WINAPI* run)(OPENFILENAMEW*), std::string_view filterText,
+                                         std::string_view fileName, std::string_view defaultExt, DWORD flags) {
+  std::wstring filter = pravik::win::Widen(filterText);
+  std::replace(filter.begin(), filter.end(), L'|', L'\0');
+  filter.push_back(L'\0');
+  const std::wstring ext = pravik::win::Widen(defaultExt);
+  std::wstring file = pravik::win::Widen(fileName);
+  file.resize(32768, L'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = GetActiveWindow();
+  ofn.lpstrFilter = filter.c_str();
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
+  ofn.Flags = flags;
+  if (!run(&ofn)) return std::nullopt;
+  return pravik::win::Narrow(file.c_str());
 }
 
 }  // namespace
@@ -194,40 +218,20 @@ int Win32Platform::ShowMessageBox(const Form* owner, std::string_view text, std:
 }
 
 bool Win32Platform::ExecuteOpenDialog(OpenPictureDialog& dialog) {
-  std::wstring filter = pravik::win::Widen(dialog.Filter());
-  std::replace(filter.begin(), filter.end(), L'|', L'\0');
-  filter.push_back(L'\0');
-  std::wstring file = pravik::win::Widen(dialog.FileName());
-  file.resize(32768, L'\0');
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = GetActiveWindow();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-  if (!GetOpenFileNameW(&ofn)) return false;
-  dialog.SetFileName(pravik::win::Narrow(file.c_str()));
+  const std::optional<std::string> file =
+      RunFileDialog(GetOpenFileNameW, dialog.Filter(), dialog.FileName(), "",
+                    OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING);
+  if (!file) return false;
+  dialog.SetFileName(*file);
   return true;
 }
 
 bool Win32Platform::ExecuteSaveDialog(SaveDialog& dialog) {
-  std::wstring filter = pravik::win::Widen(dialog.Filter());
-  std::replace(filter.begin(), filter.end(), L'|', L'\0');
-  filter.push_back(L'\0');
-  const std::wstring ext = pravik::win::Widen(dialog.DefaultExt());
-  std::wstring file = pravik::win::Widen(dialog.FileName());
-  file.resize(32768, L'\0');
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = GetActiveWindow();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.lpstrFile = file.data();
-  ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrDefExt = ext.empty() ? nullptr : ext.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-  if (!GetSaveFileNameW(&ofn)) return false;
-  dialog.SetFileName(pravik::win::Narrow(file.c_str()));
+  const std::optional<std::string> file =
+      RunFileDialog(GetSaveFileNameW, dialog.Filter(), dialog.FileName(), dialog.DefaultExt(),
+                    OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING);
+  if (!file) return false;
+  dialog.SetFileName(*file);
   return true;
 }
 

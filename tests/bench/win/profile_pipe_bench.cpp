@@ -12,27 +12,16 @@
 #include <vector>
 
 #include "common/usb/printer_profile.h"
-#include "common/usb/win/usb_port_win.h"
 #include "common/win/unicode.h"
 #include "sim/printer/win/pipe_server_win.h"
+#include "tests/bench/profile_drift.h"
 #include "tests/bench/win/bench_clock.h"
+#include "tests/support/win/pipe_usb_port.h"
 
 namespace {
 
 using namespace pravik;
 using pravik::bench::Millis;
-
-class PipePort final : public usb::UsbPrinterPort {
- public:
-  explicit PipePort(std::string path) : path_(std::move(path)) {}
-  std::string FindUsbDevicePath(std::string_view) override { return path_; }
-  std::unique_ptr<usb::OverlappedFile> Open(const std::string& path, usb::IoDirection direction) override {
-    return usb::win::OpenOverlappedFile(path, direction);
-  }
-
- private:
-  std::string path_;
-};
 
 // Median and max milliseconds of `rounds` runs; `before` runs untimed first.
 void Report(const char* what, int rounds, sim::win::PipePrinterServer& server, const std::function<void()>& before,
@@ -66,7 +55,7 @@ int main() {
   std::thread serving([&] { server.Serve(); });
   for (int i = 0; i < 200 && !WaitNamedPipeW(win::Widen(path).c_str(), 0); ++i) Sleep(25);
 
-  PipePort port(path);
+  testing::PipeUsbPort port(path, path);
   win::SystemAnsiCodec codec;
   usb::TUsbPrnCmd cmd(port, codec, path);
   int failures = 0;
@@ -83,23 +72,7 @@ int main() {
 
   usb::ParsedProfile profile;
   if (usb::ParseProfile(file, codec, profile)) ++failures;
-  const char* const drift[] = {"PRINT_DARKNESS=4",
-                               "PRINT_MODE=2",
-                               "AUTO_FEED=0",
-                               "AUTO_REPRINT=1",
-                               "PRINT_ONLY_ONE_PAGE=1",
-                               "BLUETOOTH_NAME=x",
-                               "BLUETOOTH_PASSWORD=x",
-                               "BLUETOOTH_NAME_LE=x",
-                               "BLUETOOTH_PASSWORD_LE=x",
-                               "LAN_CONFIG_IPADDRESS=0.0.0.0",
-                               "LAN_CONFIG_NETMASK=0.0.0.0",
-                               "LAN_CONFIG_GATEWAY=0.0.0.0",
-                               "WIFI_CONFIG_SSID=x",
-                               "WIFI_CONFIG_PASSWORD=x",
-                               "WIFI_CONFIG_IPADDRESS=192.0.2.9",
-                               "WIFI_CONFIG_NETMASK=0.0.0.0",
-                               "WIFI_CONFIG_GATEWAY=192.0.2.9"};
+  const auto& drift = bench::kProfileDrift;
   const usb::WaitClock clock{[](uint32_t ms) { Sleep(ms); }, 50, 10000};
   Report(
       "import of 17 changes, restart, read-back", 5, server,
