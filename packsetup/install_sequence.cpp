@@ -48,9 +48,9 @@ SetupTexts ChooseTexts(bool useEnglish) {
           "driver 文件夹中没有 INF 文件，未做任何更改"};
 }
 
-bool EnglishFromArguments(bool useEnglish, const std::vector<std::string>& ansiArguments) {
+bool EnglishFromArguments(bool useEnglish, const std::vector<std::string>& arguments) {
   constexpr std::string_view kPrefix = "-language:";
-  for (const std::string& argument : ansiArguments) {
+  for (const std::string& argument : arguments) {
     const std::string_view text = Unquoted(argument);
     if (text.starts_with(kPrefix) && AsciiLower(text.substr(kPrefix.size())).find("english") != std::string::npos) {
       useEnglish = true;
@@ -59,9 +59,9 @@ bool EnglishFromArguments(bool useEnglish, const std::vector<std::string>& ansiA
   return useEnglish;
 }
 
-bool QuietRequested(const std::vector<std::string>& ansiArguments) {
-  for (size_t i = 1; i < ansiArguments.size(); ++i) {
-    if (AsciiLower(ansiArguments[i]) == "/quiet") return true;
+bool QuietRequested(const std::vector<std::string>& arguments) {
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    if (AsciiLower(arguments[i]) == "/quiet") return true;
   }
   return false;
 }

@@ -27,15 +27,15 @@ struct SetupTexts {
 };
 SetupTexts ChooseTexts(bool useEnglish);
 
-// Arguments are read as ANSI text of at most this many bytes.
+// Arguments are read as at most this many bytes of their UTF-8 text.
 constexpr size_t kArgumentBytes = 256;
 // The language rule's result, set to English by any argument (argument 0
 // included, one pair of quotes removed) that starts with "-language:" and
 // whose value holds "english" in any case; never set back to Chinese.
-bool EnglishFromArguments(bool useEnglish, const std::vector<std::string>& ansiArguments);
+bool EnglishFromArguments(bool useEnglish, const std::vector<std::string>& arguments);
 // An unattended run: "/quiet" (any case) among the arguments after the
 // program's own path.
-bool QuietRequested(const std::vector<std::string>& ansiArguments);
+bool QuietRequested(const std::vector<std::string>& arguments);
 
 // Exit codes. Failures after the spooler has started leave the sequence
 // running and add up: 6 is both an installer error and a certificate that

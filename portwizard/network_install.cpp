@@ -32,8 +32,8 @@ bool ValidPrinterAddress(std::string_view address) {
 
 std::string NetworkPrinterName(const NetworkPrinterRequest& request) { return request.model + "-" + request.address; }
 
-bool AsksForNetworkInstall(const std::vector<std::string>& ansiArguments) {
-  return std::any_of(ansiArguments.begin(), ansiArguments.end(), [](const std::string& argument) {
+bool AsksForNetworkInstall(const std::vector<std::string>& arguments) {
+  return std::any_of(arguments.begin(), arguments.end(), [](const std::string& argument) {
     return argument.starts_with(kAddressPrefix) || argument.starts_with(kModelPrefix);
   });
 }
@@ -49,11 +49,11 @@ std::optional<std::string> NetworkInstallParameters(const NetworkPrinterRequest&
   return arguments[1] + " \"" + arguments[2] + "\"";
 }
 
-std::optional<NetworkPrinterRequest> ReadNetworkInstallRequest(const std::vector<std::string>& ansiArguments,
+std::optional<NetworkPrinterRequest> ReadNetworkInstallRequest(const std::vector<std::string>& arguments,
                                                                const std::vector<std::string>& models) {
-  if (ansiArguments.size() != 3) return std::nullopt;
-  const std::string& address = ansiArguments[1];
-  const std::string& model = ansiArguments[2];
+  if (arguments.size() != 3) return std::nullopt;
+  const std::string& address = arguments[1];
+  const std::string& model = arguments[2];
   if (!address.starts_with(kAddressPrefix) || !model.starts_with(kModelPrefix)) return std::nullopt;
   NetworkPrinterRequest request{address.substr(kAddressPrefix.size()), model.substr(kModelPrefix.size())};
   if (!ValidPrinterAddress(request.address)) return std::nullopt;

@@ -65,7 +65,7 @@ std::string NetworkPrinterName(const NetworkPrinterRequest& request);
 
 // Whether the command line asks for the elevated network installation:
 // some argument begins with one of its two prefixes.
-bool AsksForNetworkInstall(const std::vector<std::string>& ansiArguments);
+bool AsksForNetworkInstall(const std::vector<std::string>& arguments);
 // The elevated run's arguments for a request; nothing when the request
 // cannot be passed safely.
 std::optional<std::string> NetworkInstallParameters(const NetworkPrinterRequest& request,
@@ -75,7 +75,7 @@ std::optional<std::string> NetworkInstallParameters(const NetworkPrinterRequest&
 // its inputs: argument 0 and exactly the two arguments, in their order; an
 // address that ValidPrinterAddress accepts; a model of the package's
 // catalogue, without quotes. Nothing otherwise.
-std::optional<NetworkPrinterRequest> ReadNetworkInstallRequest(const std::vector<std::string>& ansiArguments,
+std::optional<NetworkPrinterRequest> ReadNetworkInstallRequest(const std::vector<std::string>& arguments,
                                                                const std::vector<std::string>& models);
 
 // prnport.vbs by its path in the system's scripts folder, else by its bare

@@ -6,11 +6,11 @@
 
 namespace pravik::portwizard {
 
-WizardMode ReadStartupSettings(bool useEnglish, const std::vector<std::string>& ansiArguments, ProcessRunner& runner,
+WizardMode ReadStartupSettings(bool useEnglish, const std::vector<std::string>& arguments, ProcessRunner& runner,
                                const ToolFolders& folders) {
   constexpr std::string_view kPrefix = "-language:";
   WizardMode mode{useEnglish, false};
-  for (const std::string& argument : ansiArguments) {
+  for (const std::string& argument : arguments) {
     std::string_view text = std::string_view(argument).substr(0, kArgumentLimit);
     if (text.starts_with('"')) text.remove_prefix(1);
     if (text.ends_with('"')) text.remove_suffix(1);

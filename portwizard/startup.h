@@ -16,7 +16,7 @@ struct WizardMode {
   bool operator==(const WizardMode&) const = default;
 };
 
-// Arguments are read as ANSI text of at most this many bytes.
+// Arguments are read as at most this many bytes of their UTF-8 text.
 constexpr size_t kArgumentLimit = 255;
 // The language setting's write is awaited at most this long.
 constexpr uint32_t kStoreLimitMs = 5000;
@@ -27,7 +27,7 @@ constexpr uint32_t kStoreLimitMs = 5000;
 // English when its value holds "english" in any case, and is stored as the
 // suite's language setting in turn; a value the setting cannot safely hold
 // is not stored, yet decides this run all the same.
-WizardMode ReadStartupSettings(bool useEnglish, const std::vector<std::string>& ansiArguments, ProcessRunner& runner,
+WizardMode ReadStartupSettings(bool useEnglish, const std::vector<std::string>& arguments, ProcessRunner& runner,
                                const ToolFolders& folders);
 
 }  // namespace pravik::portwizard
