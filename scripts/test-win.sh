@@ -31,8 +31,10 @@ echo "Windows tier: ${arches[*]} ($why)"
 reruns=${PRAVIK_RERUNS:-$root/build/reruns.log}
 mkdir -p "$(dirname "$reruns")"
 
-status=0
-for arch in "${arches[@]}"; do
+# tier ARCH: the tests of one Windows tree; a failed test labelled may_rerun
+# gets one more run alone, any other failure fails the tier.
+tier() {
+  local arch=$1 tree status=0 test
   tree=$(dirname "$(pravik_win_bin "$arch")")
   echo "== Windows tests, $arch ($tree)"
   rm -f "$tree/wine-hangs.log" "$tree/Testing/Temporary/LastTestsFailed.log"
@@ -41,6 +43,7 @@ for arch in "${arches[@]}"; do
     # may_rerun) gets a second run, alone; any other failure fails the tier.
     # The labels come from ctest's own description of the tests (ctest -L
     # would add the fixtures the labelled tests need).
+    local failed rerunnable
     mapfile -t failed < <(cut -d: -f2- "$tree/Testing/Temporary/LastTestsFailed.log" | grep -v '^$')
     mapfile -t rerunnable < <(cd "$tree" && ctest --show-only=json-v1 | python3 -c '
 import json, sys
@@ -72,5 +75,24 @@ for test in json.load(sys.stdin)["tests"]:
     echo "== Wine runs that lasted long ($arch):"
     cat "$tree/wine-hangs.log"
   fi
+  return $status
+}
+
+# One tree alone runs in the foreground. Both run at once, each line marked
+# with its architecture: the trees share nothing (each has its prefixes,
+# its ctest locks and its displays), and most of a tier's time is spent
+# waiting for windows and processes rather than computing.
+if [ ${#arches[@]} -eq 1 ]; then
+  tier "${arches[0]}"
+  exit $?
+fi
+pids=()
+for arch in "${arches[@]}"; do
+  ( tier "$arch" 2>&1 | sed -u "s/^/[$arch] /"; exit "${PIPESTATUS[0]}" ) &
+  pids+=($!)
+done
+status=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || status=1
 done
 exit $status

@@ -3,18 +3,24 @@
 _pravik_xvfb_pid=
 pravik_xvfb_start() {
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
-  local n
-  for n in $(seq 91 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-    _pravik_xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && return 0
-      sleep 0.1
-    done
-    return 1
+  # Xvfb picks a free display itself and says which: two scripts starting
+  # at once (the trees of both architectures) never share one.
+  local said n
+  said=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$said" >/dev/null 2>&1 &
+  _pravik_xvfb_pid=$!
+  for _ in $(seq 1 100); do
+    n=$(head -n 1 "$said")
+    if [ -n "$n" ]; then
+      rm -f "$said"
+      export DISPLAY=":$n"
+      return 0
+    fi
+    kill -0 "$_pravik_xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$said"
+  pravik_xvfb_stop
   return 1
 }
 pravik_xvfb_stop() {
