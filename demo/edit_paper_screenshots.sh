@@ -5,6 +5,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/screenshot-env.sh"
+pravik_wine_session
 for locale in zh_CN en_US; do
   for open in list new edit; do
     shot="$out/edit_paper-$locale-$open.png"

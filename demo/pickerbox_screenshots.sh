@@ -49,10 +49,11 @@ remove_printers() {
 trap 'remove_printers; pravik_xvfb_stop; rm -rf "$work"' EXIT
 for entry in "${demo_printers[@]}"; do add_printer "$entry"; done
 
-# Waits for the chooser's window by its title; prints its X window id.
+# Waits for the chooser's window by its title, up to a minute on a busy
+# machine; prints its X window id.
 chooser_window() {
   local id
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -65,9 +66,15 @@ shoot() {  # shoot LOCALE TITLE
   PRAVIK_LOCALE=$locale "$root/scripts/wine-run" "$package/pickerbox.exe" &
   local chooser=$!
   if ! window=$(chooser_window "$title"); then
-    echo "pickerbox: no window titled $title" >&2
+    # What the screen shows instead, and how the chooser ended, if it did.
+    echo "pickerbox: no window titled $title; the windows shown:" >&2
+    xdotool search --onlyvisible --name . getwindowname %@ >&2 2>/dev/null
+    import -window root "$out/pickerbox-${locale%%.*}-missing.png" 2>/dev/null &&
+      echo "pickerbox: the screen is in $out/pickerbox-${locale%%.*}-missing.png" >&2
+    kill -0 $chooser 2>/dev/null || echo "pickerbox: the chooser had already ended" >&2
     wineserver -k 2>/dev/null
     wait $chooser
+    echo "pickerbox: its exit code: $?" >&2
     status=1
     return 1
   fi

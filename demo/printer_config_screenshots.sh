@@ -8,6 +8,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/screenshot-env.sh"
+pravik_wine_session
 shot() {
   local file=$1 locale=$2
   shift 2

@@ -25,3 +25,12 @@ pravik_shown_ends() {
     status=1
   fi
 }
+
+# pravik_wine_session: one Wine session of the shared X11 prefix on this
+# display until the script ends, so that each program shown starts at once
+# instead of booting Wine anew (about 3 s each). Only for scripts whose
+# programs all run in that prefix, one such script at a time.
+pravik_wine_session() {
+  PRAVIK_WINE_X11=1 "$root/scripts/wine-keep" start "${PRAVIK_WINE_ARCH:-}"
+  trap 'PRAVIK_WINE_X11=1 "$root/scripts/wine-keep" stop "${PRAVIK_WINE_ARCH:-}"; pravik_xvfb_stop; rm -rf "$work"' EXIT
+}

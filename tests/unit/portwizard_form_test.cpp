@@ -556,7 +556,9 @@ TEST_P(ElevatedStepsTest, RunElevatedAndTheirOutcomeIsShown) {
   } else {
     EXPECT_TRUE(ui::Headless().boxes.empty());
   }
-  if (!c.ends) EXPECT_TRUE(f.ButtonInstall->Enabled() && f.ButtonCancel->Enabled());
+  if (!c.ends) {
+    EXPECT_TRUE(f.ButtonInstall->Enabled() && f.ButtonCancel->Enabled());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

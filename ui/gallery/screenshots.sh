@@ -5,6 +5,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/screenshot-env.sh"
+pravik_wine_session
 for locale in zh_CN en_US; do
   rm -f "$ready"
   # The gallery ends itself after the shot; -exit-after bounds one that hangs.
