@@ -5,7 +5,6 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/screenshot-env.sh"
-pravik_wine_session
 for locale in zh_CN en_US; do
   for open in list new edit; do
     shot="$out/edit_paper-$locale-$open.png"
@@ -16,6 +15,7 @@ for locale in zh_CN en_US; do
     pid=$!
     pravik_wait_ready "$ready"
     import -window root "$shot"
+    rm -f "$ready"  # shot taken: the demo ends now
     # The top of the main window with the list, or the dialog in the middle.
     if [ "$open" = list ]; then
       convert "$shot" -crop 1280x330+0+0 +repage "$shot"

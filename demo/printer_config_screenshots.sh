@@ -8,7 +8,6 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/screenshot-env.sh"
-pravik_wine_session
 shot() {
   local file=$1 locale=$2
   shift 2
@@ -19,6 +18,7 @@ shot() {
   local pid=$!
   pravik_wait_ready "$ready"
   import -window root "$file"
+  rm -f "$ready"  # shot taken: the demo ends now
   # Only the dialog: the screen around it is black.
   convert "$file" -trim +repage "$file"
   pravik_shown_ends "$pid" "printer_config_demo $*"

@@ -1,7 +1,8 @@
 # Sourced by the screenshot scripts, after they set $root: the Windows build
 # to show ($bin), a private Xvfb, the folder the shots go to ($out,
 # PRAVIK_SHOTS_OUT or build/screenshots), and the ready file a demo writes
-# once it is up ($ready on this side, $ready_arg as the demo's argument). The
+# once it is up ($ready on this side, $ready_arg as the demo's argument;
+# removing it after the shot lets the demo end at once). The
 # Xvfb and the work folder go when the script ends. $status turns 1 when a
 # program shown ends badly (pravik_shown_ends); the script exits with it.
 bin=$(. "$root/scripts/wine-env.sh" && pravik_win_bin "$PRAVIK_WINE_ARCH")
@@ -24,13 +25,4 @@ pravik_shown_ends() {
     echo "$2 ended with exit code $rc" >&2
     status=1
   fi
-}
-
-# pravik_wine_session: one Wine session of the shared X11 prefix on this
-# display until the script ends, so that each program shown starts at once
-# instead of booting Wine anew (about 3 s each). Only for scripts whose
-# programs all run in that prefix, one such script at a time.
-pravik_wine_session() {
-  PRAVIK_WINE_X11=1 "$root/scripts/wine-keep" start "${PRAVIK_WINE_ARCH:-}"
-  trap 'PRAVIK_WINE_X11=1 "$root/scripts/wine-keep" stop "${PRAVIK_WINE_ARCH:-}"; pravik_xvfb_stop; rm -rf "$work"' EXIT
 }

@@ -44,4 +44,8 @@ void SignalReady(const std::string& utf8Path) {
   MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
+bool ReadyStillThere(const std::string& utf8Path) {
+  return GetFileAttributesW(Widen(utf8Path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace pravik::win

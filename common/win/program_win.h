@@ -19,4 +19,8 @@ bool RunGuarded(const char* title, const std::function<void()>& program);
 // file at utf8Path appears, whole, at once (written beside it, then renamed).
 void SignalReady(const std::string& utf8Path);
 
+// Whether that file is still there: the script removes it once it has taken
+// what it waited for.
+bool ReadyStillThere(const std::string& utf8Path);
+
 }  // namespace pravik::win

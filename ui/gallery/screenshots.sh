@@ -5,7 +5,6 @@
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/screenshot-env.sh"
-pravik_wine_session
 for locale in zh_CN en_US; do
   rm -f "$ready"
   # The gallery ends itself after the shot; -exit-after bounds one that hangs.
@@ -14,6 +13,7 @@ for locale in zh_CN en_US; do
   pid=$!
   pravik_wait_ready "$ready"
   import -window root "$out/gallery-$locale.png"
+  rm -f "$ready"  # shot taken: the demo ends now
   pravik_shown_ends "$pid" "gallery ($locale)"
   echo "$out/gallery-$locale.png"
 done

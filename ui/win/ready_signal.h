@@ -1,7 +1,8 @@
 // For the demos that scripts drive (screenshots): the ready file appears once
 // the window has been up for a moment, so that what it shows has been drawn,
 // and a modal box opened meanwhile is up too (its loop runs the timers).
-// A while later the demo ends itself.
+// The demo ends itself once the script has removed the file after its shot,
+// or after a while when nobody does.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,18 +15,22 @@ namespace pravik::ui::win {
 
 inline void SignalReadyAfter(Component* owner, uint32_t ms, std::string utf8Path, std::function<void()> end) {
   if (utf8Path.empty()) return;
-  constexpr uint32_t kLingerMs = 2000;  // time for the screenshot
+  constexpr uint32_t kPollMs = 100;
+  constexpr uint32_t kLingerMs = 10000;  // the longest a screenshot may take
   auto* timer = Add<Timer>(owner, "TimerReady");
   timer->SetInterval(ms);
-  timer->OnTimer = [timer, path = std::move(utf8Path), end = std::move(end), signalled = false](Component&) mutable {
-    if (signalled) {
-      timer->SetEnabled(false);
-      end();
+  timer->OnTimer = [timer, path = std::move(utf8Path), end = std::move(end), signalled = false,
+                    waited = uint32_t{0}](Component&) mutable {
+    if (!signalled) {
+      pravik::win::SignalReady(path);
+      signalled = true;
+      timer->SetInterval(kPollMs);
       return;
     }
-    pravik::win::SignalReady(path);
-    signalled = true;
-    timer->SetInterval(kLingerMs);
+    waited += kPollMs;
+    if (pravik::win::ReadyStillThere(path) && waited < kLingerMs) return;
+    timer->SetEnabled(false);
+    end();
   };
 }
 
