@@ -3,24 +3,27 @@
 _pravik_xvfb_pid=
 pravik_xvfb_start() {
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
-  # Xvfb picks a free display itself and says which: two scripts starting
-  # at once (the trees of both architectures) never share one.
-  local said n
-  said=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$said" >/dev/null 2>&1 &
-  _pravik_xvfb_pid=$!
-  for _ in $(seq 1 100); do
-    n=$(head -n 1 "$said")
-    if [ -n "$n" ]; then
-      rm -f "$said"
-      export DISPLAY=":$n"
-      return 0
-    fi
-    kill -0 "$_pravik_xvfb_pid" 2>/dev/null || break
-    sleep 0.1
+  # The number is chosen here, by the lock files every X server writes: an
+  # Xvfb left to pick its own (-displayfd) inside a network namespace takes
+  # one whose server runs outside it. Two scripts may try the same number at
+  # once (the trees of both architectures run together); the later server
+  # finds the lock taken and ends, and the next number is tried.
+  local n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+    _pravik_xvfb_pid=$!
+    for _ in $(seq 1 100); do
+      kill -0 "$_pravik_xvfb_pid" 2>/dev/null || break
+      if [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock")" = "$_pravik_xvfb_pid" ] &&
+        xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    pravik_xvfb_stop
   done
-  rm -f "$said"
-  pravik_xvfb_stop
   return 1
 }
 pravik_xvfb_stop() {

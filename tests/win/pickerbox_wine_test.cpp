@@ -275,9 +275,12 @@ TEST_P(ChooserWineTest, TheTimerFollowsTheSpoolerAndEnterOpensTheChosenPrinter) 
   EXPECT_EQ(form->ListView1->ItemIndex(), 0);
   EXPECT_TRUE(runner.Runs().empty());
 
-  // Enter where the focus is when the window opens: in the list.
+  // Enter where the focus is when the window opens: in the list. Another
+  // program's window may be in front by now (tests run side by side); the
+  // form keeps the list as the control it gives the focus back to.
   HWND list = Hwnd(form->ListView1);
-  ASSERT_EQ(GetFocus(), list);
+  ASSERT_EQ(form->ActiveControl(), form->ListView1);
+  if (GetForegroundWindow() == Hwnd(form)) EXPECT_EQ(GetFocus(), list);
   SelectShown(1);
   PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
   PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
