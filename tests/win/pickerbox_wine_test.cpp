@@ -280,7 +280,9 @@ TEST_P(ChooserWineTest, TheTimerFollowsTheSpoolerAndEnterOpensTheChosenPrinter) 
   // form keeps the list as the control it gives the focus back to.
   HWND list = Hwnd(form->ListView1);
   ASSERT_EQ(form->ActiveControl(), form->ListView1);
-  if (GetForegroundWindow() == Hwnd(form)) EXPECT_EQ(GetFocus(), list);
+  if (GetForegroundWindow() == Hwnd(form)) {
+    EXPECT_EQ(GetFocus(), list);
+  }
   SelectShown(1);
   PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
   PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);

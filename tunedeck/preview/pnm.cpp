@@ -108,7 +108,9 @@ Bitmap32 ReadPnm(std::istream& in, std::string_view magic) {
   // A file that cannot hold the raster is refused before its pixels are
   // allocated; a pipe shows it only when it ends.
   const std::optional<unsigned long long> left = BytesLeft(in);
-  if (left && *left < rowBytes * height) throw PictureError("the PNM raster is truncated");
+  const unsigned long long rasterBytes =
+      static_cast<unsigned long long>(rowBytes) * static_cast<unsigned long long>(height);
+  if (left && *left < rasterBytes) throw PictureError("the PNM raster is truncated");
 
   auto scale = [maxValue](uint32_t v) -> uint32_t {
     if (v > maxValue) v = static_cast<uint32_t>(maxValue);
