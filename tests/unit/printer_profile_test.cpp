@@ -560,7 +560,7 @@ TEST(TuneprofileImportAll, EachPrinterReportedAndTheWorstCodeReturned) {
     a.now += ms;
     b.now += ms;
   }};
-  const int code = tuneprofile::ImportIntoEach(
+  const int code = tuneprofile::ForEachPrinter(
       {"A", "B"},
       [&](const std::string& name) {
         TUsbPrnCmd printer(port, codec, name);

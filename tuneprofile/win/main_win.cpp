@@ -125,7 +125,7 @@ int Run(const CommandLine& line, const AnsiCodec& codec) {
     return tuneprofile::kRefused;
   }
   const usb::WaitClock clock{[](uint32_t ms) { Sleep(ms); }};
-  return tuneprofile::ImportIntoEach(
+  return tuneprofile::ForEachPrinter(
       printers,
       [&](const std::string& name) {
         usb::TUsbPrnCmd printer(port, codec, name);
