@@ -72,7 +72,7 @@ ReportSection PrinterSection(usb::TUsbPrnCmd& printer, const std::string& name, 
     if (page.presenceSwitch) {
       auto it = info.find(page.presenceSwitch);
       if (it != info.end() && it->second == "0") {
-        registers.push_back("[" + std::string(page.section) + "] page: none on this printer");
+        registers.push_back(std::string("[") + page.section + "] page: none on this printer");
         continue;
       }
     }
