@@ -43,7 +43,7 @@ struct Flag {
   bool CommandLine::*field;
 };
 constexpr Flag kFlags[] = {
-    {"--all", kAll, &CommandLine::all},         {"--with-secrets", kSecrets, &CommandLine::withSecrets},
+    {"--all", kAll, &CommandLine::all},           {"--with-secrets", kSecrets, &CommandLine::withSecrets},
     {"--dry-run", kDryRun, &CommandLine::dryRun}, {"--force", kForce, &CommandLine::force},
     {"--json", kJson, &CommandLine::json},
 };
@@ -62,9 +62,9 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
 
 // East Asian wide characters fill two cells of a console.
 bool Wide(char32_t c) {
-  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
-         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) || (c >= 0xAC00 && c <= 0xD7A3) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
 size_t Cells(std::string_view s) {

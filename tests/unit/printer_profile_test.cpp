@@ -390,8 +390,8 @@ TEST_F(ProfileTest, DarknessRangeIncludesBothEnds) {
   ASSERT_EQ(ReadPrinter(cmd, current), std::nullopt);
   for (const Case& c : cases) {
     current.darknessSize = c.size;
-    const ParsedProfile profile = Parse("[Profile]\nFormat=1\nModel=Pravik LX20\n[PrintSettings]\nPRINT_DARKNESS=" +
-                                        std::to_string(c.level) + "\n");
+    const ParsedProfile profile = Parse(
+        "[Profile]\nFormat=1\nModel=Pravik LX20\n[PrintSettings]\nPRINT_DARKNESS=" + std::to_string(c.level) + "\n");
     ImportPlan plan;
     EXPECT_EQ(!PlanImport(profile, current, false, plan).has_value(), c.accepted) << c.size << " " << c.level;
   }

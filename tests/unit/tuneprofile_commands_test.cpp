@@ -19,7 +19,8 @@ using usb::TUsbPrnCmd;
 // The lines a command printed, each stream apart.
 struct Printed {
   std::vector<std::string> out, err;
-  Output output{[this](std::string_view s) { out.emplace_back(s); }, [this](std::string_view s) { err.emplace_back(s); }};
+  Output output{[this](std::string_view s) { out.emplace_back(s); },
+                [this](std::string_view s) { err.emplace_back(s); }};
   bool Mentions(std::string_view text) const {
     for (const auto* lines : {&out, &err}) {
       for (const std::string& line : *lines) {
@@ -143,8 +144,9 @@ TEST_F(Commands, BadPairAmongGoodOnesWritesNothing) {
 TEST_F(Commands, PrinterDependentChecksRefuseBeforeWriting) {
   Printed printed;
   EXPECT_EQ(RunSet({"A"}, {"AUTO_FEED=0", "PRINT_DARKNESS=9"}, printed), kRefused);
-  EXPECT_EQ(printed.err, (std::vector<std::string>{
-                             "refused, nothing written: PRINT_DARKNESS: 9 is not within this printer's -8 to 8"}));
+  EXPECT_EQ(
+      printed.err,
+      (std::vector<std::string>{"refused, nothing written: PRINT_DARKNESS: 9 is not within this printer's -8 to 8"}));
   Printed lacking;
   EXPECT_EQ(RunSet({"B"}, {"AUTO_FEED=0", "WIFI_CONFIG_SSID=Shop"}, lacking), kRefused);
   EXPECT_EQ(lacking.err, (std::vector<std::string>{"refused, nothing written: this printer has no [WIFI] page"}));
@@ -164,9 +166,9 @@ TEST_F(Commands, SetOnAPrinterThatRefusesAWrite) {
 TEST_F(Commands, SetOverTwoPrintersGivesTheHighestCode) {
   Printed printed;
   EXPECT_EQ(RunSet({"A", "B"}, {"AUTO_FEED=0", "BLUETOOTH_NAME=Shelf 3"}, printed), kRefused);
-  EXPECT_EQ(printed.out, (std::vector<std::string>{"== A", "AUTO_FEED: 1 -> 0",
-                                                   "BLUETOOTH_NAME: \"Pravik-LX20\" -> \"Shelf 3\"",
-                                                   "2 change(s) written and read back", "== B"}));
+  EXPECT_EQ(printed.out,
+            (std::vector<std::string>{"== A", "AUTO_FEED: 1 -> 0", "BLUETOOTH_NAME: \"Pravik-LX20\" -> \"Shelf 3\"",
+                                      "2 change(s) written and read back", "== B"}));
   EXPECT_EQ(printed.err, (std::vector<std::string>{"refused, nothing written: this printer has no [Bluetooth] page"}));
   EXPECT_TRUE(basic.WrittenNames().empty());
   Printed dry;
@@ -183,7 +185,8 @@ TEST_F(Commands, PasswordsAreNeverPrinted) {
                                                "WIFI_CONFIG_PASSWORD=(set)"}));
   Printed set;
   EXPECT_EQ(RunSet({"A"}, {"WIFI_CONFIG_PASSWORD=new-secret-9", "BLUETOOTH_PASSWORD=0000"}, set), kDone);
-  EXPECT_EQ(set.out, (std::vector<std::string>{"WIFI_CONFIG_PASSWORD: (changed)", "1 change(s) written and read back"}));
+  EXPECT_EQ(set.out,
+            (std::vector<std::string>{"WIFI_CONFIG_PASSWORD: (changed)", "1 change(s) written and read back"}));
   EXPECT_EQ(lx20.Registers().at("WIFI_CONFIG_PASSWORD").value, "new-secret-9");
   const ReportSection report = [&] {
     TUsbPrnCmd printer(shelf, codec, "A");
@@ -214,8 +217,8 @@ TEST_F(Commands, GetPrintsRegistersAsAProfileSpellsThem) {
 TEST_F(Commands, GetOverTwoPrintersWithAPageOneLacks) {
   Printed printed;
   EXPECT_EQ(RunGet({"A", "B"}, {"WIFI_CONFIG_SSID", "AUTO_FEED"}, printed), kRefused);
-  EXPECT_EQ(printed.out, (std::vector<std::string>{"== A", "WIFI_CONFIG_SSID=\"PravikLab\"", "AUTO_FEED=1", "== B",
-                                                   "AUTO_FEED=1"}));
+  EXPECT_EQ(printed.out,
+            (std::vector<std::string>{"== A", "WIFI_CONFIG_SSID=\"PravikLab\"", "AUTO_FEED=1", "== B", "AUTO_FEED=1"}));
   EXPECT_EQ(printed.err, (std::vector<std::string>{"WIFI_CONFIG_SSID: this printer has no [WIFI] page"}));
   Printed silent;
   lx20.behaviour.mute = true;
@@ -247,14 +250,14 @@ TEST_F(Commands, ListLinesUpNamesInAnyLanguage) {
     TUsbPrnCmd printer(shelf, codec, name);
     printers.push_back(DescribePrinter(printer, std::string("Pravik ") + name, std::string("\\\\?\\usb#") + name));
   }
-  printers.push_back({"标签机", "\\\\?\\usb#C", "", "", std::nullopt, "the printer did not answer reading OEM_MODELNAME"});
-  EXPECT_EQ(PrinterTable(printers),
-            (std::vector<std::string>{
-                "PRINTER   DEVICE     MODEL        FIRMWARE  BLUETOOTH",
-                "Pravik A  \\\\?\\usb#A  Pravik LX20  1.2.7     仓库-1",
-                "Pravik B  \\\\?\\usb#B  Pravik LX20  1.2.7     -",
-                "标签机    \\\\?\\usb#C  (the printer did not answer reading OEM_MODELNAME)",
-            }));
+  printers.push_back(
+      {"标签机", "\\\\?\\usb#C", "", "", std::nullopt, "the printer did not answer reading OEM_MODELNAME"});
+  EXPECT_EQ(PrinterTable(printers), (std::vector<std::string>{
+                                        "PRINTER   DEVICE     MODEL        FIRMWARE  BLUETOOTH",
+                                        "Pravik A  \\\\?\\usb#A  Pravik LX20  1.2.7     仓库-1",
+                                        "Pravik B  \\\\?\\usb#B  Pravik LX20  1.2.7     -",
+                                        "标签机    \\\\?\\usb#C  (the printer did not answer reading OEM_MODELNAME)",
+                                    }));
   EXPECT_EQ(PrinterJson(printers),
             "[\n"
             "  {\"printer\": \"Pravik A\", \"device\": \"\\\\\\\\?\\\\usb#A\", \"model\": \"Pravik LX20\", "
@@ -272,24 +275,40 @@ TEST_F(Commands, ReportSectionHoldsEveryRegister) {
   TUsbPrnCmd printer(shelf, codec, "A");
   const ReportSection section = PrinterSection(printer, "Pravik LX20 Label", "\\\\?\\usb#A");
   EXPECT_EQ(section.title, "USB printer Pravik LX20 Label");
-  EXPECT_EQ(section.lines,
-            (std::vector<std::string>{
-                "Device: \\\\?\\usb#A", "Model: Pravik LX20", "Firmware: 1.2.7", "PRINT_DARKNESS_SIZE=16",
-                "BT_ENABLED=1", "LAN_ENABLED=1", "WIFI_ENABLED=1", "OEM_MODELNAME=\"Pravik LX20\"", "VERSION=\"1.2\"",
-                "VERSION_CMD=\"7\"", "PRINT_DARKNESS=0", "PRINT_MODE=0", "AUTO_FEED=1", "AUTO_REPRINT=0",
-                "PRINT_ONLY_ONE_PAGE=0", "BLUETOOTH_NAME=\"Pravik-LX20\"", "BLUETOOTH_PASSWORD=(set)",
-                "BLUETOOTH_NAME_LE=\"Pravik-LX20-LE\"", "BLUETOOTH_PASSWORD_LE=(set)",
-                "LAN_CONFIG_IPADDRESS=192.0.2.50", "LAN_CONFIG_NETMASK=255.255.255.0", "LAN_CONFIG_GATEWAY=192.0.2.1",
-                "WIFI_CONFIG_SSID=\"PravikLab\"", "WIFI_CONFIG_PASSWORD=(set)", "WIFI_CONFIG_IPADDRESS=0.0.0.0",
-                "WIFI_CONFIG_NETMASK=255.255.255.0", "WIFI_CONFIG_GATEWAY=0.0.0.0"}));
+  EXPECT_EQ(section.lines, (std::vector<std::string>{"Device: \\\\?\\usb#A",
+                                                     "Model: Pravik LX20",
+                                                     "Firmware: 1.2.7",
+                                                     "PRINT_DARKNESS_SIZE=16",
+                                                     "BT_ENABLED=1",
+                                                     "LAN_ENABLED=1",
+                                                     "WIFI_ENABLED=1",
+                                                     "OEM_MODELNAME=\"Pravik LX20\"",
+                                                     "VERSION=\"1.2\"",
+                                                     "VERSION_CMD=\"7\"",
+                                                     "PRINT_DARKNESS=0",
+                                                     "PRINT_MODE=0",
+                                                     "AUTO_FEED=1",
+                                                     "AUTO_REPRINT=0",
+                                                     "PRINT_ONLY_ONE_PAGE=0",
+                                                     "BLUETOOTH_NAME=\"Pravik-LX20\"",
+                                                     "BLUETOOTH_PASSWORD=(set)",
+                                                     "BLUETOOTH_NAME_LE=\"Pravik-LX20-LE\"",
+                                                     "BLUETOOTH_PASSWORD_LE=(set)",
+                                                     "LAN_CONFIG_IPADDRESS=192.0.2.50",
+                                                     "LAN_CONFIG_NETMASK=255.255.255.0",
+                                                     "LAN_CONFIG_GATEWAY=192.0.2.1",
+                                                     "WIFI_CONFIG_SSID=\"PravikLab\"",
+                                                     "WIFI_CONFIG_PASSWORD=(set)",
+                                                     "WIFI_CONFIG_IPADDRESS=0.0.0.0",
+                                                     "WIFI_CONFIG_NETMASK=255.255.255.0",
+                                                     "WIFI_CONFIG_GATEWAY=0.0.0.0"}));
   EXPECT_TRUE(lx20.WrittenNames().empty());
 
   TUsbPrnCmd other(shelf, codec, "B");
   const ReportSection basicSection = PrinterSection(other, "B", "B");
   for (const char* line : {"[Bluetooth] page: none on this printer", "[LAN] page: none on this printer",
                            "[WIFI] page: none on this printer", "PRINT_MODE=0"}) {
-    EXPECT_NE(std::find(basicSection.lines.begin(), basicSection.lines.end(), line), basicSection.lines.end())
-        << line;
+    EXPECT_NE(std::find(basicSection.lines.begin(), basicSection.lines.end(), line), basicSection.lines.end()) << line;
   }
 }
 
@@ -299,27 +318,37 @@ TEST_F(Commands, ReportOfAPrinterThatStopsAnsweringHalfway) {
   TUsbPrnCmd printer(shelf, codec, "A");
   const ReportSection section = PrinterSection(printer, "A", "A");
   EXPECT_EQ(section.lines,
-            (std::vector<std::string>{
-                "Device: A", "Model: Pravik LX20", "Firmware: could not be read (the printer did not answer)",
-                "PRINT_DARKNESS_SIZE=16", "BT_ENABLED=1", "LAN_ENABLED=1", "WIFI_ENABLED=1",
-                "OEM_MODELNAME=\"Pravik LX20\"", "VERSION=\"1.2\"",
-                "VERSION_CMD: could not be read (the printer did not answer)", "PRINT_DARKNESS=0", "PRINT_MODE=0",
-                "AUTO_FEED=1", "AUTO_REPRINT=0", "PRINT_ONLY_ONE_PAGE=0",
-                "BLUETOOTH_NAME: could not be read (the printer did not answer)",
-                "BLUETOOTH_PASSWORD: could not be read (the printer did not answer)",
-                "BLUETOOTH_NAME_LE: not read (the printer had stopped answering)",
-                "BLUETOOTH_PASSWORD_LE: not read (the printer had stopped answering)",
-                "LAN_CONFIG_IPADDRESS: not read (the printer had stopped answering)",
-                "LAN_CONFIG_NETMASK: not read (the printer had stopped answering)",
-                "LAN_CONFIG_GATEWAY: not read (the printer had stopped answering)",
-                "WIFI_CONFIG_SSID: not read (the printer had stopped answering)",
-                "WIFI_CONFIG_PASSWORD: not read (the printer had stopped answering)",
-                "WIFI_CONFIG_IPADDRESS: not read (the printer had stopped answering)",
-                "WIFI_CONFIG_NETMASK: not read (the printer had stopped answering)",
-                "WIFI_CONFIG_GATEWAY: not read (the printer had stopped answering)"}));
+            (std::vector<std::string>{"Device: A",
+                                      "Model: Pravik LX20",
+                                      "Firmware: could not be read (the printer did not answer)",
+                                      "PRINT_DARKNESS_SIZE=16",
+                                      "BT_ENABLED=1",
+                                      "LAN_ENABLED=1",
+                                      "WIFI_ENABLED=1",
+                                      "OEM_MODELNAME=\"Pravik LX20\"",
+                                      "VERSION=\"1.2\"",
+                                      "VERSION_CMD: could not be read (the printer did not answer)",
+                                      "PRINT_DARKNESS=0",
+                                      "PRINT_MODE=0",
+                                      "AUTO_FEED=1",
+                                      "AUTO_REPRINT=0",
+                                      "PRINT_ONLY_ONE_PAGE=0",
+                                      "BLUETOOTH_NAME: could not be read (the printer did not answer)",
+                                      "BLUETOOTH_PASSWORD: could not be read (the printer did not answer)",
+                                      "BLUETOOTH_NAME_LE: not read (the printer had stopped answering)",
+                                      "BLUETOOTH_PASSWORD_LE: not read (the printer had stopped answering)",
+                                      "LAN_CONFIG_IPADDRESS: not read (the printer had stopped answering)",
+                                      "LAN_CONFIG_NETMASK: not read (the printer had stopped answering)",
+                                      "LAN_CONFIG_GATEWAY: not read (the printer had stopped answering)",
+                                      "WIFI_CONFIG_SSID: not read (the printer had stopped answering)",
+                                      "WIFI_CONFIG_PASSWORD: not read (the printer had stopped answering)",
+                                      "WIFI_CONFIG_IPADDRESS: not read (the printer had stopped answering)",
+                                      "WIFI_CONFIG_NETMASK: not read (the printer had stopped answering)",
+                                      "WIFI_CONFIG_GATEWAY: not read (the printer had stopped answering)"}));
   const std::string text = ComposeReport("2026-12-18T12:00:00Z", {{"Suite", {"Version: 1.0.0"}}, section});
-  EXPECT_TRUE(text.starts_with("Pravik printer utilities: support report\nWritten: 2026-12-18T12:00:00Z\n\n[Suite]\n"
-                               "Version: 1.0.0\n\n[USB printer A]\nDevice: A\n"))
+  EXPECT_TRUE(
+      text.starts_with("Pravik printer utilities: support report\nWritten: 2026-12-18T12:00:00Z\n\n[Suite]\n"
+                       "Version: 1.0.0\n\n[USB printer A]\nDevice: A\n"))
       << text;
   EXPECT_TRUE(text.ends_with("WIFI_CONFIG_GATEWAY: not read (the printer had stopped answering)\n"));
 }

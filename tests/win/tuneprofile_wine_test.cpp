@@ -298,9 +298,9 @@ TEST_F(TuneprofileWine, IdentifyListGetAndSet) {
   EXPECT_EQ(list.exitCode, 0u) << list.err;
   const std::string pad(path.size() - 7 + 2, ' ');
   EXPECT_EQ(Lines(list.out),
-            (std::vector<std::string>{"PRINTER" + pad + "DEVICE" + std::string(path.size() - 6 + 2, ' ') +
-                                          "MODEL        FIRMWARE  BLUETOOTH",
-                                      path + "  " + path + "  Pravik LX20  1.2.7     Pravik-LX20"}));
+            (std::vector<std::string>{
+                "PRINTER" + pad + "DEVICE" + std::string(path.size() - 6 + 2, ' ') + "MODEL        FIRMWARE  BLUETOOTH",
+                path + "  " + path + "  Pravik LX20  1.2.7     Pravik-LX20"}));
   const ToolRun json = Tuneprofile(L"list --json " + device);
   EXPECT_EQ(json.exitCode, 0u) << json.err;
   EXPECT_NE(json.out.find("\"model\": \"Pravik LX20\", \"firmware\": \"1.2.7\", \"bluetoothName\": \"Pravik-LX20\""),
@@ -309,8 +309,8 @@ TEST_F(TuneprofileWine, IdentifyListGetAndSet) {
 
   const ToolRun get = Tuneprofile(L"get " + device + L"PRINT_MODE BLUETOOTH_PASSWORD BLUETOOTH_NAME");
   EXPECT_EQ(get.exitCode, 0u) << get.err;
-  EXPECT_EQ(Lines(get.out), (std::vector<std::string>{"PRINT_MODE=0", "BLUETOOTH_PASSWORD=(set)",
-                                                      "BLUETOOTH_NAME=\"Pravik-LX20\""}));
+  EXPECT_EQ(Lines(get.out),
+            (std::vector<std::string>{"PRINT_MODE=0", "BLUETOOTH_PASSWORD=(set)", "BLUETOOTH_NAME=\"Pravik-LX20\""}));
   EXPECT_EQ(get.out.find("4711"), std::string::npos);
 
   // One bad pair among good ones: nothing is written.
@@ -319,14 +319,14 @@ TEST_F(TuneprofileWine, IdentifyListGetAndSet) {
   EXPECT_EQ(Lines(refused.err), (std::vector<std::string>{"refused, nothing written: AUTO_FEED: 2 is not 0 or 1"}));
   const ToolRun set = Tuneprofile(L"set " + device + L"PRINT_MODE=1 AUTO_FEED=1 \"BLUETOOTH_NAME=Shelf 3\"");
   EXPECT_EQ(set.exitCode, 0u) << set.err;
-  EXPECT_EQ(Lines(set.out), (std::vector<std::string>{"PRINT_MODE: 0 -> 1", "BLUETOOTH_NAME: \"Pravik-LX20\" -> "
-                                                                            "\"Shelf 3\"",
+  EXPECT_EQ(Lines(set.out), (std::vector<std::string>{"PRINT_MODE: 0 -> 1",
+                                                      "BLUETOOTH_NAME: \"Pravik-LX20\" -> "
+                                                      "\"Shelf 3\"",
                                                       "2 change(s) written and read back"}));
-  EXPECT_EQ(printer.Writes(), (std::vector<std::string>{"write command beep", "write int PRINT_MODE 1",
-                                                        "write text BLUETOOTH_NAME \"Shelf 3\"",
-                                                        "write saving-command reg_value_save",
-                                                        "write saving-command bt_config_save",
-                                                        "write command power_reset"}));
+  EXPECT_EQ(printer.Writes(),
+            (std::vector<std::string>{"write command beep", "write int PRINT_MODE 1",
+                                      "write text BLUETOOTH_NAME \"Shelf 3\"", "write saving-command reg_value_save",
+                                      "write saving-command bt_config_save", "write command power_reset"}));
 
   // A name in Chinese goes through under code page 936 and is refused where
   // the code page lacks it.
@@ -389,15 +389,15 @@ TEST_F(TuneprofileWine, ReportNamesTheMachineThePackageAndThePrinter) {
   const std::wstring report = File(L"report.txt");
 
   const std::wstring exe = folder + L"\\tuneprofile.exe";
-  const ToolRun run =
-      Tuneprofile(L"report --device " + printer.Path() + L" " + Quoted(report), exe.c_str());
+  const ToolRun run = Tuneprofile(L"report --device " + printer.Path() + L" " + Quoted(report), exe.c_str());
   EXPECT_EQ(run.exitCode, 0u) << run.err;
   const std::string text = ReadAll(report);
   for (const std::string& part :
        {std::string("Pravik printer utilities: support report\nWritten: "),
         std::string("\n[Suite]\nVersion: 1.0.0\nBuild: 1 (") + (sizeof(void*) == 8 ? "64" : "32") + "-bit)\n",
         std::string("\n[Windows]\nVersion: "),
-        std::string("\nArchitecture: ") + (x64 ? "x64" : "x86") + "\nANSI code page: " + std::to_string(GetACP()) + "\n",
+        std::string("\nArchitecture: ") + (x64 ? "x64" : "x86") + "\nANSI code page: " + std::to_string(GetACP()) +
+            "\n",
         std::string("\n[Installed printers]\n"), std::string("\n[Driver store]\noem7.inf (Selmar)\n\n"),
         "\n[USB printer " + Narrow(printer.Path()) + "]\nDevice: " + Narrow(printer.Path()) +
             "\nModel: Pravik LX20\nFirmware: could not be read (the printer did not answer)\n",

@@ -154,8 +154,7 @@ ReportSection DriverStorePackages(const AnsiCodec& codec) {
 
 std::vector<ReportSection> MachineSections(const AnsiCodec& codec) {
   pravik::win::WinFileSystem files;
-  const std::optional<DriverCatalogue> catalogue =
-      LoadDriverCatalogue(files, codec, pravik::win::ProgramFolder());
+  const std::optional<DriverCatalogue> catalogue = LoadDriverCatalogue(files, codec, pravik::win::ProgramFolder());
   return {Suite(), Windows(), InstalledPrinters(catalogue), DriverStorePackages(codec)};
 }
 
