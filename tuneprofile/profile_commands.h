@@ -1,6 +1,7 @@
 // tuneprofile's commands apart from the machine: the command line, and
-// export and import against one printer, with the lines they print and the
-// exit codes the README documents.
+// listing, identifying, reading, setting, exporting and importing against
+// one printer, with the lines they print and the exit codes the README
+// documents.
 #pragma once
 #include <functional>
 #include <optional>
@@ -17,19 +18,21 @@ namespace pravik::tuneprofile {
 enum ExitCode : int {
   kDone = 0,
   kNoPrinter = 1,  // no printer, several without --device, or it did not answer
-  kRefused = 2,    // the profile was refused; nothing was written
+  kRefused = 2,    // the profile, a pair or a name was refused; nothing was written
   kDiffers = 3,    // written, but the printer reads back otherwise
   kUsage = 4,      // a bad command line, or a file that cannot be read or written
 };
 
 struct CommandLine {
-  enum class Verb { kList, kExport, kImport } verb = Verb::kList;
+  enum class Verb { kList, kExport, kImport, kIdentify, kGet, kSet, kReport } verb = Verb::kList;
   std::string device;  // empty: the only connected printer
   bool all = false;
   bool withSecrets = false;
   bool dryRun = false;
   bool force = false;
+  bool json = false;
   std::string file;
+  std::vector<std::string> operands;  // get: register names; set: NAME=VALUE pairs
 };
 
 // Arguments after the program name; the reason when they make no sense.
@@ -47,10 +50,39 @@ struct Output {
 int ChoosePrinters(const CommandLine& line, const std::vector<std::string>& connected, const Output& output,
                    std::vector<std::string>& chosen);
 
-// Runs `importOne` for each printer, under a "== NAME" line when there are
+// Runs `runOne` for each printer, under a "== NAME" line when there are
 // several; the highest exit code of them.
-int ImportIntoEach(const std::vector<std::string>& printers, const std::function<int(const std::string&)>& importOne,
+int ForEachPrinter(const std::vector<std::string>& printers, const std::function<int(const std::string&)>& runOne,
                    const Output& output);
+
+// What `list` shows of one printer. `problem` says what could not be read;
+// the fields after it are then empty.
+struct PrinterLine {
+  std::string printer;
+  std::string device;
+  std::string model;
+  std::string firmware;
+  std::optional<std::string> bluetoothName;  // none: the printer has no Bluetooth
+  std::string problem;
+};
+PrinterLine DescribePrinter(usb::TUsbPrnCmd& printer, std::string name, std::string device);
+// A table with a heading, its columns lined up for a console's character
+// cells (a Chinese character takes two).
+std::vector<std::string> PrinterTable(const std::vector<PrinterLine>& printers);
+// The same as a JSON array, in ASCII: other characters as \u escapes, so that
+// no code page between the program and a script can spoil them.
+std::string PrinterJson(const std::vector<PrinterLine>& printers);
+
+// The printer beeps, for the person at the shelf. kDone or kNoPrinter.
+int Identify(usb::TUsbPrnCmd& printer, const Output& output);
+
+// The names `get` takes: the profile's registers and the ones a printer only
+// reports; the reason when one is neither.
+std::optional<std::string> CheckRegisterNames(const std::vector<std::string>& names);
+// "NAME=value" for each name, as a profile spells it, a password as "(set)"
+// or "(empty)". A register of a page the printer lacks is refused (kRefused);
+// the first one the printer does not answer ends the reading (kNoPrinter).
+int GetRegisters(usb::TUsbPrnCmd& printer, const std::vector<std::string>& names, const Output& output);
 
 // Reads the printer into `file`. kDone or kNoPrinter.
 int ExportProfile(usb::TUsbPrnCmd& printer, bool withSecrets, std::string_view savedAt, std::string& file,
@@ -61,8 +93,9 @@ struct ImportOptions {
   bool force = false;
 };
 
-// The profile is parsed once for every printer (ParseProfile); this loads it
-// into one printer, printing one line per change.
+// The profile is parsed once for every printer (ParseProfile, or
+// ParseAssignments for `set`); this loads it into one printer, printing one
+// line per change.
 int ImportProfile(usb::TUsbPrnCmd& printer, const usb::ParsedProfile& profile, const ImportOptions& options,
                   const usb::WaitClock& clock, const Output& output);
 

@@ -40,6 +40,10 @@ const ProfilePage kPages[] = {
     {"WIFI", "WIFI_ENABLED", "reg_value_save", kWifiRegisters},
 };
 constexpr const char* kHeader = "Profile";
+constexpr InfoRegister kInfoRegisters[] = {
+    {"PRINT_DARKNESS_SIZE", false}, {"BT_ENABLED", false}, {"LAN_ENABLED", false}, {"WIFI_ENABLED", false},
+    {"OEM_MODELNAME", true},        {"VERSION", true},     {"VERSION_CMD", true},
+};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -188,11 +192,28 @@ const ProfilePage* PageOf(std::string_view name) {
   return nullptr;
 }
 
+// One KEY=VALUE line of a page, added to `out` in canonical form; the reason
+// when the register is not the page's or the value does not suit it.
+std::optional<std::string> CheckRegisterLine(const ProfilePage* page, std::string_view key, std::string_view value,
+                                             const AnsiCodec& codec, int lineNo, ParsedProfile& out) {
+  const ProfileRegister* reg = FindRegister(*page, key);
+  if (!reg) {
+    const ProfilePage* home = PageOf(key);
+    return home ? std::string(key) + " belongs in [" + home->section + "]" : "unknown register " + std::string(key);
+  }
+  std::string canonical;
+  if (std::optional<std::string> why = Canonical(*reg, value, codec, canonical)) return std::string(key) + ": " + *why;
+  out.entries.push_back({page, reg, std::move(canonical), lineNo});
+  return std::nullopt;
+}
+
 std::string Shown(const ProfileRegister& reg, const std::string& value) {
   return reg.type == ProfileValue::kText ? QuoteText(value) : value;
 }
 
-bool ReadValue(TUsbPrnCmd& printer, const ProfileRegister& reg, std::string& out) {
+}  // namespace
+
+bool ReadProfileValue(TUsbPrnCmd& printer, const ProfileRegister& reg, std::string& out) {
   switch (reg.type) {
     case ProfileValue::kText: return printer.ReadText(reg.name, &out);
     case ProfileValue::kAddress: {
@@ -210,6 +231,8 @@ bool ReadValue(TUsbPrnCmd& printer, const ProfileRegister& reg, std::string& out
   }
 }
 
+namespace {
+
 bool WriteValue(TUsbPrnCmd& printer, const ProfileRegister& reg, const std::string& value) {
   switch (reg.type) {
     case ProfileValue::kText: return printer.WriteText(reg.name, value);
@@ -221,6 +244,52 @@ bool WriteValue(TUsbPrnCmd& printer, const ProfileRegister& reg, const std::stri
 }  // namespace
 
 std::span<const ProfilePage> ProfilePages() { return kPages; }
+std::span<const InfoRegister> InfoRegisters() { return kInfoRegisters; }
+
+RegisterPlace FindProfileRegister(std::string_view name) {
+  const ProfilePage* page = PageOf(name);
+  return page ? RegisterPlace{page, FindRegister(*page, name)} : RegisterPlace{};
+}
+
+const InfoRegister* FindInfoRegister(std::string_view name) {
+  for (const InfoRegister& reg : kInfoRegisters) {
+    if (name == reg.name) return &reg;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> ReadInfoValue(TUsbPrnCmd& printer, const InfoRegister& reg) {
+  std::string text;
+  int32_t n = 0;
+  if (reg.text) return printer.ReadText(reg.name, &text) ? std::optional(QuoteText(text)) : std::nullopt;
+  return printer.ReadInt(reg.name, &n) ? std::optional(std::to_string(n)) : std::nullopt;
+}
+
+std::string ShownLine(const ProfileRegister& reg, const std::string& value) {
+  if (reg.secret) return std::string(reg.name) + "=" + (value.empty() ? "(empty)" : "(set)");
+  return std::string(reg.name) + "=" + Shown(reg, value);
+}
+
+std::optional<ProfileProblem> ParseAssignments(std::span<const std::string> pairs, const AnsiCodec& codec,
+                                               ParsedProfile& out) {
+  out = {};
+  out.format = kProfileFormat;
+  std::set<std::string, std::less<>> seen;
+  for (const std::string& pair : pairs) {
+    const size_t eq = pair.find('=');
+    if (eq == std::string::npos) return ProfileProblem{0, "\"" + pair + "\" is not NAME=VALUE"};
+    const std::string_view key = Trim(std::string_view(pair).substr(0, eq));
+    const RegisterPlace place = FindProfileRegister(key);
+    if (!place.reg) return ProfileProblem{0, "unknown register " + std::string(key)};
+    if (!seen.insert(std::string(key)).second) return ProfileProblem{0, std::string(key) + " appears twice"};
+    if (std::optional<std::string> why =
+            CheckRegisterLine(place.page, key, Trim(std::string_view(pair).substr(eq + 1)), codec, 0, out)) {
+      return ProfileProblem{0, std::move(*why)};
+    }
+    out.sectionLines.emplace(place.page, 0);
+  }
+  return std::nullopt;
+}
 
 std::string QuoteText(std::string_view text) {
   std::string out = "\"";
@@ -256,7 +325,7 @@ std::optional<std::string> ReadPrinter(TUsbPrnCmd& printer, PrinterSnapshot& sna
     }
     snapshot.pages.push_back(&page);
     for (const ProfileRegister& reg : page.registers) {
-      if (!ReadValue(printer, reg, snapshot.values[reg.name])) return reg.name;
+      if (!ReadProfileValue(printer, reg, snapshot.values[reg.name])) return reg.name;
     }
   }
   std::string version, command;
@@ -351,17 +420,9 @@ std::optional<ProfileProblem> ParseProfile(std::string_view text, const AnsiCode
       }
       continue;
     }
-    const ProfileRegister* reg = FindRegister(*page, key);
-    if (!reg) {
-      const ProfilePage* home = PageOf(key);
-      return problem(home ? std::string(key) + " belongs in [" + home->section + "]"
-                          : "unknown register " + std::string(key));
+    if (std::optional<std::string> why = CheckRegisterLine(page, key, value, codec, lineNo, out)) {
+      return problem(std::move(*why));
     }
-    std::string canonical;
-    if (std::optional<std::string> why = Canonical(*reg, value, codec, canonical)) {
-      return problem(std::string(key) + ": " + *why);
-    }
-    out.entries.push_back({page, reg, std::move(canonical), lineNo});
   }
   if (!sawHeader) return ProfileProblem{0, "the [Profile] section is missing"};
   if (formatLine == 0) return ProfileProblem{0, "the [Profile] section has no Format"};
@@ -383,7 +444,8 @@ std::string Describe(const ProfileChange& change) {
 std::optional<ProfileProblem> PlanImport(const ParsedProfile& profile, const PrinterSnapshot& current, bool force,
                                          ImportPlan& plan) {
   plan = {};
-  if (!force && ModelFamily(profile.model) != ModelFamily(current.model)) {
+  // Pairs from a command line name no model: they are meant for whichever printer they go to.
+  if (!force && !profile.model.empty() && ModelFamily(profile.model) != ModelFamily(current.model)) {
     return ProfileProblem{0, "the profile was saved from " + QuoteText(profile.model) + ", another family than " +
                                  QuoteText(current.model) + " (--force loads it all the same)"};
   }
@@ -446,7 +508,7 @@ std::optional<std::vector<std::string>> VerifyAfterRestart(TUsbPrnCmd& printer, 
   std::vector<std::string> differ;
   for (const ProfileEntry& entry : plan.expected) {
     std::string now;
-    if (!ReadValue(printer, *entry.reg, now)) {
+    if (!ReadProfileValue(printer, *entry.reg, now)) {
       differ.push_back(std::string(entry.reg->name) + ": did not answer");
     } else if (now != entry.value) {
       differ.push_back(entry.reg->secret

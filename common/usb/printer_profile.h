@@ -47,6 +47,26 @@ struct ProfilePage {
 
 std::span<const ProfilePage> ProfilePages();
 
+// A profile register and its page by the register's name; both nullptr
+// when no page has it.
+struct RegisterPlace {
+  const ProfilePage* page = nullptr;
+  const ProfileRegister* reg = nullptr;
+};
+RegisterPlace FindProfileRegister(std::string_view name);
+
+// The registers a printer only reports: its darkness range, which pages it
+// has and what it is. Never in a profile.
+struct InfoRegister {
+  const char* name;
+  bool text;
+};
+std::span<const InfoRegister> InfoRegisters();
+const InfoRegister* FindInfoRegister(std::string_view name);
+// The value as a profile would spell it (texts quoted); nothing when the
+// printer does not answer.
+std::optional<std::string> ReadInfoValue(TUsbPrnCmd& printer, const InfoRegister& reg);
+
 constexpr int kProfileFormat = 1;
 
 // What a printer holds, every value spelled as in a profile (texts
@@ -62,6 +82,13 @@ struct PrinterSnapshot {
 // Reads every register of the printer's pages. On failure the text names
 // the register that did not answer and the snapshot is incomplete.
 std::optional<std::string> ReadPrinter(TUsbPrnCmd& printer, PrinterSnapshot& snapshot);
+
+// One register as a profile spells it (texts unquoted); false when the
+// printer does not answer.
+bool ReadProfileValue(TUsbPrnCmd& printer, const ProfileRegister& reg, std::string& out);
+
+// "NAME=value" as in a profile file; a secret shows only "(set)" or "(empty)".
+std::string ShownLine(const ProfileRegister& reg, const std::string& value);
 
 // The file for a snapshot; `savedAt` goes into the header as it is.
 std::string WriteProfile(const PrinterSnapshot& snapshot, bool withSecrets, std::string_view savedAt);
@@ -93,6 +120,11 @@ struct ParsedProfile {
 // register's frame in the code page `codec` converts to.
 std::optional<ProfileProblem> ParseProfile(std::string_view utf8, const AnsiCodec& codec, ParsedProfile& out);
 
+// NAME=VALUE pairs of a command line, each checked as ParseProfile checks a
+// line of its page; the entries have line 0 and the profile names no model.
+std::optional<ProfileProblem> ParseAssignments(std::span<const std::string> pairs, const AnsiCodec& codec,
+                                               ParsedProfile& out);
+
 // Models belong to one family when they agree up to the first digit
 // ("Pravik LX20" and "Pravik LX30"), without regard to case.
 std::string ModelFamily(std::string_view model);
@@ -113,7 +145,8 @@ struct ImportPlan {
 
 // Checks the profile against this printer (its family, its darkness range,
 // its pages) and lists what differs. With `force`, another family is
-// accepted and the pages the printer lacks are skipped.
+// accepted and the pages the printer lacks are skipped. A profile without a
+// model (ParseAssignments) fits every family.
 std::optional<ProfileProblem> PlanImport(const ParsedProfile& profile, const PrinterSnapshot& current, bool force,
                                          ImportPlan& plan);
 

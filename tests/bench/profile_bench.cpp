@@ -8,6 +8,7 @@
 #include "common/usb/printer_profile.h"
 #include "tests/bench/profile_drift.h"
 #include "tests/support/usb_sim_port.h"
+#include "tuneprofile/profile_commands.h"
 
 namespace {
 
@@ -71,5 +72,36 @@ void BM_ProfileImportEveryRegister(benchmark::State& state) {
   state.counters["device_ms"] = static_cast<double>(deviceMs) / n;
 }
 BENCHMARK(BM_ProfileImportEveryRegister);
+
+// "tuneprofile set PRINT_DARKNESS=N" on one printer, as the program runs it:
+// the pair checked, the printer read, one write, the save, the restart, the
+// wait and the read-back. Each run sets the other of two levels.
+void BM_TuneprofileSetOneRegister(benchmark::State& state) {
+  sim::PrinterDevice device;
+  testing::SimUsbPort port(device, kPrinter);
+  Utf8AnsiCodec codec;
+  usb::TUsbPrnCmd cmd(port, codec, kPrinter);
+  const usb::WaitClock clock{[&port](uint32_t ms) { port.now += ms; }};
+  const tuneprofile::Output quiet{[](std::string_view) {}, [](std::string_view) {}};
+  const std::vector<std::string> pairs[] = {{"PRINT_DARKNESS=3"}, {"PRINT_DARKNESS=-3"}};
+  size_t exchanges = 0, run = 0;
+  uint64_t deviceMs = 0;
+  for (auto _ : state) {
+    const uint64_t start = port.now;
+    device.ClearReceived();
+    usb::ParsedProfile profile;
+    if (usb::ParseAssignments(pairs[run++ % 2], codec, profile) ||
+        tuneprofile::ImportProfile(cmd, profile, {}, clock, quiet) != tuneprofile::kDone) {
+      state.SkipWithError("set failed");
+      break;
+    }
+    exchanges += device.Received().size();
+    deviceMs += port.now - start;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["exchanges"] = static_cast<double>(exchanges) / n;
+  state.counters["device_ms"] = static_cast<double>(deviceMs) / n;
+}
+BENCHMARK(BM_TuneprofileSetOneRegister);
 
 }  // namespace

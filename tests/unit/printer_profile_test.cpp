@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "tests/support/latin1_codec.h"
 #include "tests/support/usb_sim_port.h"
 #include "tuneprofile/profile_commands.h"
 
@@ -375,6 +376,95 @@ TEST_F(ProfileTest, ReadBackWaitsForThePrinterToReturn) {
   EXPECT_EQ(device.Registers().at("AUTO_FEED").AsInteger(), 1);
 }
 
+// The printer's darkness runs from -half to +half of PRINT_DARKNESS_SIZE, both
+// ends included; an odd size rounds the half down.
+TEST_F(ProfileTest, DarknessRangeIncludesBothEnds) {
+  struct Case {
+    int32_t size;
+    int32_t level;
+    bool accepted;
+  } const cases[] = {
+      {16, 8, true}, {16, -8, true}, {16, 9, false}, {16, -9, false}, {9, 4, true}, {9, 5, false}, {9, -4, true},
+  };
+  PrinterSnapshot current;
+  ASSERT_EQ(ReadPrinter(cmd, current), std::nullopt);
+  for (const Case& c : cases) {
+    current.darknessSize = c.size;
+    const ParsedProfile profile = Parse(
+        "[Profile]\nFormat=1\nModel=Pravik LX20\n[PrintSettings]\nPRINT_DARKNESS=" + std::to_string(c.level) + "\n");
+    ImportPlan plan;
+    EXPECT_EQ(!PlanImport(profile, current, false, plan).has_value(), c.accepted) << c.size << " " << c.level;
+  }
+}
+
+// An address written with leading zeros is the same address: nothing to write
+// where the printer holds it, and the change and read-back in dotted form.
+TEST_F(ProfileTest, AddressesAreComparedAndWrittenInTheirPlainForm) {
+  Set("LAN_CONFIG_GATEWAY=192.0.2.254");
+  device.ClearReceived();
+  EXPECT_EQ(Import("[Profile]\nFormat=1\nModel=Pravik LX20\n[LAN]\nLAN_CONFIG_IPADDRESS=192.000.002.050\n"
+                   "LAN_CONFIG_NETMASK=255.255.255.000\nLAN_CONFIG_GATEWAY=192.000.002.001\n"),
+            tuneprofile::kDone);
+  EXPECT_EQ(lines, (std::vector<std::string>{"LAN_CONFIG_GATEWAY: 192.0.2.254 -> 192.0.2.1",
+                                             "1 change(s) written and read back"}));
+  EXPECT_EQ(Written(), (std::vector<std::string>{"LAN_CONFIG_GATEWAY", "reg_value_save", "power_reset"}));
+}
+
+// A password the printer would not take is named after the restart, never
+// shown: neither the value sent nor the one it kept.
+TEST_F(ProfileTest, SecretThatDiffersAfterTheRestartIsNamedWithoutValues) {
+  device.Registers().at("BLUETOOTH_PASSWORD").writable = false;
+  EXPECT_EQ(Import("[Profile]\nFormat=1\nModel=Pravik LX20\n[Bluetooth]\nBLUETOOTH_PASSWORD=\"4711\"\n"),
+            tuneprofile::kDiffers);
+  EXPECT_EQ(lines, (std::vector<std::string>{"BLUETOOTH_PASSWORD: (changed)", "the printer refused BLUETOOTH_PASSWORD",
+                                             "read back: BLUETOOTH_PASSWORD: differs"}));
+}
+
+TEST_F(ProfileTest, RegisterSilentAfterTheRestartFailsTheReadBack) {
+  // It answers while the profile is planned, and no more once the printer is back.
+  clock.sleep = [this](uint32_t ms) {
+    port.now += ms;
+    device.behaviour.failingReads.insert("AUTO_FEED");
+  };
+  EXPECT_EQ(Import("[Profile]\nFormat=1\nModel=Pravik LX20\n[PrintSettings]\nAUTO_FEED=0\nPRINT_MODE=0\n"),
+            tuneprofile::kDiffers);
+  EXPECT_EQ(lines, (std::vector<std::string>{"AUTO_FEED: 1 -> 0", "read back: AUTO_FEED: did not answer"}));
+}
+
+// Texts are measured and checked in the system's code page, not in UTF-8: in
+// a single-byte code page "é" takes one byte of the frame, and a character the
+// code page lacks is refused rather than sent as "?".
+TEST_F(ProfileTest, TextsAreCheckedInTheCodePage) {
+  const testing::Latin1Codec latin1;
+  auto accented = [](size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += "\xC3\xA9";
+    return s;
+  };
+  struct Case {
+    std::string name;
+    std::optional<std::string> reason;
+  } const cases[] = {
+      {accented(102), std::nullopt},
+      {accented(103), "BLUETOOTH_NAME: the text takes 103 bytes, the printer takes at most 102"},
+      {"Caf\xC3\xA9 1", std::nullopt},
+      {"\xE4\xBB\x93\xE5\xBA\x93", "BLUETOOTH_NAME: the text has characters this system's code page lacks"},
+      {"Shop \xE2\x82\xAC", "BLUETOOTH_NAME: the text has characters this system's code page lacks"},
+  };
+  for (const Case& c : cases) {
+    ParsedProfile profile;
+    const std::optional<ProfileProblem> problem = ParseProfile(
+        "[Profile]\nFormat=1\nModel=Pravik LX20\n[Bluetooth]\nBLUETOOTH_NAME=\"" + c.name + "\"\n", latin1, profile);
+    if (c.reason) {
+      EXPECT_EQ(problem, (ProfileProblem{5, *c.reason})) << c.name;
+    } else {
+      EXPECT_EQ(problem, std::nullopt) << Describe(*problem);
+      ASSERT_EQ(profile.entries.size(), 1u);
+      EXPECT_EQ(profile.entries[0].value, c.name);
+    }
+  }
+}
+
 TEST(TuneprofileCommandLine, AcceptedAndRefused) {
   using tuneprofile::CommandLine;
   std::string error;
@@ -470,7 +560,7 @@ TEST(TuneprofileImportAll, EachPrinterReportedAndTheWorstCodeReturned) {
     a.now += ms;
     b.now += ms;
   }};
-  const int code = tuneprofile::ImportIntoEach(
+  const int code = tuneprofile::ForEachPrinter(
       {"A", "B"},
       [&](const std::string& name) {
         TUsbPrnCmd printer(port, codec, name);

@@ -120,14 +120,15 @@ struct ToolRun {
   std::string out, err;
 };
 
-// tuneprofile.exe with these arguments, its output through files.
-ToolRun Tuneprofile(const std::wstring& args) {
+// tuneprofile.exe (the built one, or `program`) with these arguments, its
+// output through files.
+ToolRun Tuneprofile(const std::wstring& args, const wchar_t* program = nullptr) {
   const std::wstring outPath = TempFile(L"out.txt"), errPath = TempFile(L"err.txt");
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   ToolRun run;
-  const std::wstring exe = ProgramFolder() + L"tuneprofile.exe";
+  const std::wstring exe = program ? program : ProgramFolder() + L"tuneprofile.exe";
   std::wstring line = L"\"" + exe + L"\" " + args;
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -276,6 +277,144 @@ TEST_F(TuneprofileWine, TextsInTheSystemCodePage) {
         << run.err;
     EXPECT_TRUE(printer.Writes().empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The administrator's commands against the stand-in, in the system's code page.
+TEST_F(TuneprofileWine, IdentifyListGetAndSet) {
+  PrinterSim printer(L"--set BLUETOOTH_PASSWORD=4711");
+  ASSERT_TRUE(printer.started());
+  const std::wstring device = L"--device " + printer.Path() + L" ";
+  const std::string path = Narrow(printer.Path());
+
+  const ToolRun identify = Tuneprofile(L"identify " + device);
+  EXPECT_EQ(identify.exitCode, 0u) << identify.err;
+  EXPECT_EQ(printer.Writes(), (std::vector<std::string>{"write command beep"}));
+
+  const ToolRun list = Tuneprofile(L"list " + device);
+  EXPECT_EQ(list.exitCode, 0u) << list.err;
+  const std::string pad(path.size() - 7 + 2, ' ');
+  EXPECT_EQ(Lines(list.out),
+            (std::vector<std::string>{
+                "PRINTER" + pad + "DEVICE" + std::string(path.size() - 6 + 2, ' ') + "MODEL        FIRMWARE  BLUETOOTH",
+                path + "  " + path + "  Pravik LX20  1.2.7     Pravik-LX20"}));
+  const ToolRun json = Tuneprofile(L"list --json " + device);
+  EXPECT_EQ(json.exitCode, 0u) << json.err;
+  EXPECT_NE(json.out.find("\"model\": \"Pravik LX20\", \"firmware\": \"1.2.7\", \"bluetoothName\": \"Pravik-LX20\""),
+            std::string::npos)
+      << json.out;
+
+  const ToolRun get = Tuneprofile(L"get " + device + L"PRINT_MODE BLUETOOTH_PASSWORD BLUETOOTH_NAME");
+  EXPECT_EQ(get.exitCode, 0u) << get.err;
+  EXPECT_EQ(Lines(get.out),
+            (std::vector<std::string>{"PRINT_MODE=0", "BLUETOOTH_PASSWORD=(set)", "BLUETOOTH_NAME=\"Pravik-LX20\""}));
+  EXPECT_EQ(get.out.find("4711"), std::string::npos);
+
+  // One bad pair among good ones: nothing is written.
+  const ToolRun refused = Tuneprofile(L"set " + device + L"PRINT_MODE=1 AUTO_FEED=2 \"BLUETOOTH_NAME=Shelf 3\"");
+  EXPECT_EQ(refused.exitCode, 2u) << refused.out;
+  EXPECT_EQ(Lines(refused.err), (std::vector<std::string>{"refused, nothing written: AUTO_FEED: 2 is not 0 or 1"}));
+  const ToolRun set = Tuneprofile(L"set " + device + L"PRINT_MODE=1 AUTO_FEED=1 \"BLUETOOTH_NAME=Shelf 3\"");
+  EXPECT_EQ(set.exitCode, 0u) << set.err;
+  EXPECT_EQ(Lines(set.out), (std::vector<std::string>{"PRINT_MODE: 0 -> 1",
+                                                      "BLUETOOTH_NAME: \"Pravik-LX20\" -> "
+                                                      "\"Shelf 3\"",
+                                                      "2 change(s) written and read back"}));
+  EXPECT_EQ(printer.Writes(),
+            (std::vector<std::string>{"write command beep", "write int PRINT_MODE 1",
+                                      "write text BLUETOOTH_NAME \"Shelf 3\"", "write saving-command reg_value_save",
+                                      "write saving-command bt_config_save", "write command power_reset"}));
+
+  // A name in Chinese goes through under code page 936 and is refused where
+  // the code page lacks it.
+  const ToolRun chinese = Tuneprofile(L"set " + device + L"BLUETOOTH_NAME=仓库-1");
+  if (GetACP() == 936) {
+    EXPECT_EQ(chinese.exitCode, 0u) << chinese.err;
+    const ToolRun back = Tuneprofile(L"get " + device + L"BLUETOOTH_NAME");
+    EXPECT_EQ(Lines(back.out), (std::vector<std::string>{"BLUETOOTH_NAME=\"仓库-1\""}));
+  } else {
+    EXPECT_EQ(chinese.exitCode, 2u) << chinese.out;
+    EXPECT_EQ(Lines(chinese.err),
+              (std::vector<std::string>{
+                  "refused, nothing written: BLUETOOTH_NAME: the text has characters this system's code page lacks"}));
+  }
+
+  struct Case {
+    std::wstring args;
+    DWORD exitCode;
+  } const bad[] = {
+      {L"get " + device, 4},
+      {L"set --all " + device + L"AUTO_FEED=1", 4},
+      {L"identify --json", 4},
+      {L"get " + device + L"PRINT_DENSITY", 2},
+      {L"identify", 1},  // Wine has no USB printers
+      {L"get --all AUTO_FEED", 1},
+  };
+  for (const Case& c : bad) {
+    const ToolRun run = Tuneprofile(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << Narrow(c.args) << "\n" << run.out << run.err;
+    if (c.exitCode == 4) {
+      EXPECT_NE(run.err.find("usage: tuneprofile list"), std::string::npos) << run.err;
+    }
+  }
+}
+
+std::wstring CopyInto(const std::wstring& folder, const std::wstring& from, const wchar_t* name) {
+  const std::wstring to = folder + L"\\" + name;
+  CopyFileW(from.c_str(), to.c_str(), FALSE);
+  return to;
+}
+
+// The report from a package folder: tuneprofile beside the driver INF and the
+// device tool's stand-in, which lists one package of the INF's provider.
+TEST_F(TuneprofileWine, ReportNamesTheMachineThePackageAndThePrinter) {
+  PrinterSim printer(L"--fail-read VERSION_CMD --set WIFI_CONFIG_PASSWORD=never-shown");
+  ASSERT_TRUE(printer.started());
+  const std::wstring folder = TempFile(L"package");
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((folder + L"\\driver").c_str(), nullptr));
+  SYSTEM_INFO machine{};
+  GetNativeSystemInfo(&machine);
+  const bool x64 = machine.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64;
+  const wchar_t* devcon = x64 ? L"devcon_x64.exe" : L"devcon_x32.exe";
+  std::vector<std::wstring> made{
+      CopyInto(folder, ProgramFolder() + L"tuneprofile.exe", L"tuneprofile.exe"),
+      CopyInto(folder, ProgramFolder() + devcon, devcon),
+      CopyInto(folder, Widen(PRAVIK_SOURCE_ROOT "/sim/package/driver/pravik.inf"), L"driver\\pravik.inf"),
+      folder + L"\\devcon_state.txt", folder + L"\\tools.log"};
+  WriteAll(made[3], "package oem7.inf|Selmar|Printers\r\npackage oem9.inf|Someone Else|Printers\r\n");
+  const std::wstring report = File(L"report.txt");
+
+  const std::wstring exe = folder + L"\\tuneprofile.exe";
+  const ToolRun run = Tuneprofile(L"report --device " + printer.Path() + L" " + Quoted(report), exe.c_str());
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  const std::string text = ReadAll(report);
+  for (const std::string& part :
+       {std::string("Pravik printer utilities: support report\nWritten: "),
+        std::string("\n[Suite]\nVersion: 1.0.0\nBuild: 1 (") + (sizeof(void*) == 8 ? "64" : "32") + "-bit)\n",
+        std::string("\n[Windows]\nVersion: "),
+        std::string("\nArchitecture: ") + (x64 ? "x64" : "x86") + "\nANSI code page: " + std::to_string(GetACP()) +
+            "\n",
+        std::string("\n[Installed printers]\n"), std::string("\n[Driver store]\noem7.inf (Selmar)\n\n"),
+        "\n[USB printer " + Narrow(printer.Path()) + "]\nDevice: " + Narrow(printer.Path()) +
+            "\nModel: Pravik LX20\nFirmware: could not be read (the printer did not answer)\n",
+        std::string("\nVERSION_CMD: could not be read (the printer did not answer)\n"),
+        std::string("\nWIFI_CONFIG_PASSWORD=(set)\n")}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n----\n" << text;
+  }
+  EXPECT_EQ(text.find("Printers: could not be read"), std::string::npos) << text;
+  EXPECT_EQ(text.find("never-shown"), std::string::npos);
+  EXPECT_TRUE(printer.Writes().empty());
+
+  // A report that cannot be written is a file error.
+  EXPECT_EQ(Tuneprofile(L"report --device " + printer.Path() + L" " + Quoted(folder + L"\\no\\such\\r.txt")).exitCode,
+            4u);
+  for (auto it = made.rbegin(); it != made.rend(); ++it) DeleteFileW(it->c_str());
+  RemoveDirectoryW((folder + L"\\driver").c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// tuneprofile: printer settings profiles from the command line. The printer
-// is the package's only USB printer, or the device path given with --device
-// (a named pipe reaches the printer simulator); --all loads every one.
+// tuneprofile: printer settings from the command line: list, identify, read
+// and set single registers, export and import profiles, write a support
+// report. The printer is the package's only USB printer, or the device path
+// given with --device (a named pipe reaches the printer simulator); --all
+// works on every one.
 #include <windows.h>
 
 #include <cstdio>
@@ -19,6 +21,8 @@
 #include "common/win/spooler_win.h"
 #include "common/win/unicode.h"
 #include "tuneprofile/profile_commands.h"
+#include "tuneprofile/support_report.h"
+#include "tuneprofile/win/machine_report_win.h"
 
 namespace {
 
@@ -83,6 +87,43 @@ std::string UtcNow() {
   return text;
 }
 
+// `list` and `report` cover the --device printer, else every connected one.
+int ListOrReport(const CommandLine& line, const AnsiCodec& codec, const std::vector<std::string>& connected,
+                 usb::UsbPrinterPort& port, const tuneprofile::Output& output) {
+  const std::vector<std::string> printers = line.device.empty() ? connected : std::vector<std::string>{line.device};
+  int code = tuneprofile::kDone;
+  if (line.verb == CommandLine::Verb::kList) {
+    if (printers.empty()) {
+      output.err("no USB printer of the package is connected");
+      return tuneprofile::kNoPrinter;
+    }
+    std::vector<tuneprofile::PrinterLine> lines;
+    for (const std::string& name : printers) {
+      usb::TUsbPrnCmd printer(port, codec, name);
+      lines.push_back(tuneprofile::DescribePrinter(printer, name, port.FindUsbDevicePath(name)));
+      if (!lines.back().problem.empty()) code = tuneprofile::kNoPrinter;
+    }
+    if (line.json) {
+      output.out(tuneprofile::PrinterJson(lines));
+    } else {
+      for (const std::string& text : tuneprofile::PrinterTable(lines)) output.out(text);
+    }
+    return code;
+  }
+  std::vector<tuneprofile::ReportSection> sections = tuneprofile::win::MachineSections(codec);
+  if (printers.empty()) sections.push_back({"USB printers", {"none connected"}});
+  for (const std::string& name : printers) {
+    usb::TUsbPrnCmd printer(port, codec, name);
+    sections.push_back(tuneprofile::PrinterSection(printer, name, port.FindUsbDevicePath(name)));
+  }
+  if (!WriteWholeFile(line.file, tuneprofile::ComposeReport(UtcNow(), sections))) {
+    output.err("cannot write " + line.file);
+    return tuneprofile::kUsage;
+  }
+  output.out("report written to " + line.file);
+  return tuneprofile::kDone;
+}
+
 int Run(const CommandLine& line, const AnsiCodec& codec) {
   const tuneprofile::Output output{[&](std::string_view s) { PrintTo(false, codec, s); },
                                    [&](std::string_view s) { PrintTo(true, codec, s); }};
@@ -92,13 +133,40 @@ int Run(const CommandLine& line, const AnsiCodec& codec) {
 
   const std::vector<std::string> connected =
       line.device.empty() ? ConnectedPrinters(codec, machinePort) : std::vector<std::string>();
-  if (line.verb == CommandLine::Verb::kList) {
-    for (const std::string& name : connected) output.out(name);
-    return connected.empty() ? tuneprofile::kNoPrinter : tuneprofile::kDone;
+  if (line.verb == CommandLine::Verb::kList || line.verb == CommandLine::Verb::kReport) {
+    return ListOrReport(line, codec, connected, port, output);
+  }
+  // Names and pairs are checked before any printer is asked anything.
+  usb::ParsedProfile pairs;
+  if (line.verb == CommandLine::Verb::kGet) {
+    if (std::optional<std::string> why = tuneprofile::CheckRegisterNames(line.operands)) {
+      output.err("refused: " + *why);
+      return tuneprofile::kRefused;
+    }
+  } else if (line.verb == CommandLine::Verb::kSet) {
+    if (std::optional<usb::ProfileProblem> problem = usb::ParseAssignments(line.operands, codec, pairs)) {
+      output.err("refused, nothing written: " + usb::Describe(*problem));
+      return tuneprofile::kRefused;
+    }
   }
   std::vector<std::string> printers;
   if (const int code = tuneprofile::ChoosePrinters(line, connected, output, printers); code != tuneprofile::kDone) {
     return code;
+  }
+
+  const usb::WaitClock clock{[](uint32_t ms) { Sleep(ms); }};
+  if (line.verb != CommandLine::Verb::kExport && line.verb != CommandLine::Verb::kImport) {
+    return tuneprofile::ForEachPrinter(
+        printers,
+        [&](const std::string& name) {
+          usb::TUsbPrnCmd printer(port, codec, name);
+          switch (line.verb) {
+            case CommandLine::Verb::kIdentify: return tuneprofile::Identify(printer, output);
+            case CommandLine::Verb::kGet: return tuneprofile::GetRegisters(printer, line.operands, output);
+            default: return tuneprofile::ImportProfile(printer, pairs, {line.dryRun, false}, clock, output);
+          }
+        },
+        output);
   }
 
   if (line.verb == CommandLine::Verb::kExport) {
@@ -124,8 +192,7 @@ int Run(const CommandLine& line, const AnsiCodec& codec) {
     output.err("refused, nothing written: " + line.file + ": " + usb::Describe(*problem));
     return tuneprofile::kRefused;
   }
-  const usb::WaitClock clock{[](uint32_t ms) { Sleep(ms); }};
-  return tuneprofile::ImportIntoEach(
+  return tuneprofile::ForEachPrinter(
       printers,
       [&](const std::string& name) {
         usb::TUsbPrnCmd printer(port, codec, name);
