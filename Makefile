@@ -22,7 +22,7 @@ native: deps
 # The native benchmarks and the preview tool they time, without sanitizers.
 native-bench: deps
 	@cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAVIK_SANITIZE=OFF >/dev/null
-	@cmake --build $(BUILD)/bench -j $(JOBS) --target native_bench preview-render
+	@cmake --build $(BUILD)/bench -j $(JOBS) --target native_bench windows_model_bench preview-render
 
 configure-win = cmake -S . -B $(BUILD)/$(1) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/$(2)-w64-mingw32.cmake >/dev/null
