@@ -22,7 +22,7 @@ native: deps
 # The native benchmarks and the preview tool they time, without sanitizers.
 native-bench: deps
 	@cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRAVIK_SANITIZE=OFF >/dev/null
-	@cmake --build $(BUILD)/bench -j $(JOBS) --target native_bench preview-render
+	@cmake --build $(BUILD)/bench -j $(JOBS) --target native_bench windows_model_bench preview-render
 
 configure-win = cmake -S . -B $(BUILD)/$(1) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/$(2)-w64-mingw32.cmake >/dev/null
@@ -62,13 +62,23 @@ test-win: win win64
 	@bash scripts/test-win.sh
 
 # Each test that failed once and was run again (scripts/test-win.sh) is
-# listed in build/reruns.log, printed at the end whether the run passed or not.
+# listed in build/reruns.log, printed at the end whether the run passed or not;
+# then the time of each step (build/times.log): the install, each build, each tier.
 RERUNS := $(BUILD)/reruns.log
+TIMES := $(BUILD)/times.log
+timed = PRAVIK_TIMES=$(TIMES) bash scripts/timed.sh
 test:
-	@mkdir -p $(BUILD) && rm -f $(RERUNS)
-	@status=0; $(MAKE) --no-print-directory test-native test-win || status=1; \
+	@mkdir -p $(BUILD) && rm -f $(RERUNS) $(TIMES)
+	@status=0; \
+	  { $(timed) install $(MAKE) --no-print-directory deps && \
+	    $(timed) "build native" $(MAKE) --no-print-directory native && \
+	    $(timed) "native tests" bash -c 'cd $(BUILD)/native && ctest --output-on-failure -j $(JOBS)' && \
+	    $(timed) "build win (32-bit)" $(MAKE) --no-print-directory win && \
+	    $(timed) "build win64" $(MAKE) --no-print-directory win64 && \
+	    $(timed) "Windows tests" bash scripts/test-win.sh; } || status=1; \
 	  if [ -s $(RERUNS) ]; then echo "== Tests run a second time ($(RERUNS)):"; cat $(RERUNS); \
-	  else echo "== No test was run a second time"; fi; exit $$status
+	  else echo "== No test was run a second time"; fi; \
+	  $(timed) --summary; exit $$status
 
 demo: win-default
 	@bash scripts/demo.sh

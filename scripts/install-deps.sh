@@ -16,9 +16,28 @@ have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
 have_cmd i686-w64-mingw32-g++-posix || need+=(g++-mingw-w64-i686 mingw-w64-tools)
 have_cmd x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64 mingw-w64-tools)
 have_cmd wine || need+=(wine)
-# Both loaders: the 32-bit one runs only where the kernel executes 32-bit
-# code, which the Windows tier finds out when it starts.
-have_pkg wine32:i386 || need+=(wine32:i386)
+# Both loaders, but the 32-bit one only where the kernel executes 32-bit
+# code: elsewhere Wine's 32-bit side could never start, and its hundreds of
+# i386 packages (and the i386 package lists) would only cost the install.
+# PRAVIK_WINE32=1 installs it all the same.
+executes_32bit() {
+  local elf out
+  elf=$(mktemp)
+  # A 91-byte static i386 program that only exits with 0 (_exit through int 0x80).
+  printf '\x7f\x45\x4c\x46\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08\x5b\x00\x00\x00\x5b\x00\x00\x00\x05\x00\x00\x00\x00\x10\x00\x00\x31\xdb\x31\xc0\x40\xcd\x80' >"$elf"
+  chmod +x "$elf"
+  out=$("$elf" 2>&1)
+  local status=$?
+  rm -f "$elf"
+  # Only the kernel's refusal says no; a temporary folder mounted noexec
+  # says nothing about the processor.
+  [ $status = 0 ] || ! echo "$out" | grep -q "Exec format error"
+}
+if [ "${PRAVIK_WINE32:-0}" = 1 ] || executes_32bit; then
+  have_pkg wine32:i386 || need+=(wine32:i386)
+elif ! have_pkg wine32:i386; then
+  echo "install-deps: this machine executes no 32-bit code: Wine's 32-bit side left out (PRAVIK_WINE32=1 adds it)"
+fi
 have_pkg wine64 || need+=(wine64)
 have_cmd Xvfb || need+=(xvfb xauth)
 have_cmd xdotool || need+=(xdotool)
@@ -45,7 +64,7 @@ if [ ${#need[@]} -gt 0 ]; then
     exit 1
   fi
   echo "install-deps: installing ${need[*]}"
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if [[ " ${need[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
   fi
   export DEBIAN_FRONTEND=noninteractive

@@ -34,7 +34,7 @@ mkdir -p "$(dirname "$reruns")"
 # tier ARCH: the tests of one Windows tree; a failed test labelled may_rerun
 # gets one more run alone, any other failure fails the tier.
 tier() {
-  local arch=$1 tree status=0 test
+  local arch=$1 tree status=0 test start=$SECONDS
   tree=$(dirname "$(pravik_win_bin "$arch")")
   echo "== Windows tests, $arch ($tree)"
   rm -f "$tree/wine-hangs.log" "$tree/Testing/Temporary/LastTestsFailed.log"
@@ -74,6 +74,11 @@ for test in json.load(sys.stdin)["tests"]:
   if [ -s "$tree/wine-hangs.log" ]; then
     echo "== Wine runs that lasted long ($arch):"
     cat "$tree/wine-hangs.log"
+  fi
+  # For make test's summary of where the time went.
+  if [ -n "${PRAVIK_TIMES:-}" ]; then
+    printf '  tier %s\t%d\t  (of the Windows tests%s)\n' "$arch" $((SECONDS - start)) \
+      "$([ ${#arches[@]} -gt 1 ] && echo ", at the same time as the other")" >>"$PRAVIK_TIMES"
   fi
   return $status
 }

@@ -315,6 +315,7 @@ std::string QuoteText(std::string_view text) {
 }
 
 std::optional<std::string> ReadPrinter(TUsbPrnCmd& printer, PrinterSnapshot& snapshot) {
+  TUsbPrnCmd::Batch batch(printer);
   snapshot = {};
   if (!printer.ReadInt("PRINT_DARKNESS_SIZE", &snapshot.darknessSize)) return "PRINT_DARKNESS_SIZE";
   for (const ProfilePage& page : kPages) {
@@ -480,6 +481,7 @@ std::optional<ProfileProblem> PlanImport(const ParsedProfile& profile, const Pri
 std::vector<std::string> WriteChanges(TUsbPrnCmd& printer, const ImportPlan& plan) {
   std::vector<std::string> refused;
   if (plan.changes.empty()) return refused;
+  TUsbPrnCmd::Batch batch(printer);
   std::vector<std::string> saving;
   for (const ProfileChange& change : plan.changes) {
     if (!WriteValue(printer, *change.reg, change.to)) refused.push_back(change.reg->name);
@@ -498,6 +500,7 @@ std::optional<std::vector<std::string>> VerifyAfterRestart(TUsbPrnCmd& printer, 
                                                            const WaitClock& clock) {
   // The printer answers "power_reset" before it leaves the bus: the first
   // look comes one poll later, so that it is not read on its way out.
+  TUsbPrnCmd::Batch batch(printer);
   uint32_t waited = 0;
   int32_t size = 0;
   do {

@@ -13,9 +13,19 @@ std::span<const uint8_t> AsBytes(std::string_view text) {
 
 }  // namespace
 
+TUsbPrnCmd::Batch::Batch(TUsbPrnCmd& printer) : printer_(printer), outermost_(!printer.batch_) {
+  if (outermost_) printer_.batch_ = std::make_unique<ExchangeBatch>(printer_.port_, printer_.printerName_);
+}
+
+TUsbPrnCmd::Batch::~Batch() {
+  if (outermost_) printer_.batch_.reset();
+}
+
 TUsbPrnCmd::Reply TUsbPrnCmd::Send(const std::optional<RequestFrame>& frame) {
   Reply reply{};
-  if (frame) reply.count = Exchange(port_, printerName_, frame->Bytes(), reply.bytes);
+  if (!frame) return reply;
+  reply.count = batch_ ? batch_->Exchange(frame->Bytes(), reply.bytes)
+                       : Exchange(port_, printerName_, frame->Bytes(), reply.bytes);
   return reply;
 }
 

@@ -1,8 +1,10 @@
 // Register reads and writes and commands for the panel's USB printer. Each
-// operation builds one request, runs one exchange and checks the reply; it
-// keeps nothing between calls, so the device is looked up every time.
+// operation builds one request, runs one exchange and checks the reply. Alone,
+// an operation looks the device up and opens it for itself; the operations
+// made while a Batch lives share one lookup and one opening.
 #pragma once
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,6 +12,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "common/usb/usb_exchange.h"
 #include "common/usb/usb_frame.h"
 #include "common/usb/usb_port.h"
 
@@ -19,6 +22,21 @@ class TUsbPrnCmd {
  public:
   TUsbPrnCmd(UsbPrinterPort& port, const AnsiCodec& codec, std::string printerName)
       : port_(port), codec_(codec), printerName_(std::move(printerName)) {}
+
+  // One operation of the caller's (a dialog's read, a save, a profile step):
+  // its exchanges share the device lookup and the open device, which is
+  // closed when the Batch ends. A Batch inside another one joins it.
+  class Batch {
+   public:
+    explicit Batch(TUsbPrnCmd& printer);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    TUsbPrnCmd& printer_;
+    bool outermost_;
+  };
 
   // A read sets an integer output to 0 and a text output to empty before it
   // starts; either output may be absent. A read fails when its reply brings
@@ -54,6 +72,7 @@ class TUsbPrnCmd {
   UsbPrinterPort& port_;
   const AnsiCodec& codec_;
   std::string printerName_;
+  std::unique_ptr<ExchangeBatch> batch_;
 };
 
 }  // namespace pravik::usb

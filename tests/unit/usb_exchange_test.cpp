@@ -4,9 +4,12 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "tests/support/usb_sim_port.h"
 #include "common/usb/usb_frame.h"
+#include "common/usb/usb_prn_cmd.h"
+#include "tests/support/usb_dialog_read.h"
 
 namespace pravik::usb {
 namespace {
@@ -68,6 +71,12 @@ TEST_F(UsbExchangeTest, ADeviceThatKeepsSendingEndsTheExchange) {
   }
 }
 
+// Every time limit of the exchange, on the bare clock and as Windows would
+// time it: the lookup (5 ms) and two openings (1 ms each), the drain wait
+// rounded up to a tick, and 500 ms, which is whole ticks, still 500 ms.
+constexpr uint64_t kSetupUs = 7000;
+constexpr uint64_t kTickedDrainUs = kSetupUs + 15625;
+
 TEST_F(UsbExchangeTest, ContinuationReadsUpToTheDeclaredLength) {
   ASSERT_TRUE(sim::ApplySetting(device.Registers(), "WIFI_CONFIG_SSID=" + std::string(100, 'S')));
   const std::string whole = Hex("20 65 00") + std::string(100, 'S') + '\0';
@@ -76,23 +85,31 @@ TEST_F(UsbExchangeTest, ContinuationReadsUpToTheDeclaredLength) {
     uint32_t gapMs;
     size_t received;
     uint64_t elapsedMs;
+    uint64_t windowsUs;
   } const cases[] = {
-      {0, 0, 104, kDrainWaitMs},
-      {16, 100, 104, kDrainWaitMs + 6 * 100},
-      {16, kIoWaitMs, 104, kDrainWaitMs + 6 * kIoWaitMs},
-      {16, kIoWaitMs + 1, 16, kDrainWaitMs + kIoWaitMs},  // each further read waits at most 500 ms
-      {2, 10, 2, kDrainWaitMs},                           // no length yet: the caller sees a failure
+      {0, 0, 104, kDrainWaitMs, kTickedDrainUs},
+      {16, 100, 104, kDrainWaitMs + 6 * 100, kTickedDrainUs + 6 * 100'000},
+      {16, kIoWaitMs, 104, kDrainWaitMs + 6 * kIoWaitMs, kTickedDrainUs + 6 * kIoWaitMs * 1000},
+      // each further read waits at most 500 ms
+      {16, kIoWaitMs + 1, 16, kDrainWaitMs + kIoWaitMs, kTickedDrainUs + kIoWaitMs * 1000},
+      {2, 10, 2, kDrainWaitMs, kTickedDrainUs},  // no length yet: the caller sees a failure
   };
-  for (const Case& c : cases) {
-    device.behaviour.partSize = c.partSize;
-    device.behaviour.partGapMs = c.gapMs;
-    const uint64_t start = port.now;
-    const size_t n = Read("WIFI_CONFIG_SSID", ValueKind::kText);
-    EXPECT_EQ(n, c.received) << c.partSize << "/" << c.gapMs;
-    EXPECT_EQ(Received(n), whole.substr(0, n));
-    EXPECT_TRUE(RestIsZero(n));
-    EXPECT_EQ(port.now - start, c.elapsedMs) << c.partSize << "/" << c.gapMs;
-    port.now += 10'000;  // what was left unread becomes stale for the next case
+  for (const bool windows : {false, true}) {
+    port.windows = windows ? std::optional(testing::WindowsTiming{}) : std::nullopt;
+    for (const Case& c : cases) {
+      device.behaviour.partSize = c.partSize;
+      device.behaviour.partGapMs = c.gapMs;
+      const uint64_t start = port.now.us;
+      const size_t n = Read("WIFI_CONFIG_SSID", ValueKind::kText);
+      EXPECT_EQ(n, c.received) << c.partSize << "/" << c.gapMs << " " << windows;
+      EXPECT_EQ(Received(n), whole.substr(0, n));
+      EXPECT_TRUE(RestIsZero(n));
+      // The printer keeps time in whole milliseconds, a tick does not.
+      EXPECT_NEAR(static_cast<double>(port.now.us - start), static_cast<double>(windows ? c.windowsUs : c.elapsedMs * 1000),
+                  windows ? 999 : 0)
+          << c.partSize << "/" << c.gapMs;
+      port.now += 10'000;  // what was left unread becomes stale for the next case
+    }
   }
 }
 
@@ -130,35 +147,42 @@ TEST_F(UsbExchangeTest, FailuresCloseEverythingTheyOpened) {
     std::function<void(SimUsbPort&)> setup;
     Events events;
     uint64_t elapsedMs;
+    uint64_t windowsUs;
     bool requestSent;
     std::string_view printer = kSimPrinterName;
   } const cases[] = {
-      {"another printer", [](SimUsbPort&) {}, {}, 0, false, "Pravik LX20 Label (Copy 1)"},
-      {"opening for writing fails", [](SimUsbPort& p) { p.faults.openWriteFails = true; }, {}, 0, false},
-      {"opening for reading fails", [](SimUsbPort& p) { p.faults.openReadFails = true; }, opensWriteOnly, 0, false},
+      {"another printer", [](SimUsbPort&) {}, {}, 0, 5000, false, "Pravik LX20 Label (Copy 1)"},
+      {"opening for writing fails", [](SimUsbPort& p) { p.faults.openWriteFails = true; }, {}, 0, 6000, false},
+      {"opening for reading fails", [](SimUsbPort& p) { p.faults.openReadFails = true; }, opensWriteOnly, 0,
+       kSetupUs, false},
       {"the read cannot start",
        [](SimUsbPort& p) { p.faults.readStartFails = true; },
        {"open write", "open read", "start read", "cancel read", "cancel write", "close read", "close write"},
        0,
+       kSetupUs,
        false},
       {"the write never ends", [](SimUsbPort& p) { p.faults.writeStalls = true; }, kOneExchange,
-       kDrainWaitMs + kIoWaitMs, false},
-      {"the write is short", [](SimUsbPort& p) { p.faults.writeShort = true; }, kOneExchange, kDrainWaitMs, false},
+       kDrainWaitMs + kIoWaitMs, kTickedDrainUs + kIoWaitMs * 1000, false},
+      {"the write is short", [](SimUsbPort& p) { p.faults.writeShort = true; }, kOneExchange, kDrainWaitMs,
+       kTickedDrainUs, false},
       {"the printer does not answer", [](SimUsbPort& p) { p.device().behaviour.mute = true; }, kOneExchange,
-       kDrainWaitMs + kIoWaitMs, true},
+       kDrainWaitMs + kIoWaitMs, kTickedDrainUs + kIoWaitMs * 1000, true},
   };
-  for (const Case& c : cases) {
-    sim::PrinterDevice fresh;
-    SimUsbPort p(fresh, kSimPrinterName);
-    c.setup(p);
-    reply.fill(0x5A);
-    const auto frame = RequestFrame::Read("PRINT_MODE", ValueKind::kInteger);
-    EXPECT_EQ(Exchange(p, c.printer, frame->Bytes(), reply), 0u) << c.name;
-    EXPECT_TRUE(RestIsZero(0)) << c.name;
-    EXPECT_EQ(p.events, c.events) << c.name;
-    EXPECT_EQ(p.openFiles, 0) << c.name;
-    EXPECT_EQ(p.now, c.elapsedMs) << c.name;
-    EXPECT_EQ(!fresh.Received().empty(), c.requestSent) << c.name;
+  for (const bool windows : {false, true}) {
+    for (const Case& c : cases) {
+      sim::PrinterDevice fresh;
+      SimUsbPort p(fresh, kSimPrinterName);
+      if (windows) p.windows = testing::WindowsTiming{};
+      c.setup(p);
+      reply.fill(0x5A);
+      const auto frame = RequestFrame::Read("PRINT_MODE", ValueKind::kInteger);
+      EXPECT_EQ(Exchange(p, c.printer, frame->Bytes(), reply), 0u) << c.name;
+      EXPECT_TRUE(RestIsZero(0)) << c.name;
+      EXPECT_EQ(p.events, c.events) << c.name;
+      EXPECT_EQ(p.openFiles, 0) << c.name;
+      EXPECT_EQ(p.now.us, windows ? c.windowsUs : c.elapsedMs * 1000) << c.name << " " << windows;
+      EXPECT_EQ(!fresh.Received().empty(), c.requestSent) << c.name;
+    }
   }
 }
 
@@ -172,6 +196,130 @@ TEST_F(UsbExchangeTest, ThePrinterIsGoneWhileItRestarts) {
   port.now += 3000;
   EXPECT_TRUE(IsUsbPrinter(port, kSimPrinterName));
   EXPECT_EQ(Read("PRINT_MODE", ValueKind::kInteger), 7u);
+}
+
+// A batch of exchanges: one dialog read, one save, one profile step.
+class UsbBatchTest : public UsbExchangeTest {
+ protected:
+  int Opens() const { return static_cast<int>(std::count(port.events.begin(), port.events.end(), "open read")); }
+
+  Utf8AnsiCodec codec;
+  TUsbPrnCmd cmd{port, codec, kSimPrinterName};
+};
+
+TEST_F(UsbBatchTest, OneLookupAndOneOpeningCarryTheSameBytes) {
+  ASSERT_EQ(testing::DialogRead(cmd), testing::kDialogReadExchanges);
+  const std::vector<sim::ReceivedFrame> alone = device.Received();
+  EXPECT_EQ(port.lookups, testing::kDialogReadExchanges);
+  device.ClearReceived();
+  port.lookups = 0;
+  port.events.clear();
+  port.now = {};
+  {
+    const TUsbPrnCmd::Batch batch(cmd);
+    const TUsbPrnCmd::Batch inner(cmd);  // joins
+    ASSERT_EQ(testing::DialogRead(cmd), testing::kDialogReadExchanges);
+    EXPECT_EQ(port.openFiles, 2);
+  }
+  EXPECT_EQ(port.openFiles, 0);
+  EXPECT_EQ(port.lookups, 1);
+  EXPECT_EQ(Opens(), 1);
+  ASSERT_EQ(device.Received().size(), alone.size());
+  for (size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(device.Received()[i].raw, alone[i].raw) << i;
+  // Only the first exchange waits to drain; the others poll after a whole reply.
+  EXPECT_EQ(port.now, kDrainWaitMs);
+  EXPECT_EQ(port.events.back(), "close write");
+}
+
+TEST_F(UsbBatchTest, APrinterUnpluggedAndPluggedBackBetweenBatches) {
+  {
+    const TUsbPrnCmd::Batch batch(cmd);
+    EXPECT_TRUE(cmd.ReadInt("PRINT_MODE"));
+  }
+  port.Unplug();
+  {
+    // Each operation looks again, and fails at once.
+    const TUsbPrnCmd::Batch batch(cmd);
+    const uint64_t before = port.now;
+    EXPECT_FALSE(cmd.ReadInt("PRINT_MODE"));
+    EXPECT_FALSE(cmd.WriteInt("PRINT_MODE", 1));
+    EXPECT_EQ(port.lookups, 3);
+    EXPECT_EQ(port.now, before);
+  }
+  port.Replug("\\\\?\\usb#vid_ffff&pid_0001#sim0#2");  // into another socket
+  port.lookups = 0;
+  {
+    const TUsbPrnCmd::Batch batch(cmd);
+    EXPECT_TRUE(cmd.WriteInt("PRINT_MODE", 1));
+    int32_t mode = 0;
+    EXPECT_TRUE(cmd.ReadInt("PRINT_MODE", &mode));
+    EXPECT_EQ(mode, 1);
+  }
+  EXPECT_EQ(port.lookups, 1);
+}
+
+TEST_F(UsbBatchTest, APrinterThatLeavesTheBusInsideABatch) {
+  const TUsbPrnCmd::Batch batch(cmd);
+  EXPECT_TRUE(cmd.ReadInt("PRINT_MODE"));
+  // Back before the next exchange: its dead handles are replaced unasked.
+  port.Unplug();
+  port.Replug();
+  EXPECT_TRUE(cmd.ReadInt("PRINT_MODE"));
+  EXPECT_EQ(port.lookups, 2);
+  // Still away: the exchange fails and sends nothing, and so does the next.
+  port.Unplug();
+  const size_t sent = device.Received().size();
+  EXPECT_FALSE(cmd.ReadInt("PRINT_MODE"));
+  EXPECT_FALSE(cmd.ReadInt("PRINT_MODE"));
+  EXPECT_EQ(device.Received().size(), sent);
+  port.Replug();
+  EXPECT_TRUE(cmd.ReadInt("PRINT_MODE"));
+  // A restart the batch itself asked for: the printer is gone until it is back.
+  device.behaviour.restartDelayMs = 3000;
+  EXPECT_TRUE(cmd.RunCommand("power_reset"));
+  EXPECT_FALSE(cmd.ReadInt("PRINT_MODE"));
+  port.now += 3000;
+  EXPECT_TRUE(cmd.ReadInt("PRINT_MODE"));
+  EXPECT_EQ(port.openFiles, 2);
+}
+
+// A device that sends bytes nobody asked for just before a request: in the
+// middle of a batch, where the drain only polls, they are still thrown away,
+// under every timing; and the next exchange drains with its wait again.
+TEST_F(UsbBatchTest, UnaskedBytesBeforeARequestAreDrained) {
+  for (const std::optional<testing::WindowsTiming> timing :
+       {std::optional<testing::WindowsTiming>(), std::optional(testing::WindowsTiming{}),
+        std::optional(testing::kWindowsFineTimer)}) {
+    port.windows = timing;
+    const TUsbPrnCmd::Batch batch(cmd);
+    int32_t mode = -1;
+    EXPECT_TRUE(cmd.ReadInt("PRINT_DARKNESS", &mode));
+    device.QueueStale(Hex("20 04 00 63 00 00 00"), port.now);
+    device.QueueStale(Hex("30 00 00"), port.now);
+    const int lookups = port.lookups;
+    EXPECT_TRUE(cmd.ReadInt("PRINT_MODE", &mode));
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(port.lookups, lookups);
+    const uint64_t before = port.now.us;
+    EXPECT_TRUE(cmd.ReadInt("PRINT_MODE", &mode));
+    EXPECT_EQ(port.lookups, lookups + 1);
+    EXPECT_EQ(port.now.us - before, port.WaitUs(kDrainWaitMs) + (timing ? timing->lookupUs + 2 * timing->openUs : 0));
+  }
+}
+
+// After a reply that did not end where its framing says, what is missing may
+// still come: the next exchange looks again and drains with its wait.
+TEST_F(UsbBatchTest, AnUnfinishedReplyEndsThePollingDrain) {
+  ASSERT_TRUE(sim::ApplySetting(device.Registers(), "OEM_MODELNAME=" + std::string(300, 'M')));
+  const TUsbPrnCmd::Batch batch(cmd);
+  std::string text;
+  EXPECT_TRUE(cmd.ReadText("OEM_MODELNAME", &text));  // cut at the buffer
+  EXPECT_EQ(port.lookups, 1);
+  int32_t mode = -1;
+  EXPECT_TRUE(cmd.ReadInt("PRINT_MODE", &mode));
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(port.lookups, 2);
+  EXPECT_EQ(port.now, 2 * kDrainWaitMs);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tunedeck/device/printer_config.h"
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "common/usb/usb_exchange.h"
@@ -188,6 +189,7 @@ void TfrmPrinterConfig::SaveAddresses(const AddressPage& page) {
 
 void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
   TimerShow->SetInterval(kReadingRetryMs);
+  std::optional<usb::TUsbPrnCmd::Batch> batch(std::in_place, printer_);
   int32_t size = 0;
   // The printer is not answering yet: the next tick tries again.
   if (!printer_.ReadInt("PRINT_DARKNESS_SIZE", &size)) return;
@@ -240,6 +242,7 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
   Unlock();  // its DHCP rules are the dialog's own changes too
   fillingIn_ = false;
   printer_.RunCommand("beep");
+  batch.reset();  // the device is not held open behind a message box
   TimerShow->SetEnabled(false);
   CheckLoadedProfile();
 }
@@ -330,6 +333,7 @@ void TfrmPrinterConfig::FinishSave(const char* savingCommand) {
 }
 
 void TfrmPrinterConfig::Button2Click(ui::Component&) {
+  const usb::TUsbPrnCmd::Batch batch(printer_);
   const int32_t mode = RadioButtonPrintModePrecise->Checked() ? 2 : RadioButtonPrintModeFast->Checked() ? 1 : 0;
   const std::pair<const char*, int32_t> values[] = {
       {"PRINT_DARKNESS", TrackBarDarkness->Position()},
@@ -346,6 +350,7 @@ void TfrmPrinterConfig::Button2Click(ui::Component&) {
 
 void TfrmPrinterConfig::ButtonBtConfigSaveClick(ui::Component&) {
   if (!TextsFit(BluetoothFields())) return;
+  const usb::TUsbPrnCmd::Batch batch(printer_);
   std::vector<std::string> texts;
   for (const TextField& field : BluetoothFields()) texts.push_back(field.edit->Text());
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -355,12 +360,14 @@ void TfrmPrinterConfig::ButtonBtConfigSaveClick(ui::Component&) {
 }
 
 void TfrmPrinterConfig::Button1Click(ui::Component&) {
+  const usb::TUsbPrnCmd::Batch batch(printer_);
   SaveAddresses(LanAddresses());
   FinishSave("reg_value_save");
 }
 
 void TfrmPrinterConfig::ButtonSaveWifiConfigClick(ui::Component&) {
   if (!TextsFit(WifiFields())) return;
+  const usb::TUsbPrnCmd::Batch batch(printer_);
   for (const TextField& field : WifiFields()) {
     if (Holds(field.name)) printer_.WriteText(field.name, field.edit->Text());
   }
@@ -388,6 +395,7 @@ void TfrmPrinterConfig::ButtonPowerResetClick(ui::Component&) {
 }
 
 void TfrmPrinterConfig::ButtonRegRestoreDefaultClick(ui::Component&) {
+  const usb::TUsbPrnCmd::Batch batch(printer_);
   printer_.RunCommand("reg_restore_default");
   printer_.RunCommand("power_reset");
   WaitForRestart();

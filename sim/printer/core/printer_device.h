@@ -62,6 +62,8 @@ class PrinterDevice {
   // Gone from the moment its answer to "power_reset" is sent; that answer
   // can still be read.
   bool Present(uint64_t now) const { return now < goneAt_ || now >= backAt_; }
+  // Whether it left the bus (to restart) between `since` and `now`.
+  bool LeftBetween(uint64_t since, uint64_t now) const { return goneAt_ >= since && goneAt_ <= now; }
   // Bytes from the host; every complete frame is answered. Ignored while
   // the device is away.
   void HostWrite(std::span<const uint8_t> bytes, uint64_t now);

@@ -1,5 +1,6 @@
 // The device dialog's full read through the real overlapped I/O against the
-// printer simulator on a named pipe, answering at once; then what one
+// printer simulator on a named pipe, answering at once, exchange by exchange
+// and in one batch (one lookup, one opening, a polling drain); then what one
 // exchange is made of: the drain wait, opening and closing the two
 // directions, and the device lookup (registry and SetupAPI) on this machine.
 #include <windows.h>
@@ -60,6 +61,10 @@ int main() {
   constexpr int kRounds = 10;
   Report("full dialog read (25 exchanges)", kRounds,
          [&] { failures += testing::kDialogReadExchanges - testing::DialogRead(cmd); });
+  Report("the same in one batch, as the dialog reads", kRounds, [&] {
+    const usb::TUsbPrnCmd::Batch batch(cmd);
+    failures += testing::kDialogReadExchanges - testing::DialogRead(cmd);
+  });
   Report("one exchange (ReadInt)", 100, [&] { failures += cmd.ReadInt("PRINT_MODE") ? 0 : 1; });
 
   HANDLE idle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
