@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/caption_console.h"
 #include "tests/bench/profile_drift.h"
@@ -55,6 +56,17 @@ bool Import(ModelRig& rig) {
   return tuneprofile::ImportProfile(rig.printer, profile, {}, rig.RestartClock(), kQuiet) == tuneprofile::kDone;
 }
 
+// "tuneprofile set PRINT_DARKNESS=3" on one printer: the pair checked, the
+// printer read, one write, the save, the restart, the wait and the read-back.
+bool SetOneRegister(ModelRig& rig) {
+  const std::vector<std::string> pairs{"PRINT_DARKNESS=3"};
+  usb::ParsedProfile profile;
+  if (usb::ParseAssignments(pairs, rig.codec, profile)) return false;
+  rig.StartTiming();
+  return tuneprofile::ImportProfile(rig.printer, profile, {}, rig.RestartClock(), kQuiet) == tuneprofile::kDone &&
+         rig.device.WrittenNames().size() > 0;
+}
+
 long Whole(double ms) { return std::lround(std::ceil(ms)); }
 
 }  // namespace
@@ -81,6 +93,7 @@ int main() {
   copy.fineTimerMs += exported.fineTimerMs;
   copy.ok = exported.ok && imported.ok;
   bench::PrintRow("profile copy: export + import + read-back", copy);
+  bench::PrintRow("tuneprofile set PRINT_DARKNESS=3, read-back", bench::Measure(SetOneRegister));
   std::printf("device_read_ms=%ld profile_copy_ms=%ld\n", Whole(read.windowsMs), Whole(copy.windowsMs));
   return read.ok && copy.ok ? 0 : 1;
 }
