@@ -38,6 +38,13 @@ TEST(OemPackagesInDevconOutput, KeptLinesRule) {
       {"the other provider", twoPackages, "Other", {"oem4.inf"}},
       {"a substring of the provider line", DpEnum({{"oem7.inf", "Selmar Labs"}}), "Selmar", {"oem7.inf"}},
       {"case-sensitive", twoPackages, "selmar", {}},
+      {"a signer line naming the provider is no package",
+       "oem3.inf\r\n    Provider: Other\r\n    Signer name: Selmar (selmar.inf)\r\noem4.inf\r\n"
+       "    Provider: Another\r\n",
+       "Selmar",
+       {}},
+      {"a provider found in a package's name selects nothing", twoPackages, "oem4", {}},
+      {"a provider line right after another", "oem3.inf\r\nProvider: Other\r\nProvider: Selmar\r\n", "Selmar", {}},
       {"an empty provider selects nothing", twoPackages, "", {}},
       {"no packages", "There are no 3rd party Driver Packages on this machine.\r\n", "Selmar", {}},
       {"a matching line with no kept line before it", "  Provider: Selmar\r\noem5.inf\r\n", "Selmar", {}},
