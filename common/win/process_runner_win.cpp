@@ -46,7 +46,6 @@ StartedTool Start(const std::string& command, STARTUPINFOW& startup, const std::
   std::wstring line = Widen(command);
   STARTUPINFOEXW extended{};
   extended.StartupInfo = startup;
-  extended.StartupInfo.cb = sizeof(extended);
   std::vector<char> attributes;
   DWORD flags = CREATE_SUSPENDED;
   if (!inherited.empty()) {
@@ -61,6 +60,7 @@ StartedTool Start(const std::string& command, STARTUPINFOW& startup, const std::
       DeleteProcThreadAttributeList(extended.lpAttributeList);
       return {};
     }
+    extended.StartupInfo.cb = sizeof(extended);
     flags |= EXTENDED_STARTUPINFO_PRESENT;
   }
   PROCESS_INFORMATION started{};

@@ -179,6 +179,44 @@ skip certificate:pravik_test.crt"
 check "no catalogue: no certutil" "$(echo "$calls" | grep -c '^certutil')" 0
 mv "$E2E_TMP/aside.cat" "$package/driver/pravik.cat"
 
+# One installer or remover at a time: while an installation waits for a
+# slow dpinst, a second installer and a remover change nothing, say so and
+# end with 32; the first one completes.
+echo 8000 >"$package/dpinst_wait_ms.txt"
+stop_session
+rm -f "$log"
+timeout 300 "$WINE_RUN" "$package/packsetup.exe" /quiet -language:English >"$E2E_TMP/first.txt" &
+first=$!
+for _ in $(seq 600); do grep -q '^dpinst' "$log" 2>/dev/null && break; sleep 0.1; done
+busy="Another driver installer or remover is running; nothing was changed"
+timeout 120 "$WINE_RUN" "$package/packsetup.exe" /quiet -language:English >"$E2E_TMP/second.txt"
+check "a second packsetup: exit code" $? 32
+check "a second packsetup: says so" "$(tr -d '\r' <"$E2E_TMP/second.txt")" "$busy
+Error: $busy"
+timeout 120 "$WINE_RUN" "$package/packpurge.exe" >"$E2E_TMP/purge.txt"
+check "packpurge meanwhile: exit code" $? 32
+check "packpurge meanwhile: says so" "$(tr -d '\r' <"$E2E_TMP/purge.txt")" "$busy"
+wait $first
+check "the first packsetup: exit code" $? 0
+check "only the first one ran tools" "$(tr -d '\r' <"$log")" "$dp_enum_call
+$certutil_call
+$dpinst_call
+$rescan_call"
+check "the package stays in the driver store" "$(published)" "oem0.inf "
+rm -f "$package/dpinst_wait_ms.txt"
+
+# A machine with many driver packages: some 300 KB of dp_enum output, the
+# provider's package last. It is read whole, and found.
+for i in $(seq 1 2400); do printf 'package oem%d.inf|Other Vendor %d|Printers\r\n' $((i + 100)) "$i"; done \
+  >"$package/devcon_state.txt"
+printf 'package oem2600.inf|Selmar|Printers\r\n' >>"$package/devcon_state.txt"
+run packsetup.exe /quiet -language:English
+check "300 KB of dp_enum: exit code" "$rc" 0
+check "300 KB of dp_enum: the last package is found" "$(echo "$out" | grep '^Oem')" "Oems:2
+Oem:oem2600.inf
+Oem:oem0.inf"
+rm -f "$package/devcon_state.txt"
+
 # The remover, twice: the second run finds no package of the provider.
 papers="delete papers:40 x 30mm
 delete papers:50 x 30mm
