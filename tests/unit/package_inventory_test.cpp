@@ -101,6 +101,37 @@ TEST(FindOemPackages, ReadsDevconsOutputInTheCodePage) {
   }
 }
 
+// devcon runs end after 60 s (with what they started); a dp_enum that did
+// not end, or wrote more than can be read, names no package and says why.
+TEST(FindOemPackages, DevconThatHangsOrFloodsIsEndedAndSaysSo) {
+  struct Case {
+    const char* what;
+    ScriptedResult devcon;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"never ends", {.neverEnds = true}, "devcon_x64.exe dp_enum: no answer within 60 s, ended\n"},
+      {"writes past the limit",
+       {.output = DpEnum({{"oem3.inf", "Selmar"}}) + std::string(kCaptureLimitBytes, 'x')},
+       "devcon_x64.exe dp_enum: more output than can be read, ended; its packages are not known\n"},
+  };
+  for (const Case& c : cases) {
+    PackageMachine m;
+    m.runner.Script("dp_enum", c.devcon);
+    Names packages;
+    FindOemPackages(m.tools, "Selmar", packages);
+    EXPECT_EQ(packages, Names{}) << c.what;
+    EXPECT_EQ(m.Lines(), Names{c.line}) << c.what;
+    ASSERT_EQ(m.runner.Runs().size(), 1u);
+    EXPECT_EQ(m.runner.Runs()[0].timeLimitMs, kDevconTimeLimitMs) << c.what;
+  }
+  PackageMachine rescan;
+  rescan.runner.Script("rescan", {.neverEnds = true});
+  RescanDevices(rescan.tools);
+  EXPECT_EQ(rescan.Lines(), Names{"devcon_x64.exe rescan: no answer within 60 s, ended\n"});
+  EXPECT_EQ(rescan.runner.Runs()[0].atLimit, AtLimit::kEnd);
+}
+
 TEST(FindPrintersUsingDriver, ExactDriverNameInListingOrder) {
   MemorySpooler spooler;
   spooler.ListPrinter({"Label A", "USB001", "Pravik LX20", 0});
