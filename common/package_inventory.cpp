@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/driver_catalogue.h"
+#include "common/package_lock.h"
 #include "common/paper_catalogue.h"
 #include "common/text_file.h"
 
@@ -19,6 +20,11 @@ void PrintCount(PackageTools& tools, std::string_view label, size_t count) {
 }
 
 }  // namespace
+
+std::string PackageBusyText(bool useEnglish) {
+  return useEnglish ? "Another driver installer or remover is running; nothing was changed"
+                    : "另一个驱动安装或卸载程序正在运行，未做任何更改";
+}
 
 void PrintItemLine(LineOutput& out, std::string_view label, std::string_view value) {
   std::string line(label);
@@ -36,10 +42,18 @@ std::vector<std::string> OemPackagesInDevconOutput(std::string_view output, std:
       kept.push_back(line);
     }
   }
+  auto trimmed = [](std::string_view line) {
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    return line;
+  };
+  // Only a provider line selects, and only a package's name line is
+  // selected: a signer or other line that happens to hold the provider
+  // (or ".inf") names no package.
   for (size_t i = 1; i < kept.size(); ++i) {
-    if (kept[i].find(provider) == std::string_view::npos) continue;
-    std::string_view name = kept[i - 1];
-    name.remove_prefix(std::min(name.find_first_not_of(" \t"), name.size()));
+    const std::string_view line = trimmed(kept[i]);
+    if (!line.starts_with("Provider:") || line.find(provider) == std::string_view::npos) continue;
+    const std::string_view name = trimmed(kept[i - 1]);
+    if (name.find("Provider:") != std::string_view::npos) continue;
     packages.emplace_back(name);
   }
   return packages;
@@ -53,9 +67,28 @@ void FindPrintersUsingDriver(SpoolerPort& spooler, std::string_view driver, std:
   }
 }
 
+namespace {
+
+// Says why a devcon run gave nothing; true when it did give something.
+bool DevconAnswered(PackageTools& tools, std::string_view what, int code) {
+  const std::string tool = "devcon_" + tools.folders.arch + ".exe " + std::string(what);
+  if (code == kStillActive) {
+    PrintLine(tools, tool, ": no answer within " + std::to_string(kDevconTimeLimitMs / 1000) + " s, ended");
+    return false;
+  }
+  if (code == kOutputTooLarge) {
+    PrintLine(tools, tool, ": more output than can be read, ended; its packages are not known");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void FindOemPackages(PackageTools& tools, std::string_view provider, std::vector<std::string>& list) {
   std::string output;
-  tools.runner.RunCaptured(DevconDriverPackagesCommand(tools.folders), output);
+  const int code = tools.runner.RunCaptured(DevconDriverPackagesCommand(tools.folders), output, kDevconTimeLimitMs);
+  if (!DevconAnswered(tools, "dp_enum", code)) return;
   // devcon writes to a pipe in the ANSI code page; the provider is UTF-8.
   for (std::string& package : OemPackagesInDevconOutput(tools.codec.FromAnsi(output), provider))
     list.push_back(std::move(package));
@@ -144,6 +177,9 @@ DpinstOutcome InstallDriverPackage(PackageTools& tools, ErrorNotice& notice) {
   return outcome;
 }
 
-void RescanDevices(PackageTools& tools) { tools.runner.RunHidden(DevconRescanCommand(tools.folders)); }
+void RescanDevices(PackageTools& tools) {
+  DevconAnswered(tools, "rescan",
+                 tools.runner.RunHidden(DevconRescanCommand(tools.folders), kDevconTimeLimitMs, AtLimit::kEnd));
+}
 
 }  // namespace pravik

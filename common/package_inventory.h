@@ -69,14 +69,21 @@ struct PackageTools {
 
 // The driver-store packages whose provider line holds `provider`
 // (case-sensitive, anywhere in the line), from devcon's dp_enum output: of
-// the lines that hold ".inf" or "Provider:", each one holding the provider
-// selects the kept line just before it, without its leading blanks and tabs.
+// the lines that hold ".inf" or "Provider:", each provider line (one that
+// starts with "Provider:" after its blanks) holding the provider selects the
+// kept line just before it, without its leading blanks and tabs, unless that
+// is a provider line too.
 // An empty provider selects nothing. Lines are taken whole, however long.
 std::vector<std::string> OemPackagesInDevconOutput(std::string_view output, std::string_view provider);
 
+// devcon's runs are ended, with whatever they started, after this long (a
+// line says so); the package installer keeps its unlimited wait.
+constexpr uint32_t kDevconTimeLimitMs = 60000;
+
 // Appends the local printers whose driver is exactly `driver`.
 void FindPrintersUsingDriver(SpoolerPort& spooler, std::string_view driver, std::vector<std::string>& list);
-// Runs devcon dp_enum once and appends the provider's packages.
+// Runs devcon dp_enum once and appends the provider's packages; none when it
+// did not end in time or wrote more than can be read.
 void FindOemPackages(PackageTools& tools, std::string_view provider, std::vector<std::string>& list);
 
 enum class InventorySummary { kPrint, kNone };

@@ -1,16 +1,20 @@
 #include "common/process_runner.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace pravik {
 
-void CapturedOutput::Append(const char* chunk, size_t bytes) {
+bool CapturedOutput::Append(const char* chunk, size_t bytes) {
+  if (tooLarge_) return false;
   const void* zero = std::memchr(chunk, '\0', bytes);
   if (zero != nullptr) bytes = static_cast<size_t>(static_cast<const char*>(zero) - chunk);
-  // One byte of the buffer stays for the terminating zero.
-  const size_t room = kCaptureBufferBytes - 1 - text_.size();
-  text_.append(chunk, std::min(bytes, room));
+  if (bytes > kCaptureLimitBytes - text_.size()) {
+    tooLarge_ = true;
+    text_.clear();
+    return false;
+  }
+  text_.append(chunk, bytes);
+  return true;
 }
 
 }  // namespace pravik

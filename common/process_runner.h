@@ -17,21 +17,27 @@ namespace pravik {
 constexpr int kRunFailed = -1;     // not started, or its exit code not readable
 constexpr int kStillActive = 259;  // STILL_ACTIVE: the time limit ran out first
 
-// What one captured run keeps: the output as one zero-terminated ANSI string
-// in a 65,536-byte buffer, read in chunks of at most 4,095 bytes.
-constexpr size_t kCaptureBufferBytes = 65536;
+constexpr int kOutputTooLarge = -2;  // a captured run wrote more than it may: ended, its output dropped
+
+// A captured run keeps the whole of its output, read in chunks of at most
+// 4,095 bytes, up to this many bytes: a tool that writes more is ended and
+// the run fails (kOutputTooLarge), so that output is never cut silently.
+constexpr size_t kCaptureLimitBytes = 16u << 20;
 constexpr size_t kCaptureChunkBytes = 4095;
 
 // The output of a captured run as it accumulates. A zero byte ends what is
-// kept of its chunk; output beyond what the buffer holds is read (so the tool
-// never blocks on a full pipe) and dropped.
+// kept of its chunk (the tools write text; what follows a zero is no part
+// of it).
 class CapturedOutput {
  public:
-  void Append(const char* chunk, size_t bytes);
+  // False, and from then on nothing kept, once the output passes the limit.
+  bool Append(const char* chunk, size_t bytes);
+  bool TooLarge() const { return tooLarge_; }
   const std::string& Text() const { return text_; }
 
  private:
   std::string text_;
+  bool tooLarge_ = false;
 };
 
 // ShellExecuteEx's show states and mask flags, as far as the suite uses them.
@@ -51,6 +57,8 @@ struct ElevatedRun {
   // The waiting thread keeps handling its window messages, so that a window
   // that waits for long stays painted and is not taken for hung.
   bool answerMessages = false;
+  // What a wait that runs out does to the program (and what it started).
+  AtLimit atLimit = AtLimit::kLeaveRunning;
 };
 
 class ProcessRunner {
@@ -59,7 +67,8 @@ class ProcessRunner {
 
   // A refused command (nothing) is not run: -1, or false.
   // Runs hidden and waits, at most timeLimitMs when given; a run still going
-  // then is left running or ended, and gives kStillActive.
+  // then is left running or ended (with every process it started), and
+  // gives kStillActive. A started tool inherits no handle of this program.
   int RunHidden(const Command& command, std::optional<uint32_t> timeLimitMs = std::nullopt,
                 AtLimit atLimit = AtLimit::kLeaveRunning) {
     return command ? Hidden(*command, timeLimitMs, atLimit) : kRunFailed;
@@ -68,7 +77,9 @@ class ProcessRunner {
   // bytes as the tool wrote them: a console tool writes a pipe in the ANSI
   // code page, and the caller decodes before comparing (AnsiCodec). With a
   // time limit, a run still going when it passes is ended: the result is
-  // kStillActive and the output empty, as what it printed is incomplete.
+  // kStillActive and the output empty, as what it printed is incomplete; so
+  // is one that writes more than kCaptureLimitBytes (kOutputTooLarge). The
+  // tool inherits only its output pipe and an empty input.
   int RunCaptured(const Command& command, std::string& output, std::optional<uint32_t> timeLimitMs = std::nullopt) {
     output.clear();
     return command ? Captured(*command, output, timeLimitMs) : kRunFailed;
@@ -76,8 +87,8 @@ class ProcessRunner {
   // Whether the shell started the program with the elevation verb.
   bool RunElevated(const std::optional<ShellCommand>& command, int show = kShowNormal,
                    uint32_t mask = kMaskNoCloseProcess, std::optional<uint32_t> waitMs = std::nullopt,
-                   bool answerMessages = false) {
-    return command && Elevated({*command, show, mask, waitMs, answerMessages});
+                   bool answerMessages = false, AtLimit atLimit = AtLimit::kLeaveRunning) {
+    return command && Elevated({*command, show, mask, waitMs, answerMessages, atLimit});
   }
   // Starts a program shown normally, without waiting for it (WinExec's way);
   // true when it started.

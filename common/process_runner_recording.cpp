@@ -42,14 +42,14 @@ int RecordingRunner::Captured(const std::string& command, std::string& output, s
   const ScriptedResult& result = ResultFor(command);
   if (result.neverEnds) return NeverEnding(command, timeLimitMs);
   CapturedOutput captured;
-  captured.Append(result.output.data(), result.output.size());
+  if (!captured.Append(result.output.data(), result.output.size())) return kOutputTooLarge;
   output = captured.Text();
   return result.exitCode;
 }
 
 bool RecordingRunner::Elevated(const ElevatedRun& run) {
   std::string command = run.command.file + " " + run.command.parameters;
-  runs_.push_back({RunMode::kElevated, command, run.waitMs, run.command.folder});
+  runs_.push_back({RunMode::kElevated, command, run.waitMs, run.command.folder, run.atLimit});
   elevatedRuns_.push_back(run);
   const ScriptedResult& result = ResultFor(command);
   if (!result.shellStarts) lastShellError_ = result.shellError;

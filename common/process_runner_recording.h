@@ -18,7 +18,7 @@ struct RecordedRun {
   std::string command;                       // the command line, or file + " " + parameters
   std::optional<uint32_t> timeLimitMs;       // hidden runs: the limit; elevated: the wait
   std::string folder;                        // elevated runs: the working folder
-  AtLimit atLimit = AtLimit::kLeaveRunning;  // hidden runs: what the limit does; captured: always kEnd
+  AtLimit atLimit = AtLimit::kLeaveRunning;  // hidden and elevated runs: what the limit does; captured: kEnd
   bool operator==(const RecordedRun&) const = default;
 };
 

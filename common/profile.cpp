@@ -25,26 +25,39 @@ std::string_view TrimRight(std::string_view s) {
 
 bool SameName(std::string_view a, std::string_view b) { return a.size() == b.size() && AsciiLower(a) == AsciiLower(b); }
 
+// One character of the walk that both counts below share, so that a value
+// is measured and cut alike: its bytes by its lead byte (within the text),
+// and its UTF-16 units. A stray continuation byte is one character, as the
+// system's conversion makes it one replacement character.
+struct Utf8Step {
+  size_t bytes;
+  size_t units;
+};
+Utf8Step StepAt(std::string_view utf8, size_t i) {
+  const auto lead = static_cast<unsigned char>(utf8[i]);
+  const size_t bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return {std::min(bytes, utf8.size() - i), bytes == 4 ? 2u : 1u};
+}
+
 // The longest start of `utf8` that takes at most `units` UTF-16 code units.
 std::string_view FirstUtf16Units(std::string_view utf8, size_t units) {
   size_t i = 0;
   size_t used = 0;
   while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const size_t bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    const size_t need = bytes == 4 ? 2 : 1;
-    if (used + need > units) break;
-    used += need;
-    i = std::min(utf8.size(), i + bytes);
+    const Utf8Step step = StepAt(utf8, i);
+    if (used + step.units > units) break;
+    used += step.units;
+    i += step.bytes;
   }
   return utf8.substr(0, i);
 }
 
 size_t Utf16Units(std::string_view utf8) {
   size_t units = 0;
-  for (char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b & 0xC0) != 0x80) units += b >= 0xF0 ? 2 : 1;
+  for (size_t i = 0; i < utf8.size();) {
+    const Utf8Step step = StepAt(utf8, i);
+    units += step.units;
+    i += step.bytes;
   }
   return units;
 }

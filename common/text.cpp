@@ -110,16 +110,29 @@ std::string AsciiLower(std::string_view text) {
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*") return true;  // as on Windows: names without a dot too
-  if (pattern.empty()) return name.empty();
-  if (pattern.front() == '*') {
-    for (size_t skip = 0; skip <= name.size(); ++skip) {
-      if (WildcardMatch(pattern.substr(1), name.substr(skip))) return true;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  // One pass with a return to the latest "*" on a mismatch: that star then
+  // takes one more character. Earlier stars never need to take more, so the
+  // time stays within pattern times name, where trying every split of every
+  // star would grow exponentially ("*A*A*A*A*B").
+  size_t p = 0, n = 0;
+  size_t star = std::string_view::npos, starName = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      starName = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++starName;
+    } else {
+      return false;
     }
-    return false;
   }
-  if (name.empty()) return false;
-  const bool same = pattern.front() == '?' || AsciiLower(pattern.substr(0, 1)) == AsciiLower(name.substr(0, 1));
-  return same && WildcardMatch(pattern.substr(1), name.substr(1));
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 }  // namespace pravik

@@ -91,7 +91,8 @@ Command DpinstCommand(const ToolFolders& f) {
   return PackageTool(f, "dpinst") + " /SW /LM /F /SA /PATH " + *driverFolder;
 }
 
-std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::string_view fileName) {
+std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::string_view fileName,
+                                                    std::string_view store) {
   if (fileName.empty() || HasQuote(fileName)) return std::nullopt;
   std::string name(fileName);
   if (name.find_first_of(" \t") != std::string::npos) {
@@ -99,7 +100,7 @@ std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::s
     if (!quoted) return std::nullopt;
     name = *quoted;
   }
-  return ShellCommand{f.system + "certutil.exe", "-addstore root " + name, f.program};
+  return ShellCommand{f.system + "certutil.exe", "-addstore " + std::string(store) + " " + name, f.program};
 }
 
 Command StoreLanguageCommand(const ToolFolders& f, std::string_view value) {

@@ -62,8 +62,10 @@ struct ShellCommand {
   std::string folder;
   bool operator==(const ShellCommand&) const = default;
 };
-// The file name goes in double quotes when it holds a blank.
-std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::string_view fileName);
+// The file name goes in double quotes when it holds a blank; the store is
+// one of certutil's store names ("root", "CA", "TrustedPublisher").
+std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::string_view fileName,
+                                                    std::string_view store = "root");
 
 // The suite's language setting in the native registry view, through reg.
 // Only letters, digits, hyphens and underscores are passed; an empty value

@@ -4,7 +4,11 @@
 
 namespace pravik::packpurge {
 
-int Purge(PackageTools& tools, ServiceControl& services, PackageInventory& inventory) {
+int Purge(PackageTools& tools, ServiceControl& services, PackageInventory& inventory, PackageLock& lock) {
+  if (!lock.TryTake()) {
+    tools.out.Print(PackageBusyText(true) + "\n");
+    return kPurgeBusy;
+  }
   // Printers are listed only while the spooler runs, so it is started before
   // the inventory is taken.
   if (!services.IsServiceRunning("Spooler")) {

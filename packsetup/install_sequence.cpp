@@ -1,8 +1,10 @@
 #include "packsetup/install_sequence.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/driver_catalogue.h"
+#include "common/package_trust.h"
 #include "common/paper_catalogue.h"
 #include "common/text.h"
 
@@ -37,7 +39,8 @@ SetupTexts ChooseTexts(bool useEnglish) {
             "Driver Install Fail",
             "Error",
             "%s is missing, nothing was changed",
-            "No INF file in driver\\, nothing was changed"};
+            "No INF file in driver\\, nothing was changed",
+            PackageBusyText(true)};
   }
   return {"开启打印服务...",
           "打印服务开启失败...",
@@ -45,7 +48,8 @@ SetupTexts ChooseTexts(bool useEnglish) {
           "打印驱动安装失败",
           "错误",
           "缺少 %s，未做任何更改",
-          "driver 文件夹中没有 INF 文件，未做任何更改"};
+          "driver 文件夹中没有 INF 文件，未做任何更改",
+          PackageBusyText(false)};
 }
 
 bool EnglishFromArguments(bool useEnglish, const std::vector<std::string>& arguments) {
@@ -72,19 +76,36 @@ void QuietSurface::ShowError(std::string_view text, std::string_view caption) {
   PrintItemLine(out_, label, text);
 }
 
-bool AddCertificates(PackageTools& tools, ErrorNotice& notice) {
-  std::vector<std::string> certificates;
+bool AddCertificates(PackageTools& tools, const std::vector<std::string>& infFiles, ErrorNotice& notice) {
   const std::string& folder = tools.folders.program;
-  FindPackageFiles(tools.files, folder, "*.crt", certificates);
+  const TrustPlan plan = PlanPackageTrust(tools.files, tools.codec, folder, infFiles);
+  auto relative = [&folder](const std::string& path) { return std::string_view(path).substr(folder.size()); };
+  for (const std::string& inf : plan.unsignedInfs) {
+    PrintItemLine(tools.out, "no signed catalogue, no certificate added:", inf);
+  }
+  for (const std::string& path : plan.skipped) PrintItemLine(tools.out, "skip certificate:", relative(path));
   bool all = true;
-  for (const std::string& path : certificates) {
+  for (const TrustAddition& addition : plan.additions) {
+    const std::string_view name = relative(addition.path);
+    PrintItemLine(tools.out, "add certificate:", addition.store + " " + std::string(name));
     // certutil runs in the program folder: the path from there reaches a
     // certificate in a subfolder too.
-    const std::optional<ShellCommand> command =
-        TrustCertificateCommand(tools.folders, std::string_view(path).substr(folder.size()));
-    if (tools.runner.RunElevated(command, kShowHidden, kMaskNoCloseProcess | kMaskNoUi, kCertutilWaitMs)) continue;
-    const uint32_t error = command ? tools.runner.LastShellError() : kInvalidName;
-    notice.ShowError("certutil.exe error" + std::to_string(static_cast<int32_t>(error)), "Error");
+    const std::optional<ShellCommand> command = TrustCertificateCommand(tools.folders, name, addition.store);
+    std::string why;
+    if (!tools.runner.RunElevated(command, kShowHidden, kMaskNoCloseProcess | kMaskNoUi, kCertutilWaitMs, false,
+                                  AtLimit::kEnd)) {
+      const uint32_t error = command ? tools.runner.LastShellError() : kInvalidName;
+      why = "certutil.exe error" + std::to_string(static_cast<int32_t>(error));
+    } else if (const int code = tools.runner.LastElevatedExitCode(); code == kStillActive) {
+      why = "certutil.exe did not finish within " + std::to_string(kCertutilWaitMs / 1000) + " s and was ended";
+    } else if (code != 0) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%08x", static_cast<unsigned>(code));
+      why = std::string("certutil.exe refused it: ") + hex;
+    }
+    if (why.empty()) continue;
+    PrintItemLine(tools.out, "certificate not added:", name);
+    notice.ShowError(std::string(name) + ": " + why, "Error");
     all = false;
   }
   return all;
@@ -107,6 +128,12 @@ std::optional<std::string> MissingPackagePart(PackageTools& tools, const SetupTe
 
 int ExecuteInstall(InstallJob& job, InstallSurface& surface) {
   PackageTools& tools = job.tools;
+  if (!job.lock.TryTake()) {
+    surface.ShowStatus(job.texts.busy);
+    surface.ShowError(job.texts.busy, job.texts.failureCaption);
+    surface.Terminate();
+    return kSetupBusy;
+  }
   if (const std::optional<std::string> missing = MissingPackagePart(tools, job.texts)) {
     surface.ShowStatus(*missing);
     surface.ShowError(*missing, job.texts.failureCaption);
@@ -127,7 +154,7 @@ int ExecuteInstall(InstallJob& job, InstallSurface& surface) {
   surface.ShowStatus(job.texts.installing);
   RemovePreviousInstallation(tools, job.inventory);
   int code = kSetupDone;
-  if (!AddCertificates(tools, surface)) code |= kSetupCertificateFailed;
+  if (!AddCertificates(tools, job.inventory.infFiles, surface)) code |= kSetupCertificateFailed;
   for (size_t i = 0; i < job.inventory.infFiles.size(); ++i) {
     // The installer takes the whole "driver" folder each time.
     const DpinstOutcome outcome = InstallDriverPackage(tools, surface);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/package_inventory.h"
+#include "common/package_lock.h"
 #include "common/process_runner.h"
 
 namespace pravik::packsetup {
@@ -24,6 +25,7 @@ struct SetupTexts {
   // Why nothing was done: "%s" is the installer's file name.
   std::string installerMissing;
   std::string driverMissing;
+  std::string busy;  // another installer or remover runs
 };
 SetupTexts ChooseTexts(bool useEnglish);
 
@@ -43,12 +45,14 @@ bool QuietRequested(const std::vector<std::string>& arguments);
 constexpr int kSetupDone = 0;
 constexpr int kSetupSpoolerFailed = 1;      // nothing was removed or installed
 constexpr int kSetupInstallerFailed = 2;    // dpinst or the driver is missing, did not start, or failed
-constexpr int kSetupCertificateFailed = 4;  // the shell did not start certutil for a certificate
+constexpr int kSetupCertificateFailed = 4;  // certutil did not add one of the package's certificates
+constexpr int kSetupAborted = 8;            // stopped on an unexpected error of its own (its text was shown)
 constexpr int kSetupRestartNeeded = 16;     // dpinst succeeded and asks for a restart
+constexpr int kSetupBusy = 32;              // another installer or remover runs: nothing was changed
 
 // The waits around the spooler's start, and the longest wait for certutil.
 constexpr uint32_t kSpoolerStartPauseMs = 1000;
-constexpr uint32_t kCertutilWaitMs = 5000;
+constexpr uint32_t kCertutilWaitMs = 30000;
 
 // What the sequence shows. The window carries each out on the window thread
 // while the worker waits.
@@ -74,18 +78,22 @@ class QuietSurface final : public InstallSurface {
   LineOutput& out_;
 };
 
-// Makes every certificate file of the package (the program folder and its
-// direct subfolders) trusted through certutil, elevated and hidden, run in
-// the program folder and given the file's path relative to it. A
-// certificate the shell does not start certutil for is reported; the next
-// one is still added. Returns whether certutil started for every one.
-bool AddCertificates(PackageTools& tools, ErrorNotice& notice);
+// Trusts the package's own signer and the issuers on its chain
+// (PlanPackageTrust) through certutil, elevated and hidden, run in the
+// program folder and given the file's path relative to it; each run is
+// waited for at most kCertutilWaitMs and ended when that passes. Every other
+// certificate, and each INF file without a signed catalogue, is named in a
+// progress line. A certificate certutil did not add (not started, an exit
+// code other than 0, the time limit) is reported by name; the next one is
+// still added. Returns whether every one was added.
+bool AddCertificates(PackageTools& tools, const std::vector<std::string>& infFiles, ErrorNotice& notice);
 
 struct InstallJob {
   PackageTools& tools;
   ServiceControl& services;
   PackageInventory& inventory;
   SetupTexts texts;
+  PackageLock& lock;
 };
 
 // The reason the package cannot be installed, or nothing when it can: the
@@ -93,7 +101,8 @@ struct InstallJob {
 // INF file in its "driver" folder.
 std::optional<std::string> MissingPackagePart(PackageTools& tools, const SetupTexts& texts);
 
-// The whole sequence; returns the exit code. A package that cannot be
+// The whole sequence; returns the exit code. While another installer or
+// remover holds the lock it changes nothing and says so. A package that cannot be
 // installed ends it before anything is removed: the machine keeps its
 // earlier driver rather than being left with none. The spooler is started
 // before the inventory is taken: a stopped spooler lists no printers, and

@@ -68,6 +68,7 @@ UsbDevices ParseUsbStatus(std::string_view output, std::string_view pattern) {
       if (awaitingName) devices.names.push_back(devices.ids.back());
       devices.ids.emplace_back(line);
       awaitingName = true;
+      continue;  // the name is on a line after the ID, never the ID's own
     }
     const size_t name = line.find("Name: ");
     if (awaitingName && name != std::string_view::npos) {

@@ -49,6 +49,8 @@ have_pkg locales || need+=(locales)
 have_cmd ip || need+=(iproute2)
 have_cmd unshare || need+=(util-linux)
 have_cmd python3 || need+=(python3)
+# make package signs the sample package's catalogue with a key made then.
+have_cmd openssl || need+=(openssl)
 # make bench compares the preview renderer with Pillow on the same job.
 have_pkg python3-pil || need+=(python3-pil)
 # make fuzz alone needs clang and its libFuzzer runtime.

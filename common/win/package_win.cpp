@@ -13,6 +13,17 @@ bool WinDriverStore::UninstallOemPackage(std::string_view publishedName) {
   return SetupUninstallOEMInfW(wide.c_str(), SUOI_FORCEDELETE, nullptr) != FALSE;
 }
 
+bool WinPackageLock::TryTake() {
+  if (mutex_) return true;
+  mutex_.Reset(CreateMutexW(nullptr, FALSE, L"Global\\PravikDriverPackage"));
+  // No mutex (the name taken by an object of another kind): not ours to run.
+  if (!mutex_) return false;
+  const DWORD taken = WaitForSingleObject(mutex_.get(), 0);
+  if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED) return true;
+  mutex_.Reset(nullptr);
+  return false;
+}
+
 void StdoutLines::Print(std::string_view text) {
   HANDLE out = GetStdHandle(standardError_ ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;

@@ -2,6 +2,8 @@
 // SetupAPI, and the progress lines on standard output.
 #pragma once
 #include "common/package_inventory.h"
+#include "common/package_lock.h"
+#include "common/win/scoped.h"
 
 namespace pravik::win {
 
@@ -9,6 +11,18 @@ namespace pravik::win {
 class WinDriverStore final : public DriverStore {
  public:
   bool UninstallOemPackage(std::string_view publishedName) override;
+};
+
+// A mutex named in the global namespace, so that it holds across sessions
+// (an installer started by a deployment tool and one by the user). It is
+// released when the process ends, however it ends; a mutex whose holder
+// ended without releasing it is taken as free.
+class WinPackageLock final : public PackageLock {
+ public:
+  bool TryTake() override;
+
+ private:
+  ScopedHandle mutex_;
 };
 
 // Lines on the process's standard output, written through at once so that a

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <vector>
 
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
@@ -24,17 +25,56 @@ std::string WithBackslash(std::wstring folder) {
   return Narrow(folder);
 }
 
+// A started tool and the job that holds it and whatever it starts in turn,
+// so that a time limit ends the whole tree, not only the tool.
+struct StartedTool {
+  ScopedHandle job;  // none where the system refused one: the tool alone then
+  ScopedProcess process;
+  explicit operator bool() const { return static_cast<bool>(process); }
+  void End() {
+    if (!job || !TerminateJobObject(job.get(), kStillActive)) TerminateProcess(process.get(), kStillActive);
+  }
+};
+
 // Creates the process of a command line, UTF-16 so that a name outside the
 // ANSI code page reaches the child whole. CreateProcessW may write into the
-// line, so it is a buffer of our own.
-ScopedProcess Start(const std::string& command, STARTUPINFOW& startup, bool inheritHandles) {
+// line, so it is a buffer of our own. The child inherits exactly the handles
+// listed (PROC_THREAD_ATTRIBUTE_HANDLE_LIST), none when there are none: not
+// the wizard's socket, nor any other tool's pipe. It starts suspended, is put
+// into a job of its own, then runs.
+StartedTool Start(const std::string& command, STARTUPINFOW& startup, const std::vector<HANDLE>& inherited = {}) {
   std::wstring line = Widen(command);
-  PROCESS_INFORMATION started{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, inheritHandles, 0, nullptr, nullptr, &startup,
-                      &started)) {
-    return {};
+  STARTUPINFOEXW extended{};
+  extended.StartupInfo = startup;
+  std::vector<char> attributes;
+  DWORD flags = CREATE_SUSPENDED;
+  if (!inherited.empty()) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    attributes.resize(size);
+    extended.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+    if (!InitializeProcThreadAttributeList(extended.lpAttributeList, 1, 0, &size)) return {};
+    if (!UpdateProcThreadAttribute(extended.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                   const_cast<HANDLE*>(inherited.data()), inherited.size() * sizeof(HANDLE), nullptr,
+                                   nullptr)) {
+      DeleteProcThreadAttributeList(extended.lpAttributeList);
+      return {};
+    }
+    extended.StartupInfo.cb = sizeof(extended);
+    flags |= EXTENDED_STARTUPINFO_PRESENT;
   }
-  return ScopedProcess(started);
+  PROCESS_INFORMATION started{};
+  const BOOL created = CreateProcessW(nullptr, line.data(), nullptr, nullptr, !inherited.empty(), flags, nullptr,
+                                      nullptr, &extended.StartupInfo, &started);
+  if (extended.lpAttributeList != nullptr) DeleteProcThreadAttributeList(extended.lpAttributeList);
+  if (!created) return {};
+  StartedTool tool;
+  tool.process = ScopedProcess(started);
+  tool.job.Reset(CreateJobObjectW(nullptr, nullptr));
+  // A program already in a job that allows no other may not get one.
+  if (tool.job && !AssignProcessToJobObject(tool.job.get(), started.hProcess)) tool.job.Reset(nullptr);
+  ResumeThread(started.hThread);
+  return tool;
 }
 
 int ExitCode(HANDLE process) {
@@ -80,8 +120,8 @@ void WaitAnsweringMessages(HANDLE object, std::optional<uint32_t> limitMs) {
   }
 }
 
-void CALLBACK EndLateProcess(void* process, BOOLEAN timedOut) {
-  if (timedOut) TerminateProcess(process, kStillActive);
+void CALLBACK EndLateTool(void* tool, BOOLEAN timedOut) {
+  if (timedOut) static_cast<StartedTool*>(tool)->End();
 }
 
 }  // namespace
@@ -136,16 +176,16 @@ int WinProcessRunner::Hidden(const std::string& command, std::optional<uint32_t>
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
-  const ScopedProcess process = Start(command, startup, false);
-  if (!process) return kRunFailed;
+  StartedTool tool = Start(command, startup);
+  if (!tool) return kRunFailed;
   // When the limit runs out the tool goes on running, and its exit code
   // reads STILL_ACTIVE, unless the caller wants it ended.
-  if (WaitForSingleObject(process.get(), timeLimitMs ? *timeLimitMs : INFINITE) == WAIT_TIMEOUT &&
+  if (WaitForSingleObject(tool.process.get(), timeLimitMs ? *timeLimitMs : INFINITE) == WAIT_TIMEOUT &&
       atLimit == AtLimit::kEnd) {
-    TerminateProcess(process.get(), kStillActive);
+    tool.End();
     return kStillActive;
   }
-  return ExitCode(process.get());
+  return ExitCode(tool.process.get());
 }
 
 int WinProcessRunner::Captured(const std::string& command, std::string& output, std::optional<uint32_t> timeLimitMs) {
@@ -157,27 +197,33 @@ int WinProcessRunner::Captured(const std::string& command, std::string& output, 
   // be one more reader of its own output.
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-  const ScopedProcess process = [&command, writeEnd] {
+  StartedTool tool = [&command, writeEnd, &inheritable] {
     // The parent's write end closes on return, so the read fails once the
     // child's copies are gone.
     ScopedHandle writer(writeEnd);
+    // An empty input: a tool that asks something gets an end of file at once
+    // rather than waiting on this program's console.
+    ScopedFile input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                                 0, nullptr));
     STARTUPINFOW startup{};
-    GetStartupInfoW(&startup);
-    startup.dwFlags |= STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = input.get();
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
-    return Start(command, startup, true);
+    std::vector<HANDLE> inherited{writeEnd};
+    if (input) inherited.push_back(input.get());
+    return Start(command, startup, inherited);
   }();
-  if (!process) return kRunFailed;
+  if (!tool) return kRunFailed;
 
   // A tool that hangs keeps its end of the pipe open, so the reads below
-  // would wait for ever: past the limit a pool thread ends it, which closes
-  // the pipe.
+  // would wait for ever: past the limit a pool thread ends it and what it
+  // started, which closes the pipe.
   HANDLE watch = nullptr;
   if (timeLimitMs) {
-    RegisterWaitForSingleObject(&watch, process.get(), EndLateProcess, process.get(), *timeLimitMs, WT_EXECUTEONLYONCE);
+    RegisterWaitForSingleObject(&watch, tool.process.get(), EndLateTool, &tool, *timeLimitMs, WT_EXECUTEONLYONCE);
   }
   CapturedOutput captured;
   char chunk[kCaptureChunkBytes + 1];
@@ -185,14 +231,17 @@ int WinProcessRunner::Captured(const std::string& command, std::string& output, 
     std::memset(chunk, 0, sizeof(chunk));
     DWORD got = 0;
     if (!ReadFile(readEnd, chunk, kCaptureChunkBytes, &got, nullptr)) break;
-    captured.Append(chunk, got);
-    Sleep(1);
+    if (!captured.Append(chunk, got)) {
+      tool.End();
+      break;
+    }
   }
   // Waiting on the process rather than polling for STILL_ACTIVE: a tool
   // whose own exit code is 259 would keep a poll going for ever.
-  WaitForSingleObject(process.get(), INFINITE);
+  WaitForSingleObject(tool.process.get(), INFINITE);
   if (watch != nullptr) UnregisterWaitEx(watch, INVALID_HANDLE_VALUE);
-  const int code = ExitCode(process.get());
+  if (captured.TooLarge()) return kOutputTooLarge;
+  const int code = ExitCode(tool.process.get());
   // Ended at the limit: what it printed is incomplete.
   if (timeLimitMs && code == kStillActive) return kStillActive;
   output = captured.Text();
@@ -223,6 +272,12 @@ bool WinProcessRunner::Elevated(const ElevatedRun& run) {
       WaitAnsweringMessages(process.get(), run.waitMs);
     } else {
       WaitForSingleObject(process.get(), run.waitMs ? *run.waitMs : INFINITE);
+    }
+    if (run.atLimit == AtLimit::kEnd && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process.get(), kStillActive);
+      WaitForSingleObject(process.get(), INFINITE);
+      lastElevatedExitCode_ = kStillActive;
+      return true;
     }
     lastElevatedExitCode_ = ExitCode(process.get());
   }
@@ -273,7 +328,7 @@ bool WinProcessRunner::Shown(const std::string& command) {
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
-  return static_cast<bool>(Start(command, startup, false));
+  return static_cast<bool>(Start(command, startup));
 }
 
 bool WinServiceControl::IsServiceRunning(std::string_view name) {

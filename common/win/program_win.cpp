@@ -10,7 +10,14 @@
 #include "common/win/unicode.h"
 
 namespace pravik::win {
-namespace {}  // namespace
+
+void LoadDllsFromSystemFolderOnly() {
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  if (setDefault != nullptr && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+  SetDllDirectoryW(L"");
+}
 
 std::vector<std::string> Utf8Arguments() {
   std::vector<std::string> args;

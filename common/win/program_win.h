@@ -7,6 +7,13 @@
 
 namespace pravik::win {
 
+// The first statement of every program: DLLs loaded from here on come from
+// the system folder only, never from the program's folder (an installer is
+// often run as administrator from a download folder, where any file may lie)
+// or the working folder. SetDefaultDllDirectories where the system has it,
+// else at least the working folder is taken out of the search.
+void LoadDllsFromSystemFolderOnly();
+
 // The program's arguments, argument 0 included, split as the C runtime
 // splits them, UTF-8.
 std::vector<std::string> Utf8Arguments();

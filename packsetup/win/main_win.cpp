@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/last_chance.h"
 #include "common/win/files_win.h"
 #include "common/win/language_win.h"
 #include "common/win/package_win.h"
@@ -21,9 +22,6 @@
 namespace pravik::packsetup {
 namespace {
 
-// The program stopped on an error of its own (its text was shown or printed).
-constexpr int kSetupAborted = 8;
-
 // The machine as the sequence sees it; made before the window and ended
 // after it.
 struct Machine {
@@ -37,6 +35,7 @@ struct Machine {
   pravik::win::WinDriverStore store;
   pravik::win::StdoutLines out;
   pravik::win::WinServiceControl services;
+  pravik::win::WinPackageLock lock;
   PackageTools tools{files, codec, spooler, runner, folders, store, out, [](uint32_t ms) { ::Sleep(ms); }};
   PackageInventory inventory;
 };
@@ -44,15 +43,14 @@ struct Machine {
 int RunQuiet(const std::vector<std::string>& arguments) {
   pravik::win::SystemAnsiCodec codec;
   Machine machine(codec);
-  try {
-    InstallJob job{machine.tools, machine.services, machine.inventory,
-                   ChooseTexts(EnglishFromArguments(pravik::win::DecideLanguage(), arguments))};
-    QuietSurface surface(machine.out);
-    return ExecuteInstall(job, surface);
-  } catch (const std::exception& e) {
-    machine.out.Print(std::string(e.what()) + "\n");
-    return kSetupAborted;
-  }
+  return RunWithLastChance(
+      [&] {
+        InstallJob job{machine.tools, machine.services, machine.inventory,
+                       ChooseTexts(EnglishFromArguments(pravik::win::DecideLanguage(), arguments)), machine.lock};
+        QuietSurface surface(machine.out);
+        return ExecuteInstall(job, surface);
+      },
+      [&machine](std::string_view text) { machine.out.Print(std::string(text) + "\n"); }, kSetupAborted);
 }
 
 int RunWindowed() {
@@ -60,7 +58,7 @@ int RunWindowed() {
   pravik::ui::win::RunProgram("packsetup", [&code](pravik::ui::win::ProgramStart& start) {
     start.english = EnglishFromArguments(start.english, start.arguments);
     Machine machine(start.codec);
-    InstallJob job{machine.tools, machine.services, machine.inventory, ChooseTexts(start.english)};
+    InstallJob job{machine.tools, machine.services, machine.inventory, ChooseTexts(start.english), machine.lock};
     TThreadInstall worker(job);
     start.RunForms([&worker](ui::Application& app) { app.CreateForm<TForm1>(worker); });
     code = worker.WaitFor();
@@ -72,6 +70,7 @@ int RunWindowed() {
 }  // namespace pravik::packsetup
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  pravik::win::LoadDllsFromSystemFolderOnly();
   const std::vector<std::string> arguments = pravik::win::Utf8Arguments();
   if (pravik::packsetup::QuietRequested(arguments)) return pravik::packsetup::RunQuiet(arguments);
   return pravik::packsetup::RunWindowed();

@@ -6,6 +6,7 @@
 
 #include "common/driver_catalogue.h"
 #include "common/win/process_runner_win.h"
+#include "common/win/program_win.h"
 #include "common/win/spooler_win.h"
 #include "pickerbox/captions.h"
 #include "pickerbox/select_printer.h"
@@ -32,6 +33,7 @@ void Run(ui::win::ProgramStart& start) {
 }  // namespace pravik::pickerbox
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  pravik::win::LoadDllsFromSystemFolderOnly();
   pravik::ui::win::RunProgram("pickerbox", pravik::pickerbox::Run);
   return 0;
 }

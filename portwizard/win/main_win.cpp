@@ -8,6 +8,7 @@
 #include "common/driver_catalogue.h"
 #include "common/win/files_win.h"
 #include "common/win/process_runner_win.h"
+#include "common/win/program_win.h"
 #include "common/win/scoped.h"
 #include "common/win/spooler_win.h"
 #include "portwizard/captions.h"
@@ -107,6 +108,7 @@ int Run(ui::win::ProgramStart& start) {
 }  // namespace pravik::portwizard
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  pravik::win::LoadDllsFromSystemFolderOnly();
   int code = 0;
   // An error that ended the program is an outcome the elevated run never gives.
   if (!pravik::ui::win::RunProgram(

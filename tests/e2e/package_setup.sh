@@ -46,7 +46,11 @@ published() { (cd "$inf_folder" && ls oem*.inf 2>/dev/null | tr '\n' ' '); }
 drivers="delete driver:Pravik LX20
 delete driver:Pravik LX30
 delete driver:Pravik P58 Label"
-certutil_call="certutil.exe	$pkg_win	-addstore root pravik_test.crt"
+certutil_call="certutil.exe	$pkg_win	-addstore root pravik_test.crt
+certutil.exe	$pkg_win	-addstore TrustedPublisher pravik_test.crt"
+# The package's signer (made by package.sh), its own root.
+trusted="add certificate:root pravik_test.crt
+add certificate:TrustedPublisher pravik_test.crt"
 dpinst_call="dpinst_$arch.exe	$here	/SW /LM /F /SA /PATH \"$pkg_win\\driver\""
 dp_enum_call="devcon_$arch.exe	$here	dp_enum"
 rescan_call="devcon_$arch.exe	$here	rescan"
@@ -64,6 +68,7 @@ Printers:0
 Oems:0
 Driver Installing...
 $drivers
+$trusted
 dpinst.exe r=1"
 check "packsetup /quiet: tools in order" "$calls" "$dp_enum_call
 $certutil_call
@@ -80,6 +85,7 @@ Oems:1
 Oem:oem0.inf
 $drivers
 delete inf package:oem0.inf
+$trusted
 dpinst.exe r=1"
 check "packsetup: tools in order" "$calls" "$dp_enum_call
 $certutil_call
@@ -132,6 +138,84 @@ for answer in "0x80010000 2 -2147418112" "0x40000001 16 1073741825" "2 0 2"; do
   check "dpinst $code: the run goes on to the rescan" "$(echo "$calls" | tail -n 1)" "$rescan_call"
 done
 rm -f "$package/dpinst_exit.txt"
+
+# Only the catalogue's signer is trusted: a certificate beside the program
+# and one in a subfolder are named and skipped, and never reach certutil.
+stray=$E2E_TMP/stray
+mkdir -p "$stray"
+(cd "$stray" && openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out stray.crt -days 30 \
+  -subj "/CN=Somebody else" 2>/dev/null)
+cp "$stray/stray.crt" "$package/downloaded.crt"
+cp "$stray/stray.crt" "$package/driver/below.crt"
+run packsetup.exe /quiet -language:English
+check "strays: exit code" "$rc" 0
+check "strays: the certificate lines" "$(echo "$out" | grep -i certificate)" "skip certificate:downloaded.crt
+skip certificate:driver\\below.crt
+$trusted"
+check "strays: certutil only for the signer" "$(echo "$calls" | grep '^certutil')" "$certutil_call"
+rm -f "$package/downloaded.crt" "$package/driver/below.crt"
+
+# A certificate certutil refuses is named, the next one is still added, the
+# installation goes on, and the exit code adds 4.
+printf 'pravik_test.crt\r\n' >"$package/certutil_refuse.txt"
+run packsetup.exe /quiet -language:English
+check "certutil refuses: exit code" "$rc" 4
+check "certutil refuses: named" "$(echo "$out" | grep -i "certif\|certutil")" "add certificate:root pravik_test.crt
+certificate not added:pravik_test.crt
+Error: pravik_test.crt: certutil.exe refused it: 0x80070005
+add certificate:TrustedPublisher pravik_test.crt
+certificate not added:pravik_test.crt
+Error: pravik_test.crt: certutil.exe refused it: 0x80070005"
+check "certutil refuses: dpinst still runs" "$(echo "$calls" | grep -c '^dpinst')" 1
+rm -f "$package/certutil_refuse.txt"
+
+# Without its catalogue the package adds no certificate, says so, and the
+# installation goes on.
+mv "$package/driver/pravik.cat" "$E2E_TMP/aside.cat"
+run packsetup.exe /quiet -language:English
+check "no catalogue: exit code" "$rc" 0
+check "no catalogue: the certificate lines" "$(echo "$out" | grep -i certificate)" "no signed catalogue, no certificate added:driver\\pravik.inf
+skip certificate:pravik_test.crt"
+check "no catalogue: no certutil" "$(echo "$calls" | grep -c '^certutil')" 0
+mv "$E2E_TMP/aside.cat" "$package/driver/pravik.cat"
+
+# One installer or remover at a time: while an installation waits for a
+# slow dpinst, a second installer and a remover change nothing, say so and
+# end with 32; the first one completes.
+echo 8000 >"$package/dpinst_wait_ms.txt"
+stop_session
+rm -f "$log"
+timeout 300 "$WINE_RUN" "$package/packsetup.exe" /quiet -language:English >"$E2E_TMP/first.txt" &
+first=$!
+for _ in $(seq 600); do grep -q '^dpinst' "$log" 2>/dev/null && break; sleep 0.1; done
+busy="Another driver installer or remover is running; nothing was changed"
+timeout 120 "$WINE_RUN" "$package/packsetup.exe" /quiet -language:English >"$E2E_TMP/second.txt"
+check "a second packsetup: exit code" $? 32
+check "a second packsetup: says so" "$(tr -d '\r' <"$E2E_TMP/second.txt")" "$busy
+Error: $busy"
+timeout 120 "$WINE_RUN" "$package/packpurge.exe" >"$E2E_TMP/purge.txt"
+check "packpurge meanwhile: exit code" $? 32
+check "packpurge meanwhile: says so" "$(tr -d '\r' <"$E2E_TMP/purge.txt")" "$busy"
+wait $first
+check "the first packsetup: exit code" $? 0
+check "only the first one ran tools" "$(tr -d '\r' <"$log")" "$dp_enum_call
+$certutil_call
+$dpinst_call
+$rescan_call"
+check "the package stays in the driver store" "$(published)" "oem0.inf "
+rm -f "$package/dpinst_wait_ms.txt"
+
+# A machine with many driver packages: some 300 KB of dp_enum output, the
+# provider's package last. It is read whole, and found.
+for i in $(seq 1 2400); do printf 'package oem%d.inf|Other Vendor %d|Printers\r\n' $((i + 100)) "$i"; done \
+  >"$package/devcon_state.txt"
+printf 'package oem2600.inf|Selmar|Printers\r\n' >>"$package/devcon_state.txt"
+run packsetup.exe /quiet -language:English
+check "300 KB of dp_enum: exit code" "$rc" 0
+check "300 KB of dp_enum: the last package is found" "$(echo "$out" | grep '^Oem')" "Oems:2
+Oem:oem2600.inf
+Oem:oem0.inf"
+rm -f "$package/devcon_state.txt"
 
 # The remover, twice: the second run finds no package of the provider.
 papers="delete papers:40 x 30mm

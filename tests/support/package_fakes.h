@@ -9,6 +9,7 @@
 
 #include "common/files_memory.h"
 #include "common/package_inventory.h"
+#include "common/package_lock.h"
 #include "common/process_runner_recording.h"
 #include "common/spooler_memory.h"
 
@@ -27,6 +28,7 @@ class PackageMachine {
   MemoryFiles files;
   MemorySpooler spooler;
   RecordingRunner runner;
+  MemoryLock lock;
   const Utf8AnsiCodec codec;
   const ToolFolders folders{"C:\\Windows\\system32\\", "C:\\Windows\\system32\\", "C:\\pkg\\", "x64"};
   PackageTools tools{files,   codec,  spooler_, runner,

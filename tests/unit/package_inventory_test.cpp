@@ -38,6 +38,13 @@ TEST(OemPackagesInDevconOutput, KeptLinesRule) {
       {"the other provider", twoPackages, "Other", {"oem4.inf"}},
       {"a substring of the provider line", DpEnum({{"oem7.inf", "Selmar Labs"}}), "Selmar", {"oem7.inf"}},
       {"case-sensitive", twoPackages, "selmar", {}},
+      {"a signer line naming the provider is no package",
+       "oem3.inf\r\n    Provider: Other\r\n    Signer name: Selmar (selmar.inf)\r\noem4.inf\r\n"
+       "    Provider: Another\r\n",
+       "Selmar",
+       {}},
+      {"a provider found in a package's name selects nothing", twoPackages, "oem4", {}},
+      {"a provider line right after another", "oem3.inf\r\nProvider: Other\r\nProvider: Selmar\r\n", "Selmar", {}},
       {"an empty provider selects nothing", twoPackages, "", {}},
       {"no packages", "There are no 3rd party Driver Packages on this machine.\r\n", "Selmar", {}},
       {"a matching line with no kept line before it", "  Provider: Selmar\r\noem5.inf\r\n", "Selmar", {}},
@@ -92,6 +99,37 @@ TEST(FindOemPackages, ReadsDevconsOutputInTheCodePage) {
     wanted.insert(wanted.end(), c.packages.begin(), c.packages.end());
     EXPECT_EQ(found, wanted) << c.what;
   }
+}
+
+// devcon runs end after 60 s (with what they started); a dp_enum that did
+// not end, or wrote more than can be read, names no package and says why.
+TEST(FindOemPackages, DevconThatHangsOrFloodsIsEndedAndSaysSo) {
+  struct Case {
+    const char* what;
+    ScriptedResult devcon;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"never ends", {.neverEnds = true}, "devcon_x64.exe dp_enum: no answer within 60 s, ended\n"},
+      {"writes past the limit",
+       {.output = DpEnum({{"oem3.inf", "Selmar"}}) + std::string(kCaptureLimitBytes, 'x')},
+       "devcon_x64.exe dp_enum: more output than can be read, ended; its packages are not known\n"},
+  };
+  for (const Case& c : cases) {
+    PackageMachine m;
+    m.runner.Script("dp_enum", c.devcon);
+    Names packages;
+    FindOemPackages(m.tools, "Selmar", packages);
+    EXPECT_EQ(packages, Names{}) << c.what;
+    EXPECT_EQ(m.Lines(), Names{c.line}) << c.what;
+    ASSERT_EQ(m.runner.Runs().size(), 1u);
+    EXPECT_EQ(m.runner.Runs()[0].timeLimitMs, kDevconTimeLimitMs) << c.what;
+  }
+  PackageMachine rescan;
+  rescan.runner.Script("rescan", {.neverEnds = true});
+  RescanDevices(rescan.tools);
+  EXPECT_EQ(rescan.Lines(), Names{"devcon_x64.exe rescan: no answer within 60 s, ended\n"});
+  EXPECT_EQ(rescan.runner.Runs()[0].atLimit, AtLimit::kEnd);
 }
 
 TEST(FindPrintersUsingDriver, ExactDriverNameInListingOrder) {

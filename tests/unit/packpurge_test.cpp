@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
+#include "common/last_chance.h"
 #include "tests/support/package_fakes.h"
 
 namespace pravik::packpurge {
@@ -30,6 +33,43 @@ void SamplePackage(PackageMachine& m) {
   m.runner.Script("dp_enum", {.output = testing::DpEnum({{"oem3.inf", "Selmar"}, {"oem4.inf", "Other"}})});
 }
 
+TEST(Purge, WhileAnotherInstallerOrRemoverRunsNothingChanges) {
+  PackageMachine m;
+  SamplePackage(m);
+  m.lock.heldElsewhere = true;
+  SpoolerService spooler(m.spooler, false);
+  PackageInventory inventory;
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeBusy);
+  EXPECT_EQ(m.Journal(), Names{"print Another driver installer or remover is running; nothing was changed\n"});
+  EXPECT_EQ(spooler.StartRequests(), 0);
+  EXPECT_EQ(m.spooler.Forms().size(), 4u);
+}
+
+// What escapes the remover (or tuneprofile) ends it with its own code and a
+// line; a normal end keeps its code, the spooler failure's 1 included.
+TEST(LastChance, EscapedErrorsEndWithTheProgramsOwnCode) {
+  struct Case {
+    const char* what;
+    std::function<int()> body;
+    int code;
+    Names lines;
+  };
+  const Case cases[] = {
+      {"a normal end", [] { return kPurgeSpoolerFailed; }, kPurgeSpoolerFailed, {}},
+      {"a standard exception",
+       []() -> int { throw std::length_error("basic_string::_M_create"); },
+       kPurgeAborted,
+       {"stopped on an unexpected error: basic_string::_M_create"}},
+      {"anything else", []() -> int { throw 3; }, kPurgeAborted, {"stopped on an unexpected error"}},
+  };
+  for (const Case& c : cases) {
+    Names lines;
+    EXPECT_EQ(RunWithLastChance(c.body, [&lines](std::string_view l) { lines.emplace_back(l); }, kPurgeAborted), c.code)
+        << c.what;
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
+}
+
 Names FormNames(const MemorySpooler& spooler) {
   Names names;
   for (const SpoolerForm& form : spooler.Forms()) names.push_back(form.name);
@@ -41,7 +81,7 @@ TEST(Purge, RemovesPapersPrintersDriversAndPackagesInOrder) {
   SamplePackage(m);
   SpoolerService spooler(m.spooler, true);
   PackageInventory inventory;
-  EXPECT_EQ(Purge(m.tools, spooler, inventory), kPurgeDone);
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeDone);
   EXPECT_EQ(m.Journal(), (Names{
                              kDpEnumRun,
                              "print delete papers:40 x 30mm\n",
@@ -80,7 +120,7 @@ TEST(Purge, RemovesAPrinterAndAPackageNamedInChinese) {
   m.runner.Script("dp_enum", {.output = testing::DpEnum({{"oem3.inf", "Other"}, {"oem7.inf", "前台标签科技"}})});
   SpoolerService spooler(m.spooler, true);
   PackageInventory inventory;
-  EXPECT_EQ(Purge(m.tools, spooler, inventory), kPurgeDone);
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeDone);
   const Names journal = m.Journal();
   for (const char* wanted : {"print delete printer:前台标签打印机\n", "remove printer 前台标签打印机",
                              "print delete inf package:oem7.inf\n", "uninstall oem7.inf"}) {
@@ -95,7 +135,7 @@ TEST(Purge, StartsAStoppedSpoolerBeforeTheInventory) {
   SamplePackage(m);
   SpoolerService spooler(m.spooler, false);
   PackageInventory inventory;
-  EXPECT_EQ(Purge(m.tools, spooler, inventory), kPurgeDone);
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeDone);
   const Names journal = m.Journal();
   ASSERT_GE(journal.size(), 4u);
   EXPECT_EQ(Names(journal.begin(), journal.begin() + 4),
@@ -110,7 +150,7 @@ TEST(Purge, SpoolerThatCannotStartEndsWithNothingRemoved) {
   SamplePackage(m);
   SpoolerService spooler(m.spooler, false, false);
   PackageInventory inventory;
-  EXPECT_EQ(Purge(m.tools, spooler, inventory), kPurgeSpoolerFailed);
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeSpoolerFailed);
   EXPECT_EQ(m.Journal(),
             (Names{"print Start Service Spooler...\n", "sleep 1000", "print Service Spooler Start Fail...\n"}));
   EXPECT_EQ(FormNames(m.spooler).size(), 4u);
@@ -121,13 +161,13 @@ TEST(Purge, SecondRunFindsNoPrintersOrPackagesYetNamesPapersAndDriversAgain) {
   SamplePackage(m);
   SpoolerService spooler(m.spooler, true);
   PackageInventory inventory;
-  Purge(m.tools, spooler, inventory);
+  Purge(m.tools, spooler, inventory, m.lock);
   // What the first run removed is gone from the machine.
   m.spooler.UnlistPrinter("LX20 label");
   m.runner.Script("dp_enum", {.output = testing::DpEnum({{"oem4.inf", "Other"}})});
   const size_t firstRunLines = m.Lines().size();
 
-  EXPECT_EQ(Purge(m.tools, spooler, inventory), kPurgeDone);
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeDone);
   EXPECT_EQ(Names(m.Lines().begin() + firstRunLines, m.Lines().end()),
             (Names{"delete papers:40 x 30mm\n", "delete papers:50 x 30mm\n", "delete driver:Pravik LX20\n",
                    "delete driver:Pravik LX30\n"}));
@@ -140,7 +180,7 @@ TEST(Purge, FolderWithoutInfOrGpdDeletesOnlyTheListsPapers) {
   m.spooler.Seed({kFormUser, "60 x 40mm", 60000, 40000, 0, 0, 60000, 40000});
   SpoolerService spooler(m.spooler, true);
   PackageInventory inventory;
-  EXPECT_EQ(Purge(m.tools, spooler, inventory), kPurgeDone);
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeDone);
   EXPECT_TRUE(m.Lines().empty());
   EXPECT_EQ(m.Journal(), Names{kRescanRun});
   EXPECT_TRUE(m.spooler.Forms().empty());

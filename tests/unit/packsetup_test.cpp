@@ -4,9 +4,11 @@
 #include <functional>
 #include <thread>
 
+#include "packpurge/purge.h"
 #include "packsetup/install_sequence.h"
 #include "packsetup/main_install.h"
 #include "packsetup/thread_install.h"
+#include "tests/support/der_builder.h"
 #include "tests/support/package_fakes.h"
 #include "ui/headless.h"
 
@@ -20,7 +22,9 @@ using testing::PackageMachine;
 using testing::SpoolerService;
 
 const std::string kDpinst = "run \"C:\\pkg\\dpinst_x64.exe\" /SW /LM /F /SA /PATH \"C:\\pkg\\driver\"";
-const std::string kCertutil = "run C:\\Windows\\system32\\certutil.exe -addstore root ";
+const std::string kCertutil = "run C:\\Windows\\system32\\certutil.exe -addstore ";
+const std::string kSignerFile = "\"certs\\pravik signer.crt\"";
+const testing::TestCertificate kSigner{"Pravik test signing", "Pravik test signing", "\x42", "key"};
 
 TEST(SetupTexts, ByLanguage) {
   const SetupTexts chinese = ChooseTexts(false);
@@ -86,19 +90,22 @@ class RecordingSurface final : public InstallSurface {
   PackageMachine& m_;
 };
 
-// The package: the installer tool, one INF with two models, a GPD, the paper list, a
-// certificate beside the program and one in a subfolder with a blank in
-// its name; a printer of an earlier installation and its driver-store copy.
+// The package: the installer tool, one INF with two models and its signed
+// catalogue, a GPD, the paper list, a stray certificate beside the program
+// and the signer's in a subfolder with a blank in its name; a printer of an
+// earlier installation and its driver-store copy.
 void SamplePackage(PackageMachine& m) {
   m.files.Add("C:\\pkg\\dpinst_x64.exe", "");
-  m.files.Add("C:\\pkg\\pravik_test.crt", "");
+  m.files.Add("C:\\pkg\\pravik_test.crt", testing::DerCertificate({"Somebody", "Somebody", "\x01", ""}));
   m.files.Add("C:\\pkg\\install_papers.ini",
               "[40 x 30mm]\r\nWidth=40000\r\nHeight=30000\r\n[50 x 30mm]\r\nWidth=50000\r\nHeight=30000\r\n"
               "MarginLeft=1000\r\nMarginRight=1000\r\nMarginTop=1000\r\nMarginBottom=1000\r\n");
   m.files.Add("C:\\pkg\\driver\\pravik.inf",
-              testing::Inf("Selmar", "\"Pravik LX20\" = LX20\r\nPravik LX30 = LX30\r\n"));
+              "[Version]\r\nCatalogFile=pravik.cat\r\n" +
+                  testing::Inf("Selmar", "\"Pravik LX20\" = LX20\r\nPravik LX30 = LX30\r\n").substr(11));
+  m.files.Add("C:\\pkg\\driver\\pravik.cat", testing::DerCatalogue(kSigner));
   m.files.Add("C:\\pkg\\driver\\pravik.gpd", testing::Gpd({"40 x 30mm"}));
-  m.files.Add("C:\\pkg\\certs\\second root.crt", "");
+  m.files.Add("C:\\pkg\\certs\\pravik signer.crt", testing::Pem(testing::DerCertificate(kSigner)));
   m.spooler.ListPrinter({"LX20 label", "USB001", "Pravik LX20", 0});
   m.spooler.AddDriver("Pravik LX20", "Windows x64");
   m.runner.Script("dp_enum", {.output = testing::DpEnum({{"oem3.inf", "Selmar"}})});
@@ -106,7 +113,7 @@ void SamplePackage(PackageMachine& m) {
 
 int Install(PackageMachine& m, ServiceControl& services, bool english = true) {
   PackageInventory inventory;
-  InstallJob job{m.tools, services, inventory, ChooseTexts(english)};
+  InstallJob job{m.tools, services, inventory, ChooseTexts(english), m.lock};
   RecordingSurface surface(m);
   return ExecuteInstall(job, surface);
 }
@@ -132,8 +139,11 @@ TEST(ExecuteInstall, WholeSequenceInOrder) {
                              "remove driver Pravik LX30 (Windows x64)",
                              "print delete inf package:oem3.inf\n",
                              "uninstall oem3.inf",
-                             kCertutil + "pravik_test.crt",
-                             kCertutil + "\"certs\\second root.crt\"",
+                             "print skip certificate:pravik_test.crt\n",
+                             "print add certificate:root certs\\pravik signer.crt\n",
+                             kCertutil + "root " + kSignerFile,
+                             "print add certificate:TrustedPublisher certs\\pravik signer.crt\n",
+                             kCertutil + "TrustedPublisher " + kSignerFile,
                              kDpinst,
                              "print dpinst.exe r=1\n",
                              kRescanRun,
@@ -141,7 +151,7 @@ TEST(ExecuteInstall, WholeSequenceInOrder) {
                          }));
 }
 
-TEST(ExecuteInstall, CertutilElevatedHiddenInTheProgramFolderAwaitedFiveSeconds) {
+TEST(ExecuteInstall, CertutilElevatedHiddenInTheProgramFolderEndedAtItsTimeLimit) {
   PackageMachine m;
   SamplePackage(m);
   m.runner.Script("dpinst", {.exitCode = 1});
@@ -152,7 +162,8 @@ TEST(ExecuteInstall, CertutilElevatedHiddenInTheProgramFolderAwaitedFiveSeconds)
     EXPECT_EQ(run.command.folder, "C:\\pkg\\");
     EXPECT_EQ(run.show, kShowHidden);
     EXPECT_EQ(run.mask, kMaskNoCloseProcess | kMaskNoUi);
-    EXPECT_EQ(run.waitMs, 5000u);
+    EXPECT_EQ(run.waitMs, kCertutilWaitMs);
+    EXPECT_EQ(run.atLimit, AtLimit::kEnd);
   }
   // The list's papers become forms; the 50 x 30 mm one with its margins.
   const SpoolerForm* form = m.spooler.FindForm("50 x 30mm");
@@ -203,18 +214,32 @@ TEST(ExecuteInstall, InstallerErrorIsShownAndTheRunCompletes) {
   EXPECT_EQ(m.spooler.Forms().size(), 2u);
 }
 
-TEST(ExecuteInstall, CertificateTheShellRefusesIsReportedAndTheNextOneAdded) {
-  PackageMachine m;
-  SamplePackage(m);
-  m.runner.Script("dpinst", {.exitCode = 1});
-  m.runner.Script("pravik_test.crt", {.shellStarts = false, .shellError = 1223});
-  SpoolerService spooler(m.spooler, true);
-  EXPECT_EQ(Install(m, spooler), kSetupCertificateFailed);
-  const Names journal = m.Journal();
-  const auto box = std::find(journal.begin(), journal.end(), "box Error|certutil.exe error1223");
-  ASSERT_NE(box, journal.end());
-  EXPECT_EQ(*(box - 1), kCertutil + "pravik_test.crt");
-  EXPECT_EQ(*(box + 1), kCertutil + "\"certs\\second root.crt\"");
+TEST(ExecuteInstall, CertificateNotAddedIsNamedAndTheNextOneStillAdded) {
+  struct Case {
+    const char* what;
+    ScriptedResult certutil;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"the shell did not start it", {.shellStarts = false, .shellError = 1223}, "certutil.exe error1223"},
+      {"it refused the certificate", {.exitCode = static_cast<int>(0x80070005u)}, "certutil.exe refused it: 0x80070005"},
+      {"it did not end in time", {.neverEnds = true}, "certutil.exe did not finish within 30 s and was ended"},
+  };
+  for (const Case& c : cases) {
+    PackageMachine m;
+    SamplePackage(m);
+    m.runner.Script("dpinst", {.exitCode = 1});
+    m.runner.Script("-addstore root", c.certutil);
+    SpoolerService spooler(m.spooler, true);
+    EXPECT_EQ(Install(m, spooler), kSetupCertificateFailed) << c.what;
+    const Names journal = m.Journal();
+    const auto box = std::find(journal.begin(), journal.end(), "box Error|certs\\pravik signer.crt: " + c.why);
+    ASSERT_NE(box, journal.end()) << c.what;
+    EXPECT_EQ(*(box - 2), kCertutil + "root " + kSignerFile) << c.what;
+    EXPECT_EQ(*(box - 1), "print certificate not added:certs\\pravik signer.crt\n") << c.what;
+    EXPECT_EQ(*(box + 2), kCertutil + "TrustedPublisher " + kSignerFile) << c.what;
+    EXPECT_NE(std::find(journal.begin(), journal.end(), kDpinst), journal.end()) << c.what;
+  }
 
   PackageMachine both;
   SamplePackage(both);
@@ -222,6 +247,52 @@ TEST(ExecuteInstall, CertificateTheShellRefusesIsReportedAndTheNextOneAdded) {
   both.runner.Script("certutil", {.shellStarts = false, .shellError = 2});
   SpoolerService running(both.spooler, true);
   EXPECT_EQ(Install(both, running), kSetupCertificateFailed | kSetupInstallerFailed);
+}
+
+TEST(ExecuteInstall, WithoutASignedCatalogueNoCertificateIsAddedAndTheInstallationGoesOn) {
+  PackageMachine m;
+  SamplePackage(m);
+  m.files.Remove("C:\\pkg\\driver\\pravik.cat");
+  m.runner.Script("dpinst", {.exitCode = 1});
+  SpoolerService spooler(m.spooler, true);
+  EXPECT_EQ(Install(m, spooler), kSetupDone);
+  const Names journal = m.Journal();
+  const auto first = std::find(journal.begin(), journal.end(), "print no signed catalogue, no certificate added:driver\\pravik.inf\n");
+  ASSERT_NE(first, journal.end());
+  EXPECT_EQ(Names(first + 1, first + 4), (Names{"print skip certificate:pravik_test.crt\n",
+                                                "print skip certificate:certs\\pravik signer.crt\n", kDpinst}));
+  EXPECT_TRUE(m.runner.ElevatedRuns().empty());
+}
+
+TEST(ExecuteInstall, WhileAnotherInstallerOrRemoverRunsNothingChanges) {
+  for (const bool english : {true, false}) {
+    PackageMachine m;
+    SamplePackage(m);
+    m.lock.heldElsewhere = true;
+    SpoolerService spooler(m.spooler, false);
+    const std::string text = english ? "Another driver installer or remover is running; nothing was changed"
+                                     : "另一个驱动安装或卸载程序正在运行，未做任何更改";
+    EXPECT_EQ(Install(m, spooler, english), kSetupBusy);
+    EXPECT_EQ(m.Journal(), (Names{"status " + text, "box " + std::string(english ? "Error" : "错误") + "|" + text,
+                                  "terminate"}));
+    EXPECT_EQ(spooler.StartRequests(), 0);
+    EXPECT_EQ(m.spooler.Listed().size(), 1u);
+  }
+}
+
+// The exit codes add up after a started spooler, so each has a bit of its
+// own; scripts that run both programs read the same two codes alike.
+TEST(ExitCodes, OneBitEachAndSharedWithTheRemover) {
+  const int codes[] = {kSetupSpoolerFailed, kSetupInstallerFailed, kSetupCertificateFailed, kSetupAborted,
+                       kSetupRestartNeeded, kSetupBusy};
+  int seen = 0;
+  for (const int code : codes) {
+    EXPECT_EQ(code & (code - 1), 0) << code;
+    EXPECT_EQ(seen & code, 0) << code;
+    seen |= code;
+  }
+  EXPECT_EQ(packpurge::kPurgeAborted, kSetupAborted);
+  EXPECT_EQ(packpurge::kPurgeBusy, kSetupBusy);
 }
 
 TEST(ExecuteInstall, WithoutTheInstallerToolOrADriverNothingIsRemoved) {
@@ -313,7 +384,7 @@ TEST(QuietSurface, ProgressAndBoxesBecomeLines) {
   m.runner.Script("dpinst", {.exitCode = 2});
   SpoolerService spooler(m.spooler, false, false);
   PackageInventory inventory;
-  InstallJob job{m.tools, spooler, inventory, ChooseTexts(true)};
+  InstallJob job{m.tools, spooler, inventory, ChooseTexts(true), m.lock};
   QuietSurface quiet(m.tools.out);
   EXPECT_EQ(ExecuteInstall(job, quiet), kSetupSpoolerFailed);
   EXPECT_EQ(m.Lines(),
@@ -323,7 +394,7 @@ TEST(QuietSurface, ProgressAndBoxesBecomeLines) {
   SamplePackage(second);
   second.runner.Script("dpinst", {.exitCode = static_cast<int>(0x80010000u)});
   SpoolerService running(second.spooler, true);
-  InstallJob secondJob{second.tools, running, inventory, ChooseTexts(true)};
+  InstallJob secondJob{second.tools, running, inventory, ChooseTexts(true), second.lock};
   QuietSurface secondQuiet(second.tools.out);
   EXPECT_EQ(ExecuteInstall(secondJob, secondQuiet), kSetupInstallerFailed);
   EXPECT_EQ(second.Lines().back(), "Error: DPInst.exe error 0x80010000\n");
@@ -331,7 +402,7 @@ TEST(QuietSurface, ProgressAndBoxesBecomeLines) {
   PackageMachine third;
   SamplePackage(third);
   third.files.Remove("C:\\pkg\\dpinst_x64.exe");
-  InstallJob thirdJob{third.tools, running, inventory, ChooseTexts(true)};
+  InstallJob thirdJob{third.tools, running, inventory, ChooseTexts(true), third.lock};
   QuietSurface thirdQuiet(third.tools.out);
   EXPECT_EQ(ExecuteInstall(thirdJob, thirdQuiet), kSetupInstallerFailed);
   EXPECT_EQ(third.Lines(), (Names{"dpinst_x64.exe is missing, nothing was changed\n",
@@ -358,7 +429,7 @@ TEST(TThreadInstall, EveryEffectRunsOnTheWindowThreadWhileTheWorkerWaits) {
     ++pauses;
   };
   PackageInventory inventory;
-  InstallJob job{m.tools, spooler, inventory, ChooseTexts(false)};
+  InstallJob job{m.tools, spooler, inventory, ChooseTexts(false), m.lock};
   TThreadInstall worker(job);
   form = app.CreateForm<TForm1>(worker);
   EXPECT_EQ(form->ClientWidth(), 372);
@@ -393,7 +464,7 @@ TEST(TThreadInstall, FailureEndingHidesTheWindowAndShowsItsBox) {
   SpoolerService spooler(m.spooler, false, false);
   ui::Application app;
   PackageInventory inventory;
-  InstallJob job{m.tools, spooler, inventory, ChooseTexts(true)};
+  InstallJob job{m.tools, spooler, inventory, ChooseTexts(true), m.lock};
   TThreadInstall worker(job);
   TForm1* form = app.CreateForm<TForm1>(worker);
   app.Run();  // shows the window; ends when the worker asks

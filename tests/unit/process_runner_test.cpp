@@ -19,21 +19,20 @@ TEST(CapturedOutput, AZeroByteEndsWhatIsKeptOfItsChunk) {
   EXPECT_EQ(out.Text(), "abef");
 }
 
-TEST(CapturedOutput, KeepsAtMostTheBufferLessItsTerminator) {
+TEST(CapturedOutput, KeptWholeUpToTheLimitAndDroppedPastIt) {
   CapturedOutput out;
+  // 300 KB of dp_enum output, far past the 64 KiB that once was kept.
   const std::string chunk(kCaptureChunkBytes, 'x');
-  for (int i = 0; i < 50; ++i) out.Append(chunk.data(), chunk.size());
-  EXPECT_EQ(out.Text(), std::string(kCaptureBufferBytes - 1, 'x'));
-  out.Append("more", 4);
-  EXPECT_EQ(out.Text().size(), kCaptureBufferBytes - 1);
-}
-
-TEST(CapturedOutput, TheLastChunkIsCutAtTheLimit) {
-  CapturedOutput out;
-  const std::string start(kCaptureBufferBytes - 3, 'a');
-  out.Append(start.data(), start.size());
-  out.Append("bcde", 4);
-  EXPECT_EQ(out.Text(), start + "bc");
+  for (int i = 0; i < 75; ++i) EXPECT_TRUE(out.Append(chunk.data(), chunk.size()));
+  EXPECT_EQ(out.Text().size(), 75 * kCaptureChunkBytes);
+  const std::string rest(kCaptureLimitBytes - out.Text().size(), 'y');
+  EXPECT_TRUE(out.Append(rest.data(), rest.size()));
+  EXPECT_EQ(out.Text().size(), kCaptureLimitBytes);
+  EXPECT_FALSE(out.TooLarge());
+  EXPECT_FALSE(out.Append("z", 1));
+  EXPECT_TRUE(out.TooLarge());
+  EXPECT_EQ(out.Text(), "");
+  EXPECT_FALSE(out.Append("", 0));  // and stays failed
 }
 
 TEST(RecordingRunner, RefusedCommandsAreNotRunAndFail) {

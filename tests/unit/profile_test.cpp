@@ -71,6 +71,18 @@ TEST(Profile, AValueIsSeenUpTo2047Characters) {
   EXPECT_EQ(p.Value("S", "wide"), std::string(2046, 'v') + "打");
 }
 
+// Invalid UTF-8 (stray continuation bytes) is measured as it is cut: a
+// quoted value and the same value unquoted keep the same bytes.
+TEST(Profile, AQuotedValueInInvalidUtf8IsCutAsAnUnquotedOne) {
+  for (const std::string& unit : {std::string("\x80"), std::string("\xBF\xBF"), std::string("a\x80")}) {
+    std::string value;
+    while (value.size() < 2100) value += unit;
+    const Profile p = Profile::Parse("[S]\nplain=" + value + "\nquoted=\"" + value + "\"\n");
+    EXPECT_EQ(p.Value("S", "quoted"), p.Value("S", "plain")) << value.size();
+    EXPECT_EQ(p.Value("S", "plain").size(), 2047u);
+  }
+}
+
 TEST(TextFile, ByteOrderMarksPickTheEncoding) {
   const Utf8AnsiCodec codec;
   struct Case {

@@ -82,6 +82,30 @@ TEST(StrToInt, AcceptsOnlyWholeIntegers) {
   }
 }
 
+TEST(WildcardMatch, StarsQuestionMarksAndCase) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*.inf", "pravik.INF", true},   {"*.inf", "pravik.inf.bak", false}, {"*.*", "README", true},
+      {"?x*", "axe", true},            {"?x*", "x", false},                {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYbZ", false},      {"**", "", true},                   {"", "", true},
+      {"", "a", false},                {"*ab", "aab", true},               {"*a*a", "aa", true},
+      {"USBPRINT\\PRAVIK*", "usbprint\\praviklx20\\7&2A", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+// Trying every split of every star takes exponential time on such a
+// pattern: the name here would keep it going for years.
+TEST(WildcardMatch, ManyStarsAgainstALongNameThatFails) {
+  const std::string name(400, 'A');
+  EXPECT_FALSE(WildcardMatch("*A*A*A*A*A*A*A*B", name));
+  EXPECT_TRUE(WildcardMatch("*A*A*A*A*A*A*A*", name));
+}
+
 TEST(AsciiLower, LeavesMultiByteTextAlone) {
   EXPECT_EQ(AsciiLower("English_US"), "english_us");
   EXPECT_EQ(AsciiLower("\xD6\xD0"

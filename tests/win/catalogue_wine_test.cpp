@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/driver_catalogue.h"
+#include "common/package_trust.h"
 #include "common/paper_catalogue.h"
 #include "common/profile.h"
 #include "common/text_file.h"
@@ -171,9 +172,13 @@ TEST(SamplePackage, ModelsPapersAndCertificate) {
   ReadIniPaperNames(fs, codec, package + "install_papers.ini", ini);
   EXPECT_EQ(ini, papers);
 
+  // The signer's certificate and the catalogue are made when the package is
+  // laid out (scripts/package.sh), with a key that is never kept: none of
+  // them lies in the tree.
   Names certificates;
   FindPackageFiles(fs, package, "*.crt", certificates);
-  EXPECT_EQ(certificates, Names{package + "pravik_test.crt"});
+  EXPECT_EQ(certificates, Names{});
+  EXPECT_EQ(CataloguePath(fs, codec, package + "driver\\pravik.inf"), package + "driver\\pravik.cat");
 }
 
 }  // namespace

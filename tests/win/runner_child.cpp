@@ -4,6 +4,8 @@
 //   --stderr TEXT   writes TEXT to standard error
 //   --sleep MS      sleeps
 //   --touch FILE    creates FILE
+//   --spawn ARGS    starts another child with ARGS, without waiting for it
+//   --set-event VALUE  sets the event of handle VALUE, if it has one by that value
 //   --exit CODE     ends with CODE (0 when not given)
 #include <windows.h>
 
@@ -55,6 +57,19 @@ int wmain(int argc, wchar_t** argv) {
       Sleep(static_cast<DWORD>(_wtoi(value)));
     } else if (option == L"--touch") {
       CloseHandle(CreateFileW(value, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    } else if (option == L"--spawn") {
+      wchar_t self[MAX_PATH];
+      GetModuleFileNameW(nullptr, self, MAX_PATH);
+      std::wstring line = L"\"" + std::wstring(self) + L"\" " + value;
+      STARTUPINFOW startup{};
+      startup.cb = sizeof(startup);
+      PROCESS_INFORMATION started{};
+      if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+      }
+    } else if (option == L"--set-event") {
+      SetEvent(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(_wcstoui64(value, nullptr, 10))));
     } else if (option == L"--exit") {
       code = static_cast<int>(wcstoul(value, nullptr, 0));
     }

@@ -123,13 +123,66 @@ TEST(RunCaptured, OutputErrorsAndExitCode) {
   EXPECT_EQ(output, "");
 }
 
-// 200 KB through a pipe of a few kilobytes: the child would block for good
-// if the runner stopped reading at its 64 KiB.
-TEST(RunCaptured, OutputBeyondTheBufferIsReadAndDropped) {
+// 300 KB through a pipe of a few kilobytes, as devcon dp_enum writes on a
+// machine with many driver packages: read whole, the newest packages at
+// its end included.
+TEST(RunCaptured, LongOutputIsReadWhole) {
   WinProcessRunner runner;
   std::string output;
-  EXPECT_EQ(runner.RunCaptured(Child("--print 204800 --exit 2"), output), 2);
-  EXPECT_EQ(output, Repeated(kCaptureBufferBytes - 1));
+  EXPECT_EQ(runner.RunCaptured(Child("--print 307200 --exit 2"), output), 2);
+  EXPECT_EQ(output, Repeated(307200));
+}
+
+// Past the limit the run fails loudly and the tool is ended; nothing of its
+// output passes for the whole.
+TEST(RunCaptured, OutputPastTheLimitFailsTheRun) {
+  ScratchFolder scratch;
+  const std::string marker = scratch.path() + "finished";
+  WinProcessRunner runner;
+  std::string output = "stale";
+  const std::string bytes = std::to_string(kCaptureLimitBytes + 1);
+  EXPECT_EQ(runner.RunCaptured(Child("--print " + bytes + " --sleep 1500 --touch " + Quoted(marker)), output),
+            kOutputTooLarge);
+  EXPECT_EQ(output, "");
+  EXPECT_FALSE(AppearsWithin(marker, 3000)) << "the tool went on running";
+}
+
+// A time limit ends what the tool started too: a tool that hangs in a child
+// of its own would otherwise go on after it.
+TEST(RunHidden, ATimeLimitEndsTheToolsWholeTree) {
+  ScratchFolder scratch;
+  const std::string marker = scratch.path() + "grandchild finished";
+  WinProcessRunner runner;
+  const std::string grandchild = "--sleep 1500 --touch " + Quoted(marker);
+  EXPECT_EQ(runner.RunHidden(Child("--spawn \"" + grandchild + "\" --sleep 60000"), 500, AtLimit::kEnd), kStillActive);
+  EXPECT_FALSE(AppearsWithin(marker, 4000)) << "the tool's own child went on running";
+  std::string output;
+  EXPECT_EQ(runner.RunCaptured(Child("--spawn \"" + grandchild + "\" --sleep 60000"), output, 500), kStillActive);
+  EXPECT_FALSE(AppearsWithin(marker, 4000)) << "the captured tool's own child went on running";
+}
+
+// An inheritable handle of this program (the wizard's UDP socket, say) does
+// not reach a tool: a child that was given it could set this event.
+TEST(RunCaptured, TheToolInheritsOnlyItsOwnPipe) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+  win::ScopedHandle event(CreateEventW(&inheritable, TRUE, FALSE, nullptr));
+  ASSERT_TRUE(event);
+  const std::string value = std::to_string(reinterpret_cast<uintptr_t>(event.get()));
+  WinProcessRunner runner;
+  std::string output;
+  EXPECT_EQ(runner.RunCaptured(Child("--set-event " + value + " --text seen"), output), 0);
+  EXPECT_EQ(output, "seen");
+  EXPECT_EQ(runner.RunHidden(Child("--set-event " + value)), 0);
+  EXPECT_EQ(WaitForSingleObject(event.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "a tool inherited the event";
+  // The check itself: a child that does inherit it sets it.
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  std::wstring line = win::Widen(Child("--set-event " + value));
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started));
+  win::ScopedProcess child(started);
+  WaitForSingleObject(child.get(), 20000);
+  EXPECT_EQ(WaitForSingleObject(event.get(), 0), static_cast<DWORD>(WAIT_OBJECT_0));
 }
 
 TEST(ToolArchitecture, FromTheNativeProcessor) {

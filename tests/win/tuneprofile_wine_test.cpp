@@ -219,6 +219,9 @@ TEST_F(TuneprofileWine, ExitCodes) {
   WriteAll(other, "[Profile]\nFormat=1\nModel=Pravik P58 Label\n[PrintSettings]\nPRINT_MODE=1\n");
   WriteAll(fixed, "[Profile]\nFormat=1\nModel=Pravik LX20\n[PrintSettings]\nAUTO_REPRINT=0\n");
   const std::wstring nowhere = L"--device \\\\.\\pipe\\pravik-tuneprofile-nobody ";
+  // A profile is a few kilobytes: a file over 1 MiB is refused before it is read.
+  const std::wstring huge = File(L"huge.ini");
+  WriteAll(huge, "[Profile]\nFormat=1\nModel=Pravik LX30\n" + std::string(1 << 20, ';') + "\n");
   struct Case {
     std::wstring args;
     DWORD exitCode;
@@ -236,6 +239,7 @@ TEST_F(TuneprofileWine, ExitCodes) {
       {L"import " + Quoted(good), 1, "no USB printer of the package is connected"},
       {L"list", 1, ""},
       {L"import " + device + Quoted(File(L"missing.ini")), 4, ""},
+      {L"import " + device + Quoted(huge), 4, "refused, larger than 1 MiB: " + Narrow(huge)},
       {L"import --all " + device + Quoted(good), 4, "tuneprofile: --device and --all exclude each other"},
   };
   for (const Case& c : cases) {

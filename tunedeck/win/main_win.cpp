@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/usb/win/usb_port_win.h"
+#include "common/win/program_win.h"
 #include "common/win/spooler_win.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/panel.h"
@@ -43,6 +44,7 @@ void Run(ui::win::ProgramStart& start) {
 }  // namespace pravik::tunedeck
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  pravik::win::LoadDllsFromSystemFolderOnly();
   // What escapes start-up ends the program, after the standard error box.
   pravik::ui::win::RunProgram("tunedeck", pravik::tunedeck::Run);
   // The panel's exit code is 0 in every case.

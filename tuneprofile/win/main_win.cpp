@@ -5,6 +5,8 @@
 // works on every one.
 #include <windows.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -12,12 +14,14 @@
 #include <vector>
 
 #include "common/driver_catalogue.h"
+#include "common/last_chance.h"
 #include "common/package_printers.h"
 #include "common/usb/usb_exchange.h"
 #include "common/usb/win/usb_port_win.h"
 #include "common/win/files_win.h"
 #include "common/win/package_win.h"
 #include "common/win/process_runner_win.h"
+#include "common/win/program_win.h"
 #include "common/win/spooler_win.h"
 #include "common/win/unicode.h"
 #include "tuneprofile/profile_commands.h"
@@ -61,9 +65,22 @@ std::vector<std::string> ConnectedPrinters(const AnsiCodec& codec, usb::UsbPrint
   return names;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
+// The program stopped on an unexpected error of its own; 3 and 4 already
+// mean "reads back differently" and "a bad command line or file".
+constexpr int kAborted = 8;
+// A profile is a few kilobytes; a bigger file is no profile, and is refused
+// before any of it is read.
+constexpr long long kProfileFileLimitBytes = 1 << 20;
+
+bool ReadWholeFile(const std::string& path, std::string& text, bool& tooLarge) {
   FILE* f = _wfopen(win::Widen(path).c_str(), L"rb");
   if (!f) return false;
+  struct _stat64 info {};
+  tooLarge = _fstat64(_fileno(f), &info) != 0 || info.st_size > kProfileFileLimitBytes;
+  if (tooLarge) {
+    std::fclose(f);
+    return false;
+  }
   char buffer[4096];
   while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) text.append(buffer, n);
   const bool ok = !std::ferror(f);
@@ -183,8 +200,8 @@ int Run(const CommandLine& line, const AnsiCodec& codec) {
   }
 
   std::string text;
-  if (!ReadWholeFile(line.file, text)) {
-    output.err("cannot read " + line.file);
+  if (bool tooLarge = false; !ReadWholeFile(line.file, text, tooLarge)) {
+    output.err(tooLarge ? "refused, larger than 1 MiB: " + line.file : "cannot read " + line.file);
     return tuneprofile::kUsage;
   }
   usb::ParsedProfile profile;
@@ -204,6 +221,7 @@ int Run(const CommandLine& line, const AnsiCodec& codec) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  win::LoadDllsFromSystemFolderOnly();
   win::SystemAnsiCodec codec;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(win::Narrow(argv[i]));
@@ -214,5 +232,7 @@ int wmain(int argc, wchar_t** argv) {
     PrintTo(true, codec, tuneprofile::kUsageText);
     return tuneprofile::kUsage;
   }
-  return Run(*line, codec);
+  return RunWithLastChance([&] { return Run(*line, codec); },
+                           [&codec](std::string_view text) { PrintTo(true, codec, "tuneprofile: " + std::string(text)); },
+                           kAborted);
 }

@@ -150,7 +150,7 @@ bool SpeedButtonPeer::OnDrawItem(DRAWITEMSTRUCT& item) {
     Selection picture(source.Get(), dib.Get());
     // A disabled button shows its glyph faded.
     BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(enabled ? 255 : 96), AC_SRC_ALPHA};
-    AlphaBlend(dc, glyphAt.left, glyphAt.top, glyphW, glyphH, source.Get(), 0, 0, glyph.width, glyph.height, blend);
+    GdiAlphaBlend(dc, glyphAt.left, glyphAt.top, glyphW, glyphH, source.Get(), 0, 0, glyph.width, glyph.height, blend);
   }
   if (!text.empty()) {
     SetBkMode(dc, TRANSPARENT);

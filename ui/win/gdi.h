@@ -82,7 +82,7 @@ COLORREF Resolve(Color color);
 HBRUSH BrushFor(Color color);
 HFONT FontFor(const Font& font, int dpi);
 
-// A top-down 32-bit DIB section of the bitmap, premultiplied for AlphaBlend
+// A top-down 32-bit DIB section of the bitmap, premultiplied for GdiAlphaBlend
 // when asked. A picture whose alpha is 0 everywhere carries none and is
 // taken as opaque.
 GdiObject<HBITMAP> MakeDib(const Bitmap& bitmap, bool premultiply);
