@@ -51,6 +51,8 @@ struct ElevatedRun {
   // The waiting thread keeps handling its window messages, so that a window
   // that waits for long stays painted and is not taken for hung.
   bool answerMessages = false;
+  // The window that owns the elevation prompt (an HWND); 0 for none.
+  uintptr_t owner = 0;
 };
 
 class ProcessRunner {
@@ -79,6 +81,7 @@ class ProcessRunner {
                    bool answerMessages = false) {
     return command && Elevated({*command, show, mask, waitMs, answerMessages});
   }
+  bool RunElevated(const ElevatedRun& run) { return Elevated(run); }
   // Starts a program shown normally, without waiting for it (WinExec's way);
   // true when it started.
   bool RunShown(const Command& command) { return command && Shown(*command); }
