@@ -122,8 +122,9 @@ PrivilegedReport RunPrivilegedSteps(const InstallServices& services, const Privi
   // First, so that packsetup speaks the wizard's language.
   if (request.language) StoreLanguage(services.runner, services.folders, *request.language);
   if (request.driver) {
-    const ElevatedRun setup{PackageSetupCommand(services.folders), kShowNormal, kMaskNoCloseProcess,
-                            wait.limitMs,                         wait.answerMessages, wait.owner};
+    // The wizard says itself why packsetup did not start: no box of the shell's.
+    const ElevatedRun setup{PackageSetupCommand(services.folders), kShowNormal, kMaskNoCloseProcess | kMaskNoUi,
+                            wait.limitMs, wait.answerMessages, wait.owner};
     if (!services.runner.RunElevated(setup)) return {InstallOutcome::kDriverNotStarted, std::nullopt};
     const int code = services.runner.LastElevatedExitCode();
     if (wait.limitMs && code == kStillActive) return {InstallOutcome::kStillRunning, std::nullopt};

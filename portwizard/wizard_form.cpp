@@ -359,9 +359,9 @@ void TForm1::InstallSelectedPrinter() {
   if (!request.usb && !request.network) return;
   if (request.driver && driverFailed_ &&
       ui::Application::Current().ShowMessageBox(
-          Text("上次安装打印机驱动失败，现在将重新安装。使用该驱动程序包的打印机将被删除并重新设置。",
-               "The printer driver's installation failed last time, so it runs again now. The printers that use "
-               "the package's drivers are removed and set up again."),
+          Text("上次安装打印机驱动失败。按“确定”重新安装：使用该驱动程序包的打印机将被删除并重新设置。",
+               "The printer driver's installation failed last time. Press OK to run it again: the printers that "
+               "use the package's drivers are removed and set up again."),
           Caption(), ui::mb::kOkCancel | ui::mb::kIconWarning, this) != static_cast<int>(ui::ModalResult::Ok)) {
     return;
   }
@@ -399,14 +399,25 @@ void TForm1::InstallSelectedPrinter() {
 
 std::optional<PrivilegedReport> TForm1::RunPrivileged(const PrivilegedRequest& request) {
   if (services_.elevation.IsElevated()) {
+    // The steps in two parts, so that the status line says which runs.
+    const SetupWait wait{kPrivilegedLimitMs, true, Handle()};
+    PrivilegedRequest rest = request;
+    PrivilegedReport setup{InstallOutcome::kDone, std::nullopt};
     if (request.driver) {
       SetBusy("正在安装打印机驱动，请稍候……", "Installing the printer driver, please wait...");
-    } else if (request.usb) {
+      setup = RunPrivilegedSteps(Installing(), PrivilegedRequest{request.language, true, false, std::nullopt}, wait);
+      if (setup.outcome != InstallOutcome::kDone) return setup;
+      rest.language.reset();
+      rest.driver = false;
+    }
+    if (request.usb) {
       SetBusy("正在安装 USB 打印机，请稍候……", "Installing the USB printer, please wait...");
     } else {
       SetBusy("正在安装网络打印机，请稍候……", "Installing the network printer, please wait...");
     }
-    return RunPrivilegedSteps(Installing(), request, SetupWait{kPrivilegedLimitMs, true, Handle()});
+    PrivilegedReport report = RunPrivilegedSteps(Installing(), rest, wait);
+    report.setupExit = setup.setupExit;
+    return report;
   }
   const std::optional<std::string> parameters = ElevatedRunParameters(request, models_);
   if (!parameters) return PrivilegedReport{InstallOutcome::kBadRequest, std::nullopt};
@@ -415,7 +426,7 @@ std::optional<PrivilegedReport> TForm1::RunPrivileged(const PrivilegedRequest& r
   // wait answers the window's messages, so it stays painted and is not taken
   // for hung.
   const ElevatedRun run{ShellCommand{services_.self, *parameters, services_.folders.program}, kShowNormal,
-                        kMaskNoCloseProcess, kPrivilegedLimitMs, true, Handle()};
+                        kMaskNoCloseProcess | kMaskNoUi, kPrivilegedLimitMs, true, Handle()};
   if (!services_.runner.RunElevated(run)) {
     const uint32_t error = services_.runner.LastShellError();
     if (error == kErrorCancelled) {

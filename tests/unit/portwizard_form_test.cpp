@@ -395,6 +395,7 @@ TEST_F(WizardFormTest, UsbInstallRunsTheDriverSetupThenLooksForTheNewPrinter) {
   ASSERT_EQ(runner.ElevatedRuns().size(), 1u);
   EXPECT_TRUE(runner.ElevatedRuns()[0].answerMessages);
   EXPECT_EQ(runner.ElevatedRuns()[0].owner, f.Handle());
+  EXPECT_EQ(runner.ElevatedRuns()[0].mask, kMaskNoCloseProcess | kMaskNoUi);
   EXPECT_EQ(runs[1], (RecordedRun{RunMode::kHidden, "\"C:\\pkg\\devcon_x64.exe\" rescan", 5000u, {},
                                   AtLimit::kLeaveRunning}));
   EXPECT_EQ(runs[2], (RecordedRun{RunMode::kHidden, "\"C:\\pkg\\devcon_x64.exe\" restart *class_07*", 60000u, {},
@@ -433,9 +434,10 @@ TEST_F(WizardFormTest, UsbWaitEndsWhenThePrinterAppearsAndTheWindowShowsItIsBusy
   TForm1& f = Make(true);
   f.Show();
   int polls = 0;
-  std::set<std::string> captions;
+  std::vector<std::string> captions;
+  runner.whileRunning = [&](const std::string&) { captions.push_back(f.LabelStatus->Caption()); };
   clock.onSleep = [&] {
-    captions.insert(f.LabelStatus->Caption());
+    captions.push_back(f.LabelStatus->Caption());
     EXPECT_FALSE(f.ButtonCancel->Enabled() || f.ButtonInstall->Enabled() || f.Timer1->Enabled());
     f.Close();  // refused while the installation runs
     EXPECT_FALSE(app.Terminated());
@@ -443,7 +445,9 @@ TEST_F(WizardFormTest, UsbWaitEndsWhenThePrinterAppearsAndTheWindowShowsItIsBusy
   };
   f.ButtonInstall->UserClick();
   EXPECT_EQ(polls, 1 + 19 + 1);  // the pause, 19 polls, the pause before the default
-  EXPECT_EQ(captions, (std::set<std::string>{"正在安装打印机驱动，请稍候……", "正在安装 USB 打印机，请稍候……"}));
+  // Which step runs: packsetup, then the devices' rescan, pause and restart, then the polls.
+  captions.erase(std::unique(captions.begin(), captions.end()), captions.end());
+  EXPECT_EQ(captions, (std::vector<std::string>{"正在安装打印机驱动，请稍候……", "正在安装 USB 打印机，请稍候……"}));
   EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20");
   EXPECT_EQ(ShownCommands().size(), 1u);
   EXPECT_TRUE(ui::Headless().boxes.empty());
@@ -558,7 +562,7 @@ TEST_P(ElevatedStepsTest, RunElevatedAndTheirOutcomeIsShown) {
   EXPECT_EQ(run.command,
             (ShellCommand{kSelf, "-network-printer-address:192.168.1.20 \"-network-printer-model:Pravik LX20\"",
                           "C:\\pkg\\"}));
-  EXPECT_EQ(run.mask, kMaskNoCloseProcess);
+  EXPECT_EQ(run.mask, kMaskNoCloseProcess | kMaskNoUi) << "the window's own box says why it did not start";
   EXPECT_EQ(run.waitMs, 300000u);
   EXPECT_TRUE(run.answerMessages) << "the busy window would stop answering for the whole run";
   EXPECT_EQ(run.owner, f.Handle());
