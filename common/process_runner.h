@@ -59,6 +59,8 @@ struct ElevatedRun {
   bool answerMessages = false;
   // What a wait that runs out does to the program (and what it started).
   AtLimit atLimit = AtLimit::kLeaveRunning;
+  // The window that owns the elevation prompt (an HWND); 0 for none.
+  uintptr_t owner = 0;
 };
 
 class ProcessRunner {
@@ -90,6 +92,7 @@ class ProcessRunner {
                    bool answerMessages = false, AtLimit atLimit = AtLimit::kLeaveRunning) {
     return command && Elevated({*command, show, mask, waitMs, answerMessages, atLimit});
   }
+  bool RunElevated(const ElevatedRun& run) { return Elevated(run); }
   // Starts a program shown normally, without waiting for it (WinExec's way);
   // true when it started.
   bool RunShown(const Command& command) { return command && Shown(*command); }

@@ -33,12 +33,14 @@ int NeverEnding(const std::string& command, std::optional<uint32_t> timeLimitMs)
 
 int RecordingRunner::Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs, AtLimit atLimit) {
   runs_.push_back({RunMode::kHidden, command, timeLimitMs, {}, atLimit});
+  if (whileRunning) whileRunning(command);
   const ScriptedResult& result = ResultFor(command);
   return result.neverEnds ? NeverEnding(command, timeLimitMs) : result.exitCode;
 }
 
 int RecordingRunner::Captured(const std::string& command, std::string& output, std::optional<uint32_t> timeLimitMs) {
   runs_.push_back({RunMode::kCaptured, command, timeLimitMs, {}, AtLimit::kEnd});
+  if (whileRunning) whileRunning(command);
   const ScriptedResult& result = ResultFor(command);
   if (result.neverEnds) return NeverEnding(command, timeLimitMs);
   CapturedOutput captured;
@@ -52,6 +54,7 @@ bool RecordingRunner::Elevated(const ElevatedRun& run) {
   runs_.push_back({RunMode::kElevated, command, run.waitMs, run.command.folder, run.atLimit});
   elevatedRuns_.push_back(run);
   const ScriptedResult& result = ResultFor(command);
+  if (whileRunning && result.shellStarts) whileRunning(command);
   if (!result.shellStarts) lastShellError_ = result.shellError;
   lastElevatedExitCode_ = !result.shellStarts || !(run.mask & kMaskNoCloseProcess) ? kRunFailed
                           : result.neverEnds                                       ? kStillActive

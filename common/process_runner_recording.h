@@ -2,6 +2,7 @@
 // run is recorded, and a test scripts the exit code, output or shell result
 // of the commands that contain a text.
 #pragma once
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -38,6 +39,11 @@ class RecordingRunner final : public ProcessRunner {
   // recently scripted matching text wins. Unscripted commands exit with 0.
   void Script(std::string text, ScriptedResult result);
   void SetArchitecture(std::string arch) { arch_ = std::move(arch); }
+
+  // Runs while each hidden, captured or started elevated run is under way,
+  // after it is recorded: what the program or the waiting window may do
+  // meanwhile.
+  std::function<void(const std::string& command)> whileRunning;
 
   const std::vector<RecordedRun>& Runs() const { return runs_; }
   // Every elevated run as asked for: show state, mask and wait included.

@@ -27,13 +27,29 @@ std::optional<std::string> Bare(std::string_view v) {
   return std::string(v);
 }
 
-std::string Program(std::string_view folder, std::string_view file) { return InQuotes(std::string(folder) += file); }
+constexpr ToolEntry kTools[] = {
+    {"reg.exe", ToolFolder::kNativeSystem,
+     "writes the language setting into the registry view that the 64-bit driver and the language rule read"},
+    {"rundll32.exe", ToolFolder::kNativeSystem,
+     "printui.dll makes queues and opens preferences for drivers installed for the machine's processor only; "
+     "the WOW64 copy would look for a 32-bit driver"},
+    {"devcon", ToolFolder::kProgram,
+     "the package's, built for the machine's processor (its name says which): a 32-bit device tool cannot "
+     "manage the devices of 64-bit Windows"},
+    {"dpinst", ToolFolder::kProgram,
+     "the package's, built for the machine's processor (its name says which): a 32-bit driver installer cannot "
+     "install drivers on 64-bit Windows"},
+    {"certutil.exe", ToolFolder::kSystem, "either copy writes the one machine-wide certificate store"},
+    {"cscript.exe", ToolFolder::kSystem, "prnport.vbs reaches the spooler through WMI, the same from either copy"},
+    {"control.exe", ToolFolder::kSystem, "opens a view of the shell, the same from either copy"},
+    {"cmd.exe", ToolFolder::kSystem, "its batch file changes into the native system folder itself"},
+    {"packsetup.exe", ToolFolder::kProgram, "the package's own installer"},
+    {"portwizard.exe", ToolFolder::kProgram, "the package's own install wizard"},
+};
 
-std::string PackageTool(const ToolFolders& f, std::string_view tool) {
-  return Program(f.program, std::string(tool) + "_" + f.arch + ".exe");
-}
+std::string Tool(const ToolFolders& f, std::string_view file) { return InQuotes(ToolPath(f, file)); }
 
-std::string PrintUi(const ToolFolders& f) { return Program(f.system, "rundll32.exe") + " printui.dll"; }
+std::string PrintUi(const ToolFolders& f) { return Tool(f, "rundll32.exe") + " printui.dll"; }
 
 Command PrintUiOnOne(const ToolFolders& f, std::string_view switches, std::string_view value) {
   std::optional<std::string> quoted = Quoted(value);
@@ -42,6 +58,23 @@ Command PrintUiOnOne(const ToolFolders& f, std::string_view switches, std::strin
 }
 
 }  // namespace
+
+std::span<const ToolEntry> ToolTable() { return kTools; }
+
+std::string ToolPath(const ToolFolders& f, std::string_view file) {
+  for (const ToolEntry& tool : kTools) {
+    if (tool.file != file) continue;
+    switch (tool.folder) {
+      case ToolFolder::kNativeSystem:
+        return f.nativeSystem + std::string(file);
+      case ToolFolder::kSystem:
+        return f.system + std::string(file);
+      case ToolFolder::kProgram:
+        return f.program + std::string(file) + (file.ends_with(".exe") ? "" : "_" + f.arch + ".exe");
+    }
+  }
+  return {};
+}
 
 std::string ToolArchitectureFor(uint16_t processorArchitecture) {
   constexpr uint16_t kAmd64 = 9;
@@ -62,7 +95,7 @@ Command AddTcpPortCommand(const ToolFolders& f, std::string_view address, std::s
   // A path is quoted: system folders may hold spaces.
   std::optional<std::string> s = script.find('\\') == std::string_view::npos ? Bare(script) : Quoted(script);
   if (!a || !s) return std::nullopt;
-  return Program(f.system, "cscript.exe") + " " + *s + " -a -r IP_" + *a + " -h " + *a + " -n 9100 -o raw";
+  return Tool(f, "cscript.exe") + " " + *s + " -a -r IP_" + *a + " -h " + *a + " -n 9100 -o raw";
 }
 
 Command AddQueueCommand(const ToolFolders& f, std::string_view queue, std::string_view port, std::string_view model) {
@@ -71,24 +104,24 @@ Command AddQueueCommand(const ToolFolders& f, std::string_view queue, std::strin
   return PrintUi(f) + " PrintUIEntry /q /if /b " + *q + " /r " + *p + " /m " + *m;
 }
 
-Command DevconDriverPackagesCommand(const ToolFolders& f) { return PackageTool(f, "devcon") + " dp_enum"; }
+Command DevconDriverPackagesCommand(const ToolFolders& f) { return Tool(f, "devcon") + " dp_enum"; }
 
 Command DevconStatusCommand(const ToolFolders& f, std::string_view familyKey) {
   std::optional<std::string> key = Bare(familyKey);
   if (!key) return std::nullopt;
-  return PackageTool(f, "devcon") + " status USBPRINT\\" + *key + "*";
+  return Tool(f, "devcon") + " status USBPRINT\\" + *key + "*";
 }
 
-Command DevconRescanCommand(const ToolFolders& f) { return PackageTool(f, "devcon") + " rescan"; }
+Command DevconRescanCommand(const ToolFolders& f) { return Tool(f, "devcon") + " rescan"; }
 
 Command DevconRestartUsbPrintersCommand(const ToolFolders& f) {
-  return PackageTool(f, "devcon") + " restart *class_07*";
+  return Tool(f, "devcon") + " restart *class_07*";
 }
 
 Command DpinstCommand(const ToolFolders& f) {
   std::optional<std::string> driverFolder = Quoted(f.program + "driver");
   if (!driverFolder) return std::nullopt;
-  return PackageTool(f, "dpinst") + " /SW /LM /F /SA /PATH " + *driverFolder;
+  return Tool(f, "dpinst") + " /SW /LM /F /SA /PATH " + *driverFolder;
 }
 
 std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::string_view fileName,
@@ -100,8 +133,10 @@ std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::s
     if (!quoted) return std::nullopt;
     name = *quoted;
   }
-  return ShellCommand{f.system + "certutil.exe", "-addstore " + std::string(store) + " " + name, f.program};
+  return ShellCommand{ToolPath(f, "certutil.exe"), "-addstore " + std::string(store) + " " + name, f.program};
 }
+
+ShellCommand PackageSetupCommand(const ToolFolders& f) { return {ToolPath(f, "packsetup.exe"), "", f.program}; }
 
 Command StoreLanguageCommand(const ToolFolders& f, std::string_view value) {
   for (char c : value) {
@@ -109,13 +144,13 @@ Command StoreLanguageCommand(const ToolFolders& f, std::string_view value) {
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     if (!allowed) return std::nullopt;
   }
-  return Program(f.nativeSystem, "reg.exe") +
+  return Tool(f, "reg.exe") +
          " add \"HKLM\\SOFTWARE\\Selmar\\Printer\" /v drv_language /t REG_SZ /d \"" + std::string(value) + "\" /f";
 }
 
-Command ControlPrintersCommand(const ToolFolders& f) { return Program(f.system, "control.exe") + " printers"; }
+Command ControlPrintersCommand(const ToolFolders& f) { return Tool(f, "control.exe") + " printers"; }
 
-Command InstallWizardCommand(const ToolFolders& f) { return Program(f.program, "portwizard.exe"); }
+Command InstallWizardCommand(const ToolFolders& f) { return Tool(f, "portwizard.exe"); }
 
 std::string BatchFileText(std::string_view nativeSystemFolder, std::string_view command) {
   std::string_view folder = nativeSystemFolder;

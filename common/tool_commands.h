@@ -6,14 +6,16 @@
 // end of a quoted value (it would escape the closing quote); an unquoted value
 // also may not be empty or hold a blank.
 //
-// The system's own tools (rundll32, cscript, certutil, reg, control) are
-// named by their full path in the system folder: process creation looks in the
-// program's own folder first, and an installer is often run elevated from a
-// download folder, where a planted rundll32.exe would run with its rights.
-// The package's tools (devcon, dpinst) are the ones in the program folder.
-// Every program path is quoted, as a folder may hold blanks.
+// The system's own tools are named by their full path in a system folder:
+// process creation looks in the program's own folder first, and an installer
+// is often run elevated from a download folder, where a planted rundll32.exe
+// would run with its rights. Which system folder each tool runs from is
+// listed once, in ToolTable(). The package's tools (devcon, dpinst) are the
+// ones in the program folder. Every program path is quoted, as a folder may
+// hold blanks.
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,28 @@ struct ToolFolders {
   std::string program;       // the folder of the running program file
   std::string arch;          // "x64" or "x32" (ToolArchitecture), in the package tools' names
 };
+
+// Where a tool runs from. A 32-bit program on 64-bit Windows that names
+// System32 is given SysWOW64, the 32-bit copies; Sysnative reaches the
+// machine's own.
+enum class ToolFolder {
+  kNativeSystem,  // ToolFolders::nativeSystem: the machine's own copy
+  kSystem,        // ToolFolders::system: either copy does the same
+  kProgram,       // the program folder: the package's own files
+};
+
+struct ToolEntry {
+  std::string_view file;  // "devcon" and "dpinst" take "_<arch>.exe"
+  ToolFolder folder;
+  std::string_view why;
+};
+
+// Every program the suite starts, once.
+std::span<const ToolEntry> ToolTable();
+
+// The full path of a tool of the table, by its folder there (the package's
+// tools with the architecture in their names); empty for a file not listed.
+std::string ToolPath(const ToolFolders& f, std::string_view file);
 
 // The package tools' architecture from the native processor architecture
 // (SYSTEM_INFO): AMD64 (9) and IA64 (6) give x64, every other one x32.
@@ -66,6 +90,9 @@ struct ShellCommand {
 // one of certutil's store names ("root", "CA", "TrustedPublisher").
 std::optional<ShellCommand> TrustCertificateCommand(const ToolFolders& f, std::string_view fileName,
                                                     std::string_view store = "root");
+// The package's installer, started elevated in the program folder, without
+// arguments.
+ShellCommand PackageSetupCommand(const ToolFolders& f);
 
 // The suite's language setting in the native registry view, through reg.
 // Only letters, digits, hyphens and underscores are passed; an empty value

@@ -3,7 +3,9 @@
 # namespace: the network printer stand-in answers the probe as two printers,
 # the device tool's stand-in lists one USB printer. Screenshots of both modes
 # (network only, and full with -language:) in both languages, and of a
-# network install's error box and the wait for a new USB printer, in
+# network install's error box, the wait for a new USB printer, the status
+# line of the privileged steps, the installer's failure, the word before it
+# runs again, the restart it asks for and a package folder out of reach, in
 # build/screenshots. Fails when the wizard, closed from its window, does not
 # end with exit code 0.
 set -u
@@ -44,7 +46,51 @@ act() {  # act LOCALE ACTION TITLE INSTALL
       # the wait for the printer, which Wine never brings up.
       sleep 6
       ;;
+    busy)
+      # The device tools hang: the status line while the privileged steps run.
+      : >"$package/devcon_hangs.txt"
+      driver "$locale" "$title" click "$install"
+      sleep 3
+      ;;
+    driver-failed | retry)
+      echo 2 >"$package/packsetup_exit.txt"
+      driver "$locale" "$title" click "$install"
+      driver "$locale" "$title" box 60 $([ "$action" = retry ] || echo keep) >/dev/null
+      if [ "$action" = retry ]; then
+        sleep 0.5
+        driver "$locale" "$title" click "$install"
+        driver "$locale" "$title" box 60 keep >/dev/null
+      fi
+      sleep 0.5
+      ;;
+    restart)
+      # packsetup asks for a restart; the port then fails: the restart is
+      # told after the port's box.
+      echo 16 >"$package/packsetup_exit.txt"
+      driver "$locale" "$title" click "$([ "$install" = Install ] && echo 'Install Network Printer' || echo 安装网络打印机)"
+      driver "$locale" "$title" type 127.0.0.9
+      driver "$locale" "$title" pick 0
+      driver "$locale" "$title" click "$install"
+      driver "$locale" "$title" box 60 >/dev/null
+      sleep 0.5
+      driver "$locale" "$title" box 60 keep >/dev/null
+      sleep 0.5
+      ;;
+    folder)
+      # No installer to start: as a package the elevated run cannot reach.
+      mv "$package/packsetup.exe" "$package/packsetup.exe.away"
+      driver "$locale" "$title" click "$install"
+      driver "$locale" "$title" box 60 keep >/dev/null
+      sleep 0.5
+      ;;
   esac
+}
+
+# What an action left in the package goes before the next picture.
+tidy() {
+  rm -f "$package/packsetup_exit.txt" "$package/devcon_hangs.txt"
+  [ -e "$package/packsetup.exe.away" ] && mv "$package/packsetup.exe.away" "$package/packsetup.exe"
+  return 0
 }
 
 shoot() {  # shoot LOCALE NAME TITLE [ACTION INSTALL] -- ARGS...
@@ -80,6 +126,7 @@ shoot() {  # shoot LOCALE NAME TITLE [ACTION INSTALL] -- ARGS...
   # a wizard held by its error box or its wait).
   wineserver -k 2>/dev/null
   [ "$action" = none ] || wait $wizard 2>/dev/null
+  tidy
 }
 shoot zh_CN.UTF-8 zh_CN-network 安装打印机 --
 shoot zh_CN.UTF-8 zh_CN-full 安装打印机 -- -language:chinese
@@ -89,4 +136,8 @@ shoot zh_CN.UTF-8 zh_CN-network-error 安装打印机 error 安装 --
 shoot en_US.UTF-8 en_US-network-error InstallPrinter error Install --
 shoot zh_CN.UTF-8 zh_CN-usb-waiting 安装打印机 waiting 安装 -- -language:chinese
 shoot en_US.UTF-8 en_US-usb-waiting InstallPrinter waiting Install -- -language:english
+for action in busy driver-failed retry restart folder; do
+  shoot zh_CN.UTF-8 "zh_CN-$action" 安装打印机 $action 安装 -- -language:chinese
+  shoot en_US.UTF-8 "en_US-$action" InstallPrinter $action Install -- -language:english
+done
 exit $status

@@ -1,7 +1,6 @@
-// Installing a network printer: the port, the queue, the wait for the new
-// printer and the default. These steps need administrator rights, so a
-// wizard that runs without them starts itself elevated with the request on
-// its command line, and the elevated run reports the outcome by exit code.
+// Installing a network printer: the port and the queue, which need
+// administrator rights (portwizard/install_steps.h runs them), and the wait
+// for a new printer, which the window does with the user's own rights.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -27,26 +26,34 @@ struct InstallServices {
 };
 
 // Every tool run of an installation, and every run of the device tool, is
-// awaited at most this long.
+// awaited at most this long; a device restart gets longer and is never cut
+// halfway, as a printer stopped halfway stays stopped until it is plugged in
+// again.
 constexpr uint32_t kToolLimitMs = 5000;
+constexpr uint32_t kRestartLimitMs = 60000;
 // Plug and Play may take this long to bring up a new printer; the spooler
 // is asked at this interval until then.
 constexpr uint32_t kNewPrinterLimitMs = 30000;
 constexpr uint32_t kNewPrinterPollMs = 500;
 constexpr uint32_t kBeforeDefaultMs = 1000;
 
-// How an installation ended; also the exit code of the elevated run.
+// How an installation ended; the low byte of the elevated run's exit code
+// (portwizard/install_steps.h).
 enum class InstallOutcome : int {
   kDone = 0,
-  kBadRequest = 0x50,   // the elevated run's arguments were refused
-  kPortFailed = 0x51,   // no TCP/IP port
-  kQueueFailed = 0x52,  // no printer of that name after the queue tool ran
-  kNotSeen = 0x53,      // the printer exists, but not online with a package driver
-  kNotFinished = 0x54,  // the elevated run could not be started or ended otherwise
+  kBadRequest = 0x50,        // the elevated run's arguments were refused
+  kPortFailed = 0x51,        // no TCP/IP port
+  kQueueFailed = 0x52,       // no printer of that name after the queue tool ran
+  kNotSeen = 0x53,           // the printer exists, but not online with a package driver
+  kNotFinished = 0x54,       // the elevated run could not be started or ended otherwise
+  kDriverFailed = 0x55,      // packsetup ran and reported a failed installation
+  kDriverNotStarted = 0x56,  // packsetup could not be started
+  kFolderUnseen = 0x57,      // the elevated run could not read its package folder
+  kStillRunning = 0x58,      // the wait for a privileged step ran out; it goes on
 };
 
-// The exit code of an elevated run as an outcome; codes it never gives
-// (a crash, a run still going) mean it did not finish.
+// The outcome an elevated run's exit code byte gives; one the run never
+// reports (a crash, the window's own outcomes) means it did not finish.
 InstallOutcome OutcomeOfExitCode(int exitCode);
 
 // A network address that may go into the tools' command lines: not empty,
@@ -63,35 +70,23 @@ struct NetworkPrinterRequest {
 // "Model-address", the new printer's name.
 std::string NetworkPrinterName(const NetworkPrinterRequest& request);
 
-// Whether the command line asks for the elevated network installation:
-// some argument begins with one of its two prefixes.
-bool AsksForNetworkInstall(const std::vector<std::string>& arguments);
-// The elevated run's arguments for a request; nothing when the request
-// cannot be passed safely.
-std::optional<std::string> NetworkInstallParameters(const NetworkPrinterRequest& request,
-                                                    const std::vector<std::string>& models);
-// The request from the elevated run's own command line. Any program of the
-// user can start that run, so it is read as strictly as the window reads
-// its inputs: argument 0 and exactly the two arguments, in their order; an
-// address that ValidPrinterAddress accepts; a model of the package's
-// catalogue, without quotes. Nothing otherwise.
-std::optional<NetworkPrinterRequest> ReadNetworkInstallRequest(const std::vector<std::string>& arguments,
-                                                               const std::vector<std::string>& models);
-
-// prnport.vbs by its path in the system's scripts folder, else by its bare
-// name when the working folder has it; nothing when there is none (the
-// script host would then report success without making anything).
+// prnport.vbs by its path in the system's scripts folder; nothing when
+// there is none (the script host would then report success without making
+// anything). A script of the working folder is never taken: the elevated
+// run would execute whatever lies there with administrator rights.
 std::optional<std::string> PortScript(const InstallServices& services);
 
 // Asks the spooler every kNewPrinterPollMs, for up to limitMs, for an online
 // printer of the package's families that `accept` takes; the first found.
+// `betweenPolls` runs after each pause, before the next question.
 std::optional<SpoolerPrinterInfo> WaitForPrinter(const InstallServices& services,
                                                  const std::vector<std::string>& families, uint32_t limitMs,
-                                                 const std::function<bool(const SpoolerPrinterInfo&)>& accept);
+                                                 const std::function<bool(const SpoolerPrinterInfo&)>& accept,
+                                                 const std::function<void()>& betweenPolls = {});
 
 // Makes the port (the spooler's TCP/IP port monitor, else prnport.vbs) and
-// the queue, waits for the printer and makes it the default.
-InstallOutcome InstallNetworkPrinter(const InstallServices& services, const std::vector<std::string>& families,
-                                     const NetworkPrinterRequest& request);
+// the queue: kDone once the spooler lists a printer of the queue's name,
+// whatever its state.
+InstallOutcome MakePortAndQueue(const InstallServices& services, const NetworkPrinterRequest& request);
 
 }  // namespace pravik::portwizard

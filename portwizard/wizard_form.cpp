@@ -17,12 +17,22 @@ namespace {
 using ui::Add;
 using ui::Handler;
 
-constexpr uint32_t kRescanPauseMs = 2000;
-// The elevated run's own steps take at most about 41 s (two tools, the wait,
-// the pause before the default).
-constexpr uint32_t kElevatedRunLimitMs = 60000;
+// packsetup alone often takes half a minute; past this the wizard stops
+// waiting and says that the installation still runs, rather than that it
+// failed.
+constexpr uint32_t kPrivilegedLimitMs = 5 * 60 * 1000;
+// While the USB printer is waited for, the device list is read again this
+// often, so that a printer plugged in meanwhile is found.
+constexpr uint32_t kUsbRescanMs = 2000;
 // ShellExecuteEx's error when the user declines the elevation prompt.
 constexpr uint32_t kErrorCancelled = 1223;
+
+// ShellExecuteEx's errors for a program file it cannot reach: an elevated
+// process does not see the user's mapped drives.
+bool UnreachableFile(uint32_t error) {
+  constexpr uint32_t kFileNotFound = 2, kPathNotFound = 3, kBadNetPath = 53, kBadNetName = 67;
+  return error == kFileNotFound || error == kPathNotFound || error == kBadNetPath || error == kBadNetName;
+}
 
 std::string_view TrimBlanks(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -63,6 +73,8 @@ TForm1::TForm1(ui::Component* owner, const WizardMode& mode, const DriverCatalog
   services_.captions.TranslateForm(this);
   ListView1->SetColumnWidth(1, ListView1->Width() - ListView1->Column(0).Width - 16);
   ComboBoxDriverNames->SetItems(models_);
+  // An administrator's wizard stored it at its start.
+  if (!services_.elevation.IsElevated()) languageToStore_ = mode_.language;
   Timer1Timer(*Timer1);
   built_ = true;
 }
@@ -161,7 +173,7 @@ void TForm1::BindEvents() {
 }
 
 void TForm1::Timer1Timer(ui::Component&) {
-  if (mode_.fullMode) ScanUsbPrinters();
+  if (mode_.fullMode && !scanning_) ScanUsbPrinters();
   // While the box of a failed probe shows, its message loop runs this timer
   // too: no probe until it is closed, so that boxes never pile up.
   if (probeErrorUp_) return;
@@ -177,13 +189,15 @@ void TForm1::Timer1Timer(ui::Component&) {
 }
 
 void TForm1::ScanUsbPrinters() {
+  scanning_ = true;
   UsbDevices found;
   for (const std::string& family : families_) {
+    // Cancel pressed while the tool ran: the wizard is ending.
+    if (ui::Application::Current().Terminated()) break;
     const std::string pattern = UsbPattern(family);
     std::string output;
     // A device tool that hangs is ended at the limit, and the whole scan
-    // finds nothing this time: the other families wait for the next tick, so
-    // the window never waits longer than one limit.
+    // finds nothing this time: the other families wait for the next tick.
     if (services_.runner.RunCaptured(DevconStatusCommand(services_.folders, UsbKey(family)), output, kToolLimitMs) ==
         kStillActive) {
       found = {};
@@ -195,32 +209,44 @@ void TForm1::ScanUsbPrinters() {
   }
   usbFound_ = std::move(found);
   if (rows_.ApplyUsbScan(usbFound_)) ShowRows();
+  scanning_ = false;
+  if (installAfterScan_ && !ui::Application::Current().Terminated()) {
+    installAfterScan_ = false;
+    InstallSelectedPrinter();
+  }
 }
 
 void TForm1::ProbeNetworkPrinters() {
+  // The "a.b.c.255" probes miss printers on a wider subnet than a /24, and a
+  // subnet whose broadcasts are filtered: each adapter's real subnet is asked
+  // too, and a printer whose address the user typed is asked directly.
   std::vector<std::string> sent;
   if (const std::optional<std::vector<uint32_t>> addresses = services_.probe.HostAddresses()) {
     sent = ProbeDestinations(*addresses);
-    for (const std::string& destination : sent) services_.probe.SendProbe(destination);
   }
-  // The "a.b.c.255" probes miss printers on a wider subnet than a /24, and a
-  // subnet whose broadcasts are filtered: each adapter's real subnet is asked
-  // too, and a printer whose address the user typed is asked directly. These
-  // come on top; a failure to send them changes nothing of the above.
-  std::vector<std::string> more;
+  const size_t hostProbes = sent.size();
   if (const std::optional<std::vector<AdapterNetwork>> networks = services_.probe.AdapterNetworks()) {
-    more = SubnetBroadcasts(*networks, sent);
+    const std::vector<std::string> subnets = SubnetBroadcasts(*networks, sent);
+    sent.insert(sent.end(), subnets.begin(), subnets.end());
   }
   if (const std::optional<std::string> typed = DirectProbeAddress(TrimBlanks(LabeledEditIP->Text()))) {
-    more.push_back(*typed);
+    sent.push_back(*typed);
   }
-  for (const std::string& destination : more) {
+  // One address without a route (a small subnet, a VPN adapter) does not
+  // keep the others from being asked. The error is the wizard's only when
+  // no probe went out at all and one of the host's own failed; the others
+  // come on top and fail quietly, to be tried again at the next tick.
+  std::optional<std::runtime_error> hostError;
+  bool anySent = false;
+  for (size_t i = 0; i < sent.size(); ++i) {
     try {
-      services_.probe.SendProbe(destination);
-    } catch (const std::runtime_error&) {
-      // An unreachable subnet or address: the next tick tries again.
+      services_.probe.SendProbe(sent[i]);
+      anySent = true;
+    } catch (const std::runtime_error& e) {
+      if (i < hostProbes && !hostError) hostError = e;
     }
   }
+  if (hostError && !anySent) throw *hostError;
 }
 
 void TForm1::IdUDPServer1UDPRead(std::string_view datagram) {
@@ -304,92 +330,206 @@ void TForm1::EndBusy() {
 }
 
 void TForm1::InstallSelectedPrinter() {
+  if (busy_) return;
+  if (scanning_) {
+    installAfterScan_ = true;
+    return;
+  }
   const bool network = RadioButtonInstallNetworkPrinter->Checked();
   // Trimmed as the Install button's rule trims: an address that enables the
   // button passes here.
-  const NetworkPrinterRequest request{std::string(TrimBlanks(LabeledEditIP->Text())), ComboBoxDriverNames->Text()};
+  const NetworkPrinterRequest printer{std::string(TrimBlanks(LabeledEditIP->Text())), ComboBoxDriverNames->Text()};
   if (network) {
-    if (!ValidPrinterAddress(request.address)) {
+    if (!ValidPrinterAddress(printer.address)) {
       LabeledEditIP->SetFocus();
       return;
     }
-    if (TrimBlanks(request.model).empty()) {
+    if (TrimBlanks(printer.model).empty()) {
       ComboBoxDriverNames->SetFocus();
       return;
     }
   }
-  if (CheckBoxInstallDriver->Checked()) {
-    const ShellCommand packsetup{services_.folders.program + "packsetup.exe", "", services_.folders.program};
-    // Refused elevation or no installer: the wizard ends without installing.
-    if (!services_.runner.RunElevated(packsetup, kShowNormal, kMaskNoCloseProcess)) {
-      Close();
-      return;
-    }
-  }
-  if (RadioButtonInstallUSBPrinter->Checked()) {
-    SetBusy("正在安装 USB 打印机，请稍候……", "Installing the USB printer, please wait...");
-    services_.runner.RunHidden(DevconRescanCommand(services_.folders), kToolLimitMs, AtLimit::kEnd);
-    services_.clock.Sleep(kRescanPauseMs);
-    services_.runner.RunHidden(DevconRestartUsbPrintersCommand(services_.folders), kToolLimitMs, AtLimit::kEnd);
-    const std::optional<SpoolerPrinterInfo> printer =
-        WaitForPrinter(Installing(), families_, kNewPrinterLimitMs, [this](const SpoolerPrinterInfo& candidate) {
-          // A USB printer port such as USB001 is the tail of its device's ID.
-          return std::any_of(usbFound_.ids.begin(), usbFound_.ids.end(),
-                             [&](const std::string& id) { return id.find(candidate.port) != std::string::npos; });
-        });
-    if (printer) {
-      services_.clock.Sleep(kBeforeDefaultMs);
-      services_.spooler.MakeDefault(printer->name);
-    }
-    EndBusy();
-    if (printer) {
-      services_.runner.RunShown(ControlPrintersCommand(services_.folders));
-    } else {
+  PrivilegedRequest request;
+  request.language = languageToStore_;
+  // Unchecked once packsetup succeeded: a second run would remove every
+  // printer of the package, the first attempt's included.
+  request.driver = CheckBoxInstallDriver->Checked();
+  request.usb = RadioButtonInstallUSBPrinter->Checked();
+  if (!request.usb && network) request.network = printer;
+  if (!request.usb && !request.network) return;
+  if (request.driver && driverFailed_ &&
       ui::Application::Current().ShowMessageBox(
-          Text("30 秒内没有出现新的 USB 打印机，未设置默认打印机。请确认打印机已连接并已开机。",
-               "No new USB printer appeared within 30 seconds, so no default printer was set. Check that the "
-               "printer is connected and switched on."),
-          Caption(), ui::mb::kOk | ui::mb::kIconWarning, this);
-    }
-  } else if (network) {
-    const std::optional<InstallOutcome> outcome = InstallNetworkPrinterHereOrElevated(request);
-    if (!outcome) return;  // elevation refused: nothing changed, the wizard stays
-    if (*outcome != InstallOutcome::kDone) {
-      // The user may correct the address or cancel.
-      ShowInstallError(*outcome, request);
-      return;
-    }
-    services_.runner.RunShown(ControlPrintersCommand(services_.folders));
+          Text("上次安装打印机驱动失败。按“确定”重新安装：使用该驱动程序包的打印机将被删除并重新设置。",
+               "The printer driver's installation failed last time. Press OK to run it again: the printers that "
+               "use the package's drivers are removed and set up again."),
+          Caption(), ui::mb::kOkCancel | ui::mb::kIconWarning, this) != static_cast<int>(ui::ModalResult::Ok)) {
+    return;
   }
-  Close();
+
+  const std::optional<PrivilegedReport> report = RunPrivileged(request);
+  if (!report) return;  // elevation refused: nothing changed, the wizard stays
+  const InstallOutcome outcome = report->outcome;
+  if (outcome != InstallOutcome::kNotFinished && outcome != InstallOutcome::kBadRequest &&
+      outcome != InstallOutcome::kFolderUnseen) {
+    languageToStore_.reset();
+  }
+  if (report->setupExit) NoteSetupExit(*report->setupExit);
+  if (outcome == InstallOutcome::kDone) {
+    if (request.usb) {
+      FinishUsbInstall();
+    } else {
+      FinishNetworkInstall(printer);
+    }
+    return;
+  }
+  EndBusy();
+  if (outcome == InstallOutcome::kStillRunning) {
+    // Another Install now would run beside it: the wizard ends.
+    Say(Text("安装在 5 分钟后仍在进行，将在后台继续。完成后请在“设备和打印机”中查看打印机。",
+             "The installation is still running after 5 minutes and goes on in the background. When it has "
+             "finished, look for the printer in Devices and Printers."),
+        ui::mb::kIconWarning);
+    Close();
+    return;
+  }
+  // The user may correct the choice and press Install again, or cancel.
+  ShowInstallError(*report, printer);
+  TellRestartOnce();
 }
 
-std::optional<InstallOutcome> TForm1::InstallNetworkPrinterHereOrElevated(const NetworkPrinterRequest& request) {
-  SetBusy("正在安装网络打印机，请稍候……", "Installing the network printer, please wait...");
-  InstallOutcome outcome = InstallOutcome::kNotFinished;
+std::optional<PrivilegedReport> TForm1::RunPrivileged(const PrivilegedRequest& request) {
   if (services_.elevation.IsElevated()) {
-    outcome = InstallNetworkPrinter(Installing(), families_, request);
-  } else if (const std::optional<std::string> parameters = NetworkInstallParameters(request, models_)) {
-    // One elevation prompt: the wizard itself, elevated, does only the
-    // privileged steps and reports by its exit code. They may take half a
-    // minute, so the busy window keeps answering meanwhile.
-    const ShellCommand self{services_.folders.program + "portwizard.exe", *parameters, services_.folders.program};
-    if (services_.runner.RunElevated(self, kShowNormal, kMaskNoCloseProcess, kElevatedRunLimitMs, true)) {
-      outcome = OutcomeOfExitCode(services_.runner.LastElevatedExitCode());
-    } else if (services_.runner.LastShellError() == kErrorCancelled) {
+    // The steps in two parts, so that the status line says which runs.
+    const SetupWait wait{kPrivilegedLimitMs, true, Handle()};
+    PrivilegedRequest rest = request;
+    PrivilegedReport setup{InstallOutcome::kDone, std::nullopt};
+    if (request.driver) {
+      SetBusy("正在安装打印机驱动，请稍候……", "Installing the printer driver, please wait...");
+      setup = RunPrivilegedSteps(Installing(), PrivilegedRequest{request.language, true, false, std::nullopt}, wait);
+      if (setup.outcome != InstallOutcome::kDone) return setup;
+      rest.language.reset();
+      rest.driver = false;
+    }
+    if (request.usb) {
+      SetBusy("正在安装 USB 打印机，请稍候……", "Installing the USB printer, please wait...");
+    } else {
+      SetBusy("正在安装网络打印机，请稍候……", "Installing the network printer, please wait...");
+    }
+    PrivilegedReport report = RunPrivilegedSteps(Installing(), rest, wait);
+    report.setupExit = setup.setupExit;
+    return report;
+  }
+  const std::optional<std::string> parameters = ElevatedRunParameters(request, models_);
+  if (!parameters) return PrivilegedReport{InstallOutcome::kBadRequest, std::nullopt};
+  SetBusy("正在以管理员身份安装，请稍候……", "Installing with administrator rights, please wait...");
+  // One elevation prompt for the whole Install, owned by this window; the
+  // wait answers the window's messages, so it stays painted and is not taken
+  // for hung.
+  const ElevatedRun run{ShellCommand{services_.self, *parameters, services_.folders.program}, kShowNormal,
+                        kMaskNoCloseProcess | kMaskNoUi, kPrivilegedLimitMs, true, Handle()};
+  if (!services_.runner.RunElevated(run)) {
+    const uint32_t error = services_.runner.LastShellError();
+    if (error == kErrorCancelled) {
       EndBusy();
       return std::nullopt;
     }
+    return PrivilegedReport{UnreachableFile(error) ? InstallOutcome::kFolderUnseen : InstallOutcome::kNotFinished,
+                            std::nullopt};
   }
-  EndBusy();
-  return outcome;
+  const int code = services_.runner.LastElevatedExitCode();
+  if (code == kStillActive) return PrivilegedReport{InstallOutcome::kStillRunning, std::nullopt};
+  return ReportOfExitCode(code);
 }
 
-void TForm1::ShowInstallError(InstallOutcome outcome, const NetworkPrinterRequest& request) {
+void TForm1::NoteSetupExit(int setupExit) {
+  driverFailed_ = !SetupSucceeded(setupExit);
+  if (driverFailed_) return;
+  CheckBoxInstallDriver->SetChecked(false);
+  restartAsked_ = restartAsked_ || SetupAsksRestart(setupExit);
+}
+
+void TForm1::TellRestartOnce() {
+  if (!restartAsked_ || restartTold_) return;
+  restartTold_ = true;
+  Say(Text("打印机驱动已安装。需要重新启动计算机才能完成安装。",
+           "The printer driver was installed. Restart the computer to finish its installation."),
+      ui::mb::kIconInformation);
+}
+
+void TForm1::FinishUsbInstall() {
+  SetBusy("正在安装 USB 打印机，请稍候……", "Installing the USB printer, please wait...");
+  uint32_t scanned = services_.clock.TickCount();
+  const std::optional<SpoolerPrinterInfo> printer = WaitForPrinter(
+      Installing(), families_, kNewPrinterLimitMs,
+      [this](const SpoolerPrinterInfo& candidate) {
+        // A USB printer port such as USB001 is the tail of its device's ID.
+        return std::any_of(usbFound_.ids.begin(), usbFound_.ids.end(),
+                           [&](const std::string& id) { return id.find(candidate.port) != std::string::npos; });
+      },
+      [this, &scanned] {
+        // A printer plugged in during the installation has a device only now.
+        if (services_.clock.TickCount() - scanned < kUsbRescanMs) return;
+        ScanUsbPrinters();
+        scanned = services_.clock.TickCount();
+      });
+  const bool madeDefault = printer && MakeDefaultPrinter(printer->name);
+  EndBusy();
+  if (printer) {
+    if (!madeDefault) {
+      Say(Text("打印机 ", "The printer ") + printer->name +
+              Text(" 已安装，但无法设置为默认打印机。", " was installed, but it could not be made the default printer."),
+          ui::mb::kIconWarning);
+    }
+    services_.runner.RunShown(ControlPrintersCommand(services_.folders));
+  } else {
+    Say(Text("30 秒内没有出现新的 USB 打印机，未设置默认打印机。请确认打印机已连接并已开机。",
+             "No new USB printer appeared within 30 seconds, so no default printer was set. Check that the "
+             "printer is connected and switched on."),
+        ui::mb::kIconWarning);
+  }
+  TellRestartOnce();
+  Close();
+}
+
+void TForm1::FinishNetworkInstall(const NetworkPrinterRequest& request) {
+  SetBusy("正在安装网络打印机，请稍候……", "Installing the network printer, please wait...");
+  const std::string name = NetworkPrinterName(request);
+  const std::optional<SpoolerPrinterInfo> printer =
+      WaitForPrinter(Installing(), families_, kNewPrinterLimitMs,
+                     [&](const SpoolerPrinterInfo& candidate) { return candidate.name == name; });
+  const bool madeDefault = printer && MakeDefaultPrinter(printer->name);
+  EndBusy();
+  if (!printer) {
+    ShowInstallError({InstallOutcome::kNotSeen, std::nullopt}, request);
+    TellRestartOnce();
+    return;
+  }
+  if (!madeDefault) {
+    Say(Text("打印机 ", "The printer ") + name +
+            Text(" 已安装，但无法设置为默认打印机。", " was installed, but it could not be made the default printer."),
+        ui::mb::kIconWarning);
+  }
+  services_.runner.RunShown(ControlPrintersCommand(services_.folders));
+  TellRestartOnce();
+  Close();
+}
+
+// The user's own default printer: this process runs with the user's rights,
+// where an elevated run would set the administrator's.
+bool TForm1::MakeDefaultPrinter(const std::string& name) {
+  services_.clock.Sleep(kBeforeDefaultMs);
+  return services_.spooler.MakeDefault(name);
+}
+
+void TForm1::Say(const std::string& text, uint32_t icon) {
+  ui::Application::Current().ShowMessageBox(text, Caption(), ui::mb::kOk | icon, this);
+}
+
+void TForm1::ShowInstallError(const PrivilegedReport& report, const NetworkPrinterRequest& request) {
   const std::string port = "IP_" + request.address;
   const std::string printer = NetworkPrinterName(request);
   std::string text;
-  switch (outcome) {
+  switch (report.outcome) {
     case InstallOutcome::kPortFailed:
       text = Text("无法创建打印机端口 ", "The printer port ") + port +
              Text("。请检查地址，或以管理员身份重试。",
@@ -404,6 +544,25 @@ void TForm1::ShowInstallError(InstallOutcome outcome, const NetworkPrinterReques
       text = Text("打印机 ", "The printer ") + printer +
              Text(" 在 30 秒内未就绪，未设置为默认打印机。",
                   " was not ready within 30 seconds, so it was not made the default printer.");
+      break;
+    case InstallOutcome::kDriverFailed: {
+      const int code = report.setupExit.value_or(-1);
+      // packsetup's codes add up; the first failure it met is named.
+      const char* why = code > 0 && (code & 1) ? Text("无法启动打印后台处理程序", "the print spooler could not be started")
+                        : code > 0 && (code & 2) ? Text("驱动程序包不完整或安装失败",
+                                           "the driver package is incomplete or its installation failed")
+                                    : Text("安装程序因错误而停止", "the installer stopped on an error");
+      text = std::string(Text("无法安装打印机驱动：", "The printer driver could not be installed: ")) + why +
+             Text("（packsetup 退出代码 ", " (packsetup exit code ") + std::to_string(code) + Text("）。", ").");
+      break;
+    }
+    case InstallOutcome::kDriverNotStarted:
+    case InstallOutcome::kFolderUnseen:
+      text = Text("无法以管理员身份使用安装包文件夹 ", "The installation could not use the package folder ") +
+             services_.folders.program +
+             Text("。如果安装包位于网络驱动器上，请将其复制到本机的文件夹，再从那里启动安装向导。",
+                  " with administrator rights. If the package is on a network drive, copy it to a folder on this "
+                  "computer and start the wizard from there.");
       break;
     default:
       text = Text("安装没有完成：无法以管理员身份运行安装步骤。",

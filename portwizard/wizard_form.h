@@ -13,6 +13,7 @@
 #include "common/tool_commands.h"
 #include "portwizard/discovery.h"
 #include "portwizard/elevation.h"
+#include "portwizard/install_steps.h"
 #include "portwizard/network_install.h"
 #include "portwizard/network_probe.h"
 #include "portwizard/startup.h"
@@ -32,6 +33,8 @@ struct WizardServices {
   InstallClock& clock;
   CaptionEngine& captions;
   Elevation& elevation;
+  // The running program file, which the elevated run starts again.
+  std::string self;
 };
 
 class TForm1 : public ui::Form {
@@ -79,14 +82,22 @@ class TForm1 : public ui::Form {
   void ProbeNetworkPrinters();
   void ShowRows();
   void InstallSelectedPrinter();
-  // The network printer's steps, here or, without administrator rights, in
-  // an elevated run of the wizard; nothing when the user refused elevation.
-  std::optional<InstallOutcome> InstallNetworkPrinterHereOrElevated(const NetworkPrinterRequest& request);
+  // The privileged steps, here or, without administrator rights, in one
+  // elevated run of the wizard; nothing when the user refused elevation.
+  std::optional<PrivilegedReport> RunPrivileged(const PrivilegedRequest& request);
+  // The window's part after the privileged steps: the wait for the new
+  // printer, the user's default printer, Devices and Printers.
+  void FinishUsbInstall();
+  void FinishNetworkInstall(const NetworkPrinterRequest& request);
+  bool MakeDefaultPrinter(const std::string& name);
+  void NoteSetupExit(int setupExit);
+  void TellRestartOnce();
   // While an installation runs: the status line says so, the choice, the
   // buttons and the search rest, and the window cannot be closed.
   void SetBusy(const char* chinese, const char* english);
   void EndBusy();
-  void ShowInstallError(InstallOutcome outcome, const NetworkPrinterRequest& request);
+  void ShowInstallError(const PrivilegedReport& report, const NetworkPrinterRequest& request);
+  void Say(const std::string& text, uint32_t icon);
   InstallServices Installing() const;
   const char* Text(const char* chinese, const char* english) const { return mode_.useEnglish ? english : chinese; }
 
@@ -99,6 +110,17 @@ class TForm1 : public ui::Form {
   bool built_ = false;         // the constructor's first search is over
   bool probeErrorUp_ = false;  // the box of a failed probe is showing
   bool busy_ = false;
+  // A USB search waits for its device tool while the window answers: no
+  // second search starts meanwhile, and Install pressed then runs after it.
+  bool scanning_ = false;
+  bool installAfterScan_ = false;
+  // packsetup's outcome in this wizard run: once installed it is not run
+  // again; after a failure the next Install runs it again, and says so.
+  bool driverFailed_ = false;
+  bool restartAsked_ = false;
+  bool restartTold_ = false;
+  // The language setting still to be stored by an elevated run.
+  std::optional<std::string> languageToStore_;
 };
 
 }  // namespace pravik::portwizard

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstring>
@@ -255,15 +256,22 @@ bool WinProcessRunner::Elevated(const ElevatedRun& run) {
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof(info);
   info.fMask = run.mask;
-  info.hwnd = nullptr;
+  // The prompt comes up in front of, and owned by, the window that asked.
+  info.hwnd = reinterpret_cast<HWND>(run.owner);
   info.lpVerb = L"runas";
   info.lpFile = file.c_str();
   info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
   info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
   info.nShow = run.show;
   lastElevatedExitCode_ = kRunFailed;
-  if (!ShellExecuteExW(&info)) {
-    lastShellError_ = GetLastError();
+  // The shell may hand the verb to an extension, which needs COM on this
+  // thread; a thread that has it already keeps its own.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const BOOL started = ShellExecuteExW(&info);
+  const DWORD shellError = GetLastError();
+  if (SUCCEEDED(com)) CoUninitialize();
+  if (!started) {
+    lastShellError_ = shellError;
     return false;
   }
   if ((run.mask & SEE_MASK_NOCLOSEPROCESS) && info.hProcess != nullptr) {

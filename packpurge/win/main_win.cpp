@@ -4,6 +4,10 @@
 // the remover stopped on an error of its own.
 #include <windows.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "common/last_chance.h"
 #include "common/win/files_win.h"
 #include "common/win/package_win.h"
@@ -11,11 +15,45 @@
 #include "common/win/program_win.h"
 #include "common/win/spooler_win.h"
 #include "common/win/unicode.h"
+#include "packpurge/console_close.h"
 #include "packpurge/purge.h"
 
-int main() {
+namespace {
+
+pravik::packpurge::ConsoleFacts ReadConsoleFacts(bool quiet) {
+  pravik::packpurge::ConsoleFacts facts;
+  facts.quiet = quiet;
+  // Two slots are enough to tell one process from more.
+  DWORD processes[2];
+  facts.consoleProcesses = GetConsoleProcessList(processes, 2);
+  const HWND window = GetConsoleWindow();
+  facts.consoleVisible = window != nullptr && IsWindowVisible(window);
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  facts.inputIsConsole = input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode);
+  return facts;
+}
+
+// Keys pressed before the question do not answer it.
+void WaitForKey() {
+  std::fputs(pravik::packpurge::kPressAnyKey, stdout);
+  std::fflush(stdout);
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  FlushConsoleInputBuffer(input);
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD read = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0) return;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   pravik::win::LoadDllsFromSystemFolderOnly();
   using namespace pravik;
+  const bool quiet = packpurge::AsksQuiet(std::vector<std::string>(argv, argv + argc));
   win::SystemAnsiCodec codec;
   win::StdoutLines out(codec);
   return RunWithLastChance(
@@ -29,7 +67,9 @@ int main() {
         win::WinPackageLock lock;
         PackageTools tools{files, codec, spooler, runner, folders, store, out, [](uint32_t ms) { Sleep(ms); }};
         PackageInventory inventory;
-        return packpurge::Purge(tools, services, inventory, lock);
+        const int code = packpurge::Purge(tools, services, inventory, lock);
+        if (packpurge::WaitsForKey(ReadConsoleFacts(quiet))) WaitForKey();
+        return code;
       },
       [&out](std::string_view text) { out.Print(std::string(text) + "\n"); }, packpurge::kPurgeAborted);
 }

@@ -11,8 +11,9 @@
 #include "common/win/program_win.h"
 #include "common/win/scoped.h"
 #include "common/win/spooler_win.h"
+#include "common/win/window_runner_win.h"
 #include "portwizard/captions.h"
-#include "portwizard/network_install.h"
+#include "portwizard/install_steps.h"
 #include "portwizard/startup.h"
 #include "portwizard/win/udp_probe_win.h"
 #include "portwizard/wizard_form.h"
@@ -57,25 +58,33 @@ class ProcessElevation final : public Elevation {
 };
 
 // The elevated run started by a wizard without administrator rights: only
-// the network printer's steps, the outcome as exit code, no window.
-int RunNetworkInstall(ui::win::ProgramStart& start, pravik::win::WinProcessRunner& runner, const ToolFolders& folders) {
+// the privileged steps of one Install, the outcome as exit code, no window
+// of its own (packsetup shows its own).
+int RunElevatedSteps(ui::win::ProgramStart& start, pravik::win::WinProcessRunner& runner,
+                     const ToolFolders& folders) {
   pravik::win::WinFileSystem files;
   const std::optional<DriverCatalogue> catalogue = LoadDriverCatalogue(files, start.codec, folders.program);
-  const std::optional<NetworkPrinterRequest> request =
-      catalogue ? ReadNetworkInstallRequest(start.arguments, catalogue->models) : std::nullopt;
-  if (!request) return static_cast<int>(InstallOutcome::kBadRequest);
+  // A folder that this process cannot read, as a mapped drive of the user's.
+  if (!catalogue) return ExitCodeOfReport({InstallOutcome::kFolderUnseen, std::nullopt});
+  const std::optional<PrivilegedRequest> request = ReadElevatedRunRequest(start.arguments, catalogue->models);
+  if (!request) return ExitCodeOfReport({InstallOutcome::kBadRequest, std::nullopt});
   pravik::win::WinSpooler spooler;
   SystemClock clock;
-  return static_cast<int>(
-      InstallNetworkPrinter(InstallServices{runner, folders, spooler, files, clock}, catalogue->families, *request));
+  return ExitCodeOfReport(
+      RunPrivilegedSteps(InstallServices{runner, folders, spooler, files, clock}, *request, SetupWait{}));
 }
 
 int Run(ui::win::ProgramStart& start) {
   pravik::win::WinProcessRunner runner;
   const ToolFolders folders = pravik::win::MachineToolFolders();
-  // Checked before anything else: the elevated run stores no language.
-  if (AsksForNetworkInstall(start.arguments)) return RunNetworkInstall(start, runner, folders);
-  const WizardMode mode = ReadStartupSettings(start.english, start.arguments, runner, folders);
+  // Checked before anything else: the elevated run stores only the language
+  // it is given.
+  if (AsksForElevatedRun(start.arguments)) return RunElevatedSteps(start, runner, folders);
+  const WizardMode mode = ReadStartupSettings(start.english, start.arguments);
+  ProcessElevation elevation;
+  // Without administrator rights the write would fail: the Install's
+  // elevated run stores it then, before packsetup reads it.
+  if (mode.language && elevation.IsElevated()) StoreLanguage(runner, folders, *mode.language);
   start.english = mode.useEnglish;
   CaptionEngine& captions = start.Captions(CaptionTable(), MissLines::AllNarrow);
 
@@ -85,7 +94,8 @@ int Run(ui::win::ProgramStart& start) {
   pravik::win::WinFileSystem files;
   pravik::win::WinSpooler spooler;
   WindowClock clock;
-  ProcessElevation elevation;
+  // The window's tools are awaited while it answers its messages.
+  pravik::win::WindowThreadRunner windowRunner(runner, [] { ui::Application::Current().ProcessMessages(); });
   ui::Application* app = nullptr;
   TForm1* form = nullptr;
   // Made before the window and ended after it; the window stops its listener
@@ -98,7 +108,8 @@ int Run(ui::win::ProgramStart& start) {
     app = &application;
     form = application.CreateForm<TForm1>(
         mode, *catalogue,
-        WizardServices{runner, folders, start.codec, spooler, files, probe, clock, captions, elevation});
+        WizardServices{windowRunner, folders, start.codec, spooler, files, probe, clock, captions, elevation,
+                       pravik::win::ProgramPath()});
   });
   form = nullptr;
   return 0;

@@ -4,8 +4,8 @@
 # - a network install under Wine, which has no TCP/IP port monitor and no
 #   prnport.vbs: an error box names the port, Devices and Printers does not
 #   open, the wizard stays open and Cancel ends it;
-# - a device tool that never ends: the window still comes up, its caption can
-#   be read while the tool sleeps, and Cancel ends the wizard;
+# - a device tool that never ends: the window still comes up, answers every
+#   message sent to it while the tool sleeps, and Cancel ends the wizard;
 # - a file and a folder named ~temp.bat in the temporary folder: the language
 #   given on the command line is stored all the same.
 set -u
@@ -90,6 +90,10 @@ wizard=$!
 "$WINE_RUN" "$BIN/window_driver.exe" InstallPrinter shown 60
 check "the window comes up though the device tool hangs" $? 0
 check "the device tool was asked" "$(($(tr -d '\r' <"$package/tools.log" | grep -c "	status USBPRINT") >= 1))" 1
+# Every device tool run is awaited while the window answers: messages sent
+# to it for 15 s, each answered within 1 s, while every run hangs to its limit.
+"$WINE_RUN" "$BIN/window_driver.exe" InstallPrinter answers 15
+check "the window answers while the device tool hangs" $? 0
 check "the language is stored past a file named ~temp.bat" \
   "$("$WINE_RUN" reg query 'HKLM\SOFTWARE\Selmar\Printer' /v drv_language 2>/dev/null | tr -d '\r' | grep -o 'english')" \
   english
@@ -100,7 +104,7 @@ if wait_gone $wizard 30; then
 else
   check "Cancel ends the wizard while the tool hangs" running ended
 fi
-check "it ended within a few device tool limits" "$(($(date +%s) - started <= 40))" 1
+check "it ended within a few device tool limits" "$(($(date +%s) - started <= 55))" 1
 check "the file named ~temp.bat is untouched" "$(tr -d '\r' <"$temp/~temp.bat")" "not ours"
 
 rm -f "$temp/~temp.bat" "$package/devcon_hangs.txt"

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "common/last_chance.h"
+#include "packpurge/console_close.h"
 #include "tests/support/package_fakes.h"
 
 namespace pravik::packpurge {
@@ -184,6 +185,41 @@ TEST(Purge, FolderWithoutInfOrGpdDeletesOnlyTheListsPapers) {
   EXPECT_TRUE(m.Lines().empty());
   EXPECT_EQ(m.Journal(), Names{kRescanRun});
   EXPECT_TRUE(m.spooler.Forms().empty());
+}
+
+}  // namespace
+}  // namespace pravik::packpurge
+
+namespace pravik::packpurge {
+namespace {
+
+// Double-clicked, the remover's console is its own and closes with it: only
+// then does it wait for a key. A console shared with a shell or a script,
+// a hidden one, input from a file or a pipe, or /quiet never wait.
+TEST(ConsoleClose, WaitsOnlyInAVisibleConsoleOfItsOwnReadFromIt) {
+  struct Case {
+    const char* what;
+    ConsoleFacts facts;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"double-clicked", {false, 1, true, true}, true},
+      {"from a command prompt", {false, 2, true, true}, false},
+      {"from a script in a console of its own", {false, 3, true, true}, false},
+      {"started hidden", {false, 1, false, true}, false},
+      {"input from a file or a pipe", {false, 1, true, false}, false},
+      {"no console at all", {false, 0, false, false}, false},
+      {"/quiet", {true, 1, true, true}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WaitsForKey(c.facts), c.waits) << c.what;
+}
+
+TEST(ConsoleClose, QuietIsAnyArgumentAfterTheProgramsName) {
+  EXPECT_TRUE(AsksQuiet({"packpurge.exe", "/quiet"}));
+  EXPECT_TRUE(AsksQuiet({"packpurge.exe", "x", "/QUIET"}));
+  EXPECT_FALSE(AsksQuiet({"/quiet"}));
+  EXPECT_FALSE(AsksQuiet({"packpurge.exe", "/quiet2", "-quiet", "quiet"}));
+  EXPECT_FALSE(AsksQuiet({}));
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST(Chooser, OpenRunsThePreferencesHiddenUnwaitedAndEnds) {
     way.open(f);
     EXPECT_EQ(c.runner.Runs(),
               (std::vector<RecordedRun>{{RunMode::kHidden,
-                                         "\"C:\\windows\\system32\\rundll32.exe\" printui.dll,PrintUIEntry /e /n "
+                                         "\"C:\\windows\\sysnative\\rundll32.exe\" printui.dll,PrintUIEntry /e /n "
                                          "\"标签 LX30\"",
                                          0u,
                                          ""}}))

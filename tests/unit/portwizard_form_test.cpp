@@ -25,56 +25,47 @@ namespace pravik::portwizard {
 namespace {
 
 const ToolFolders kFolders{"C:\\windows\\system32\\", "C:\\windows\\sysnative\\", "C:\\pkg\\", "x64"};
+// The wizard's own program file, renamed: the elevated run starts this path.
+const std::string kSelf = "C:\\pkg\\wizard 2.1.exe";
 const DriverCatalogue kCatalogue{{"Pravik LX20", "Pravik LX30", "Other Q1"}, {"Pravik", "Other"}};
 
-// The language setting is written by the native reg tool, run directly.
-std::vector<std::string> StoreCommands(const RecordingRunner& runner) {
-  std::vector<std::string> commands;
-  for (const RecordedRun& run : runner.Runs()) {
-    EXPECT_EQ(run.mode, RunMode::kHidden) << run.command;
-    EXPECT_EQ(run.timeLimitMs, 5000u) << run.command;
-    commands.push_back(run.command);
-  }
-  return commands;
-}
-
-TEST(WizardStartup, LanguageArgumentsChooseModeLanguageAndAreStored) {
-  const std::string store =
-      "\"C:\\windows\\sysnative\\reg.exe\" add \"HKLM\\SOFTWARE\\Selmar\\Printer\" /v drv_language";
+TEST(WizardStartup, LanguageArgumentsChooseModeLanguageAndTheValueToStore) {
   struct Case {
     const char* what;
     bool systemEnglish;
     std::vector<std::string> args;
     WizardMode expected;
-    std::vector<std::string> stored;  // the /d values, in order
   };
   const Case cases[] = {
-      {"no arguments", false, {"portwizard.exe"}, {false, false}, {}},
-      {"english on a Chinese system", false, {"portwizard.exe", "-language:english"}, {true, true}, {"english"}},
-      {"chinese where English was stored", true, {"p.exe", "-language:chinese"}, {true, true}, {"chinese"}},
-      {"quoted, any case of the value", false, {"p.exe", "\"-language:English_US\""}, {true, true}, {"English_US"}},
-      {"the prefix is case-sensitive", false, {"p.exe", "-Language:english"}, {false, false}, {}},
-      {"two arguments, both stored in turn", false, {"p.exe", "-language:a", "-language:b"}, {false, true}, {"a", "b"}},
-      {"an empty value is stored empty", false, {"p.exe", "-language:"}, {false, true}, {""}},
-      {"argument 0 counts too", false, {"-language:english"}, {true, true}, {"english"}},
-      {"an unsafe value decides but is not stored", false, {"p.exe", "-language:english\"&calc"}, {true, true}, {}},
+      {"no arguments", false, {"portwizard.exe"}, {false, false, std::nullopt}},
+      {"english on a Chinese system", false, {"portwizard.exe", "-language:english"}, {true, true, "english"}},
+      {"chinese where English was stored", true, {"p.exe", "-language:chinese"}, {true, true, "chinese"}},
+      {"quoted, any case of the value", false, {"p.exe", "\"-language:English_US\""}, {true, true, "English_US"}},
+      {"the prefix is case-sensitive", false, {"p.exe", "-Language:english"}, {false, false, std::nullopt}},
+      {"two arguments: the last is what stays stored", false, {"p.exe", "-language:a", "-language:b"}, {false, true, "b"}},
+      {"an empty value is stored empty", false, {"p.exe", "-language:"}, {false, true, ""}},
+      {"argument 0 counts too", false, {"-language:english"}, {true, true, "english"}},
+      {"an unsafe value decides but is not stored", false, {"p.exe", "-language:english\"&calc"}, {true, true, {}}},
+      {"an unsafe value after a safe one", false, {"p.exe", "-language:a", "-language:b c"}, {false, true, "a"}},
       {"cut at 255 bytes",
        false,
        {"p.exe", "-language:" + std::string(245, 'x') + "english"},
-       {false, true},
-       {std::string(245, 'x')}},
+       {false, true, std::string(245, 'x')}},
   };
-  for (const Case& c : cases) {
-    RecordingRunner runner;
-    EXPECT_EQ(ReadStartupSettings(c.systemEnglish, c.args, runner, kFolders), c.expected) << c.what;
-    std::vector<std::string> stored;
-    for (const std::string& command : StoreCommands(runner)) {
-      ASSERT_NE(command.find(store), std::string::npos) << c.what << ": " << command;
-      const size_t at = command.find("/d \"") + 4;
-      stored.push_back(command.substr(at, command.find('"', at) - at));
-    }
-    EXPECT_EQ(stored, c.stored) << c.what;
-  }
+  for (const Case& c : cases) EXPECT_EQ(ReadStartupSettings(c.systemEnglish, c.args), c.expected) << c.what;
+}
+
+TEST(WizardStartup, TheLanguageIsStoredByTheNativeRegTool) {
+  RecordingRunner runner;
+  StoreLanguage(runner, kFolders, "english");
+  ASSERT_EQ(runner.Runs().size(), 1u);
+  EXPECT_EQ(runner.Runs()[0],
+            (RecordedRun{RunMode::kHidden,
+                         "\"C:\\windows\\sysnative\\reg.exe\" add \"HKLM\\SOFTWARE\\Selmar\\Printer\" /v drv_language "
+                         "/t REG_SZ /d \"english\" /f",
+                         5000u,
+                         {},
+                         AtLimit::kEnd}));
 }
 
 class FakeProbe final : public NetworkProbe {
@@ -113,12 +104,21 @@ class FakeClock final : public InstallClock {
 
 class WizardFormTest : public ::testing::Test {
  protected:
-  TForm1& Make(bool fullMode, bool english = false) {
+  TForm1& Make(bool fullMode, bool english = false, std::optional<std::string> language = std::nullopt) {
     captions = std::make_unique<CaptionEngine>(CaptionTable(), english, console, MissLines::AllNarrow);
     form = app.CreateForm<TForm1>(
-        WizardMode{english, fullMode}, kCatalogue,
-        WizardServices{runner, kFolders, codec, spooler, files, probe, clock, *captions, elevation});
+        WizardMode{english, fullMode, std::move(language)}, kCatalogue,
+        WizardServices{runner, kFolders, codec, spooler, files, probe, clock, *captions, elevation, kSelf});
     return *form;
+  }
+  // The runs from `before` on.
+  std::vector<RecordedRun> RunsFrom(size_t before) const {
+    return {runner.Runs().begin() + static_cast<std::ptrdiff_t>(before), runner.Runs().end()};
+  }
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : ui::Headless().boxes) texts.push_back(box.text);
+    return texts;
   }
   void Tick() { form->Timer1Timer(*form->Timer1); }
   static std::string UsbListing(const std::vector<std::pair<std::string, std::string>>& devices) {
@@ -236,13 +236,27 @@ TEST_F(WizardFormTest, UsbRowsFollowEachScanAndTheSearchSurvivesAFailingTool) {
   EXPECT_TRUE(f.ButtonInstall->Enabled());
 }
 
-TEST_F(WizardFormTest, NoAddressesNoProbeAndAFailedFirstSendEndsTheStartUp) {
+// A host address whose broadcast has no route (a small subnet, a VPN
+// adapter) is skipped; only when no probe at all goes out does the start-up
+// end with the error.
+TEST_F(WizardFormTest, AnUnsendableProbeIsSkippedAndOnlyNoProbeAtAllEndsTheStartUp) {
   probe.addresses.reset();
   Make(false);
   EXPECT_TRUE(probe.sent.empty());
-  probe.addresses = std::vector<uint32_t>{0x7F000001};
+  probe.addresses = std::vector<uint32_t>{0xC0A80105, 0x0A000007};
+  probe.unreachable = {"10.0.0.255"};
+  Make(false);
+  EXPECT_EQ(probe.sent, std::vector<std::string>{"192.168.1.255"});
+  probe.unreachable = {"10.0.0.255", "192.168.1.255"};
+  EXPECT_THROW(Make(false), std::runtime_error);
+  // The host's own probes fail, an adapter's subnet is reached: it opens.
+  probe.networks = std::vector<AdapterNetwork>{{0x0A4D0001, 16}};
+  probe.sent.clear();
+  Make(false);
+  EXPECT_EQ(probe.sent, std::vector<std::string>{"10.77.255.255"});
   probe.failSends = true;
   EXPECT_THROW(Make(false), std::runtime_error);
+  EXPECT_TRUE(ui::Headless().boxes.empty());
 }
 
 // After the host's "a.b.c.255" probes: each adapter's real subnet, then a
@@ -290,7 +304,7 @@ TEST_F(WizardFormTest, NetworkInstallMakesPortAndQueueThenTheDefaultPrinter) {
   EXPECT_EQ(
       commands,
       (std::vector<std::string>{
-          "\"C:\\windows\\system32\\rundll32.exe\" printui.dll PrintUIEntry /q /if /b \"Pravik LX20-192.168.1.20\" "
+          "\"C:\\windows\\sysnative\\rundll32.exe\" printui.dll PrintUIEntry /q /if /b \"Pravik LX20-192.168.1.20\" "
           "/r \"IP_192.168.1.20\" /m \"Pravik LX20\"",
           "\"C:\\windows\\system32\\control.exe\" printers"}));  // Devices and Printers opens once
   EXPECT_EQ(runner.Runs()[before].timeLimitMs, 5000u);
@@ -301,9 +315,8 @@ TEST_F(WizardFormTest, NetworkInstallMakesPortAndQueueThenTheDefaultPrinter) {
   EXPECT_TRUE(app.Terminated());  // the wizard ends after one installation
 }
 
-// Without the spooler's TCP/IP port monitor the port comes from prnport.vbs:
-// the system's copy when there is one, else the working folder's; with
-// neither, no script runs and the port step fails.
+// Without the spooler's TCP/IP port monitor the port comes from the system's
+// prnport.vbs; without it, no script runs and the port step fails.
 struct PortScriptCase {
   std::vector<std::string> files;
   std::optional<std::string> script;
@@ -336,8 +349,9 @@ TEST_P(PortScriptTest, RefusedPortMonitorFallsBackToTheScript) {
 const std::string kScripts = "C:\\windows\\system32\\Printing_Admin_Scripts\\";
 INSTANTIATE_TEST_SUITE_P(
     Wizard, PortScriptTest,
-    ::testing::Values(PortScriptCase{{}, std::nullopt}, PortScriptCase{{"prnport.vbs"}, "prnport.vbs"},
-                      PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs", "prnport.vbs"}, "prnport.vbs"},
+    // A script in the working folder is never run with administrator rights.
+    ::testing::Values(PortScriptCase{{}, std::nullopt}, PortScriptCase{{"prnport.vbs"}, std::nullopt},
+                      PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs", "prnport.vbs"}, std::nullopt},
                       PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs"}, std::nullopt},
                       PortScriptCase{{kScripts + "zh-CN\\prnmngr.vbs", kScripts + "en-US\\prnport.vbs"},
                                      "\"" + kScripts + "en-US\\prnport.vbs\""}));
@@ -360,6 +374,9 @@ TEST_F(WizardFormTest, UnsafeOrMissingChoicesMoveTheFocusAndRunNothing) {
   EXPECT_FALSE(app.Terminated());
 }
 
+// An administrator's wizard runs the privileged steps itself: packsetup
+// awaited while the window answers, then the rescan and the restart, neither
+// cut at its limit.
 TEST_F(WizardFormTest, UsbInstallRunsTheDriverSetupThenLooksForTheNewPrinter) {
   const std::string lx20 = "USBPRINT\\PRAVIKLX20\\7&1&0&USB001";
   runner.Script("status USBPRINT\\PRAVIK*", {.output = UsbListing({{lx20, "Pravik LX20"}})});
@@ -372,29 +389,22 @@ TEST_F(WizardFormTest, UsbInstallRunsTheDriverSetupThenLooksForTheNewPrinter) {
   spooler.ListPrinter({"Pravik LX20", "USB001", "pravik LX20", 0});
   const size_t before = runner.Runs().size();
   f.ButtonInstall->UserClick();
-  std::vector<RecordedRun> runs(runner.Runs().begin() + static_cast<std::ptrdiff_t>(before), runner.Runs().end());
+  const std::vector<RecordedRun> runs = RunsFrom(before);
   ASSERT_EQ(runs.size(), 4u);
-  EXPECT_EQ(runs[0], (RecordedRun{RunMode::kElevated, "C:\\pkg\\packsetup.exe ", std::nullopt, "C:\\pkg\\"}));
-  EXPECT_EQ(runs[1].command, "\"C:\\pkg\\devcon_x64.exe\" rescan");
-  EXPECT_EQ(runs[2].command, "\"C:\\pkg\\devcon_x64.exe\" restart *class_07*");
-  for (const RecordedRun& devcon : {runs[1], runs[2]}) {
-    EXPECT_EQ(devcon.timeLimitMs, 5000u) << devcon.command;
-    EXPECT_EQ(devcon.atLimit, AtLimit::kEnd) << devcon.command;
-  }
+  EXPECT_EQ(runs[0], (RecordedRun{RunMode::kElevated, "C:\\pkg\\packsetup.exe ", 300000u, "C:\\pkg\\"}));
+  ASSERT_EQ(runner.ElevatedRuns().size(), 1u);
+  EXPECT_TRUE(runner.ElevatedRuns()[0].answerMessages);
+  EXPECT_EQ(runner.ElevatedRuns()[0].owner, f.Handle());
+  EXPECT_EQ(runner.ElevatedRuns()[0].mask, kMaskNoCloseProcess | kMaskNoUi);
+  EXPECT_EQ(runs[1], (RecordedRun{RunMode::kHidden, "\"C:\\pkg\\devcon_x64.exe\" rescan", 5000u, {},
+                                  AtLimit::kLeaveRunning}));
+  EXPECT_EQ(runs[2], (RecordedRun{RunMode::kHidden, "\"C:\\pkg\\devcon_x64.exe\" restart *class_07*", 60000u, {},
+                                  AtLimit::kLeaveRunning}));
   EXPECT_EQ(runs[3],
             (RecordedRun{RunMode::kShown, "\"C:\\windows\\system32\\control.exe\" printers", std::nullopt, {}}));
   EXPECT_EQ(clock.sleeps, (std::vector<uint32_t>{2000, 1000}));
   EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20");
-  EXPECT_TRUE(app.Terminated());
-}
-
-TEST_F(WizardFormTest, RefusedElevationEndsTheWizardWithoutInstalling) {
-  runner.Script("packsetup.exe", {.shellStarts = false});
-  TForm1& f = Make(true);
-  f.Show();
-  const size_t before = runner.Runs().size();
-  f.ButtonInstall->UserClick();
-  EXPECT_EQ(runner.Runs().size(), before + 1);
+  EXPECT_TRUE(ui::Headless().boxes.empty());
   EXPECT_TRUE(app.Terminated());
 }
 
@@ -424,8 +434,10 @@ TEST_F(WizardFormTest, UsbWaitEndsWhenThePrinterAppearsAndTheWindowShowsItIsBusy
   TForm1& f = Make(true);
   f.Show();
   int polls = 0;
+  std::vector<std::string> captions;
+  runner.whileRunning = [&](const std::string&) { captions.push_back(f.LabelStatus->Caption()); };
   clock.onSleep = [&] {
-    EXPECT_EQ(f.LabelStatus->Caption(), "正在安装 USB 打印机，请稍候……");
+    captions.push_back(f.LabelStatus->Caption());
     EXPECT_FALSE(f.ButtonCancel->Enabled() || f.ButtonInstall->Enabled() || f.Timer1->Enabled());
     f.Close();  // refused while the installation runs
     EXPECT_FALSE(app.Terminated());
@@ -433,6 +445,9 @@ TEST_F(WizardFormTest, UsbWaitEndsWhenThePrinterAppearsAndTheWindowShowsItIsBusy
   };
   f.ButtonInstall->UserClick();
   EXPECT_EQ(polls, 1 + 19 + 1);  // the pause, 19 polls, the pause before the default
+  // Which step runs: packsetup, then the devices' rescan, pause and restart, then the polls.
+  captions.erase(std::unique(captions.begin(), captions.end()), captions.end());
+  EXPECT_EQ(captions, (std::vector<std::string>{"正在安装打印机驱动，请稍候……", "正在安装 USB 打印机，请稍候……"}));
   EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20");
   EXPECT_EQ(ShownCommands().size(), 1u);
   EXPECT_TRUE(ui::Headless().boxes.empty());
@@ -469,7 +484,7 @@ TEST_P(FailedStepTest, IsShownAndTheWizardStaysOpen) {
   const FailedStepCase& c = GetParam();
   SCOPED_TRACE(c.what);
   spooler.Refuse(SpoolerOp::kAddPort, !c.portMonitor);
-  files.Add("prnport.vbs", "' script");
+  files.Add(kScripts + "en-US\\prnport.vbs", "' script");
   runner.Script("cscript.exe", {.exitCode = c.scriptExit});
   clock.onSleep = [&] {
     if (c.queue && spooler.ListPrinters()->empty()) spooler.ListPrinter(*c.queue);
@@ -512,14 +527,16 @@ INSTANTIATE_TEST_SUITE_P(
                        SpoolerPrinterInfo{kQueue, "IP_192.168.1.20", "Acme 1", 0},
                        "打印机 " + kQueue + " 在 30 秒内未就绪，未设置为默认打印机。"}));
 
-// Without administrator rights the privileged steps run in the wizard
-// itself, elevated, with the request on its command line; its exit code
-// says how they ended.
+// Without administrator rights every privileged step of one Install runs in
+// one elevated run of the wizard's own program file, with the request on its
+// command line; its exit code says how they ended. The default printer and
+// the waits stay with the window, which has the user's own rights.
 struct ElevatedCase {
   const char* what;
   ScriptedResult elevated;
-  bool ends;                       // the wizard ends after Devices and Printers
-  std::optional<std::string> box;  // the start of the error box's text
+  bool queueMade;                  // the elevated run leaves the queue behind
+  bool ends;                       // the wizard ends after its boxes
+  std::vector<std::string> boxes;  // the start of each box's text
 };
 
 class ElevatedStepsTest : public WizardFormTest, public ::testing::WithParamInterface<ElevatedCase> {};
@@ -528,7 +545,12 @@ TEST_P(ElevatedStepsTest, RunElevatedAndTheirOutcomeIsShown) {
   const ElevatedCase& c = GetParam();
   SCOPED_TRACE(c.what);
   elevation.elevated = false;
-  runner.Script("portwizard.exe", c.elevated);
+  runner.Script("wizard 2.1.exe", c.elevated);
+  runner.whileRunning = [&](const std::string& command) {
+    if (c.queueMade && command.starts_with(kSelf)) {
+      spooler.ListPrinter({"Pravik LX20-192.168.1.20", "IP_192.168.1.20", "Pravik LX20", 0});
+    }
+  };
   TForm1& f = Make(false, true);
   f.Show();
   f.LabeledEditIP->UserSetText(" 192.168.1.20 ");
@@ -537,26 +559,27 @@ TEST_P(ElevatedStepsTest, RunElevatedAndTheirOutcomeIsShown) {
   f.ButtonInstall->UserClick();
   ASSERT_EQ(runner.ElevatedRuns().size(), 1u);
   const ElevatedRun& run = runner.ElevatedRuns().back();
-  EXPECT_EQ(run.command, (ShellCommand{"C:\\pkg\\portwizard.exe",
-                                       "-network-printer-address:192.168.1.20 \"-network-printer-model:Pravik LX20\"",
-                                       "C:\\pkg\\"}));
-  EXPECT_EQ(run.mask, kMaskNoCloseProcess);
-  EXPECT_EQ(run.waitMs, 60000u);
+  EXPECT_EQ(run.command,
+            (ShellCommand{kSelf, "-network-printer-address:192.168.1.20 \"-network-printer-model:Pravik LX20\"",
+                          "C:\\pkg\\"}));
+  EXPECT_EQ(run.mask, kMaskNoCloseProcess | kMaskNoUi) << "the window's own box says why it did not start";
+  EXPECT_EQ(run.waitMs, 300000u);
   EXPECT_TRUE(run.answerMessages) << "the busy window would stop answering for the whole run";
-  // Nothing privileged in this process.
+  EXPECT_EQ(run.owner, f.Handle());
+  // Nothing privileged in this process: no port, no tool.
   EXPECT_TRUE(spooler.Ports().empty());
-  const std::vector<std::string> commands = runner.Commands();
-  const std::vector<std::string> after(commands.begin() + static_cast<std::ptrdiff_t>(before) + 1, commands.end());
-  EXPECT_EQ(after, c.ends ? std::vector<std::string>{"\"C:\\windows\\system32\\control.exe\" printers"}
-                          : std::vector<std::string>{});
+  std::vector<std::string> after;
+  for (const RecordedRun& r : RunsFrom(before + 1)) after.push_back(r.command);
+  const bool madeDefault = c.queueMade && c.elevated.exitCode == 0 && !c.elevated.neverEnds;
+  EXPECT_EQ(after, madeDefault ? std::vector<std::string>{"\"C:\\windows\\system32\\control.exe\" printers"}
+                               : std::vector<std::string>{});
+  EXPECT_EQ(spooler.DefaultPrinter(), madeDefault ? "Pravik LX20-192.168.1.20" : "");
   EXPECT_EQ(app.Terminated(), c.ends);
-  if (c.box) {
-    ASSERT_EQ(ui::Headless().boxes.size(), 1u);
-    EXPECT_EQ(ui::Headless().boxes[0].text.find(*c.box), 0u) << ui::Headless().boxes[0].text;
-  } else {
-    EXPECT_TRUE(ui::Headless().boxes.empty());
-  }
+  const std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), c.boxes.size());
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i].find(c.boxes[i]), 0u) << texts[i];
   if (!c.ends) {
+    EXPECT_EQ(f.LabelStatus->Caption(), "");
     EXPECT_TRUE(f.ButtonInstall->Enabled() && f.ButtonCancel->Enabled());
   }
 }
@@ -564,31 +587,289 @@ TEST_P(ElevatedStepsTest, RunElevatedAndTheirOutcomeIsShown) {
 INSTANTIATE_TEST_SUITE_P(
     Wizard, ElevatedStepsTest,
     ::testing::Values(
-        ElevatedCase{"done", {.exitCode = 0}, true, std::nullopt},
-        ElevatedCase{"the port failed", {.exitCode = 0x51}, false, "The printer port IP_192.168.1.20"},
-        ElevatedCase{"no new printer", {.exitCode = 0x53}, false, "The printer Pravik LX20-192.168.1.20 was not ready"},
-        ElevatedCase{"the prompt refused", {.shellStarts = false, .shellError = 1223}, false, std::nullopt},
-        ElevatedCase{"not started", {.shellStarts = false, .shellError = 2}, false, "The installation did not finish"},
-        ElevatedCase{"crashed", {.exitCode = 1}, false, "The installation did not finish"},
-        ElevatedCase{"still running at the limit", {.neverEnds = true}, false, "The installation did not finish"}));
+        ElevatedCase{"done: the window makes the default", {.exitCode = 0}, true, true, {}},
+        ElevatedCase{"done, but the printer never comes up",
+                     {.exitCode = 0},
+                     false,
+                     false,
+                     {"The printer Pravik LX20-192.168.1.20 was not ready"}},
+        ElevatedCase{"the port failed", {.exitCode = 0x51}, false, false, {"The printer port IP_192.168.1.20"}},
+        ElevatedCase{"the prompt refused", {.shellStarts = false, .shellError = 1223}, false, false, {}},
+        ElevatedCase{"the program file out of reach (a mapped drive)",
+                     {.shellStarts = false, .shellError = 3},
+                     false,
+                     false,
+                     {"The installation could not use the package folder C:\\pkg\\ with administrator rights. If "
+                      "the package is on a network drive, copy it"}},
+        ElevatedCase{"the package folder unreadable to the elevated run",
+                     {.exitCode = 0x57},
+                     false,
+                     false,
+                     {"The installation could not use the package folder"}},
+        ElevatedCase{"not started otherwise",
+                     {.shellStarts = false, .shellError = 5},
+                     false,
+                     false,
+                     {"The installation did not finish"}},
+        ElevatedCase{"crashed", {.exitCode = 1}, false, false, {"The installation did not finish"}},
+        ElevatedCase{"an outcome the window's own", {.exitCode = 0x53}, false, false,
+                     {"The installation did not finish"}},
+        ElevatedCase{"still running at 5 minutes: said so, and the wizard ends",
+                     {.neverEnds = true},
+                     true,
+                     true,
+                     {"The installation is still running after 5 minutes"}}));
 
-// The elevated run reads its own command line, which any program of the
-// user could have written, as strictly as the window reads its inputs.
-TEST(ElevatedRequest, OnlyTheExactArgumentsOfACatalogueModelAreTaken) {
+// A USB Install of a standard user in full mode: the language given at the
+// start, packsetup, the rescan and the restart all in one elevated run; the
+// window waits for the printer and makes it the user's default.
+TEST_F(WizardFormTest, OneElevatedRunForTheLanguageTheDriverAndTheDevices) {
+  elevation.elevated = false;
+  const std::string lx20 = "USBPRINT\\PRAVIKLX20\\7&1&0&USB001";
+  runner.Script("status USBPRINT\\PRAVIK*", {.output = UsbListing({{lx20, "Pravik LX20"}})});
+  // packsetup ran with 0; the devices' steps are done.
+  runner.Script("wizard 2.1.exe", {.exitCode = 0x10000});
+  TForm1& f = Make(true, true, "english");
+  EXPECT_EQ(runner.Commands().size(), 2u) << "no language stored without administrator rights";
+  f.Show();
+  spooler.ListPrinter({"Pravik LX20", "USB001", "Pravik LX20", 0});
+  const size_t before = runner.Runs().size();
+  f.ButtonInstall->UserClick();
+  const std::vector<RecordedRun> runs = RunsFrom(before);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0], (RecordedRun{RunMode::kElevated,
+                                  kSelf + " -store-language:english -install-driver -install-usb", 300000u,
+                                  "C:\\pkg\\"}));
+  EXPECT_EQ(runs[1].mode, RunMode::kShown);
+  EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20");
+  EXPECT_TRUE(ui::Headless().boxes.empty());
+  EXPECT_TRUE(app.Terminated());
+}
+
+// After packsetup succeeded once, a later Install does not run it again (it
+// would remove the first attempt's printer); after it failed, the next one
+// does, and says so first.
+TEST_F(WizardFormTest, TheDriverIsInstalledOnceAndAFailedOneRunsAgainAfterAWord) {
+  elevation.elevated = false;
+  TForm1& f = Make(true, true, "chinese");
+  f.Show();
+  f.RadioButtonInstallNetworkPrinter->UserClick();
+  f.LabeledEditIP->UserSetText("192.168.1.20");
+  f.ComboBoxDriverNames->UserSelect(0);
+  const auto install = [&](ScriptedResult elevated) {
+    runner.Script("wizard 2.1.exe", elevated);
+    const size_t runs = runner.ElevatedRuns().size();
+    f.ButtonInstall->UserClick();
+    return runner.ElevatedRuns().size() > runs ? runner.ElevatedRuns().back().command.parameters : std::string();
+  };
+  const std::string network = "-network-printer-address:192.168.1.20 \"-network-printer-model:Pravik LX20\"";
+  // packsetup failed (2): one box names it; no wait for a printer follows.
+  EXPECT_EQ(install({.exitCode = 0x10000 | 0x200 | 0x55}),
+            "-store-language:chinese -install-driver " + network);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The printer driver could not be installed: the driver package is "
+                                                 "incomplete or its installation failed (packsetup exit code 2)."});
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_TRUE(f.CheckBoxInstallDriver->Checked());
+  // The next Install says that packsetup runs again; Cancel runs nothing.
+  ui::Headless().boxAnswers.push_back(static_cast<int>(ui::ModalResult::Cancel));
+  EXPECT_EQ(install({.exitCode = 0}), "");
+  ASSERT_EQ(ui::Headless().boxes.size(), 2u);
+  EXPECT_EQ(ui::Headless().boxes[1].text.find("The printer driver's installation failed last time"), 0u);
+  EXPECT_EQ(ui::Headless().boxes[1].flags, ui::mb::kOkCancel | ui::mb::kIconWarning);
+  // OK: it runs, succeeds and asks for a restart (16), the port fails.
+  EXPECT_EQ(install({.exitCode = 0x10000 | 0x1000 | 0x51}), "-install-driver " + network);
+  EXPECT_FALSE(f.CheckBoxInstallDriver->Checked());
+  ASSERT_EQ(ui::Headless().boxes.size(), 5u);
+  EXPECT_EQ(ui::Headless().boxes[3].text.find("The printer port IP_192.168.1.20"), 0u);
+  EXPECT_EQ(ui::Headless().boxes[4].text,
+            "The printer driver was installed. Restart the computer to finish its installation.");
+  EXPECT_EQ(ui::Headless().boxes[4].flags, ui::mb::kIconInformation);
+  // The port corrected: no packsetup, no word about it, no second restart box.
+  runner.whileRunning = [&](const std::string&) {
+    spooler.ListPrinter({"Pravik LX20-192.168.1.20", "IP_192.168.1.20", "Pravik LX20", 0});
+  };
+  EXPECT_EQ(install({.exitCode = 0}), network);
+  EXPECT_EQ(ui::Headless().boxes.size(), 5u);
+  EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20-192.168.1.20");
+  EXPECT_TRUE(app.Terminated());
+}
+
+// An administrator's wizard reads packsetup's exit code as the elevated run
+// does: a failure stops the Install before the devices are touched.
+struct SetupExitCase {
+  const char* what;
+  ScriptedResult setup;
+  std::vector<std::string> boxes;
+  bool devicesAsked;
+  bool ends;
+};
+
+class SetupExitTest : public WizardFormTest, public ::testing::WithParamInterface<SetupExitCase> {};
+
+TEST_P(SetupExitTest, DecidesWhatFollows) {
+  const SetupExitCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  const std::string lx20 = "USBPRINT\\PRAVIKLX20\\7&1&0&USB001";
+  runner.Script("status USBPRINT\\PRAVIK*", {.output = UsbListing({{lx20, "Pravik LX20"}})});
+  runner.Script("packsetup.exe", c.setup);
+  TForm1& f = Make(true, true);
+  f.Show();
+  spooler.ListPrinter({"Pravik LX20", "USB001", "Pravik LX20", 0});
+  const size_t before = runner.Runs().size();
+  f.ButtonInstall->UserClick();
+  bool devicesAsked = false;
+  for (const RecordedRun& run : RunsFrom(before)) devicesAsked |= run.command.find(" restart ") != std::string::npos;
+  EXPECT_EQ(devicesAsked, c.devicesAsked);
+  EXPECT_EQ(BoxTexts(), c.boxes);
+  EXPECT_EQ(app.Terminated(), c.ends);
+  EXPECT_EQ(spooler.DefaultPrinter(), c.ends && c.devicesAsked ? "Pravik LX20" : "");
+}
+
+const std::string kRestartWord = "The printer driver was installed. Restart the computer to finish its installation.";
+INSTANTIATE_TEST_SUITE_P(
+    Wizard, SetupExitTest,
+    ::testing::Values(
+        SetupExitCase{"installed", {.exitCode = 0}, {}, true, true},
+        SetupExitCase{"installed, a certificate not trusted", {.exitCode = 4}, {}, true, true},
+        SetupExitCase{"installed, a restart asked for", {.exitCode = 16}, {kRestartWord}, true, true},
+        SetupExitCase{"no spooler",
+                      {.exitCode = 1},
+                      {"The printer driver could not be installed: the print spooler could not be started "
+                       "(packsetup exit code 1)."},
+                      false,
+                      false},
+        SetupExitCase{"a failed package",
+                      {.exitCode = 2 + 16},
+                      {"The printer driver could not be installed: the driver package is incomplete or its "
+                       "installation failed (packsetup exit code 18)."},
+                      false,
+                      false},
+        SetupExitCase{"an error of its own",
+                      {.exitCode = 8},
+                      {"The printer driver could not be installed: the installer stopped on an error (packsetup "
+                       "exit code 8)."},
+                      false,
+                      false},
+        SetupExitCase{"not started",
+                      {.shellStarts = false, .shellError = 2},
+                      {"The installation could not use the package folder C:\\pkg\\ with administrator rights. If "
+                       "the package is on a network drive, copy it to a folder on this computer and start the "
+                       "wizard from there."},
+                      false,
+                      false},
+        SetupExitCase{"still running at 5 minutes",
+                      {.neverEnds = true},
+                      {"The installation is still running after 5 minutes and goes on in the background. When it "
+                       "has finished, look for the printer in Devices and Printers."},
+                      false,
+                      true}));
+
+// The printer is there, but this user's default cannot be set: told, never
+// reported as done.
+TEST_F(WizardFormTest, ADefaultThatCannotBeSetIsTold) {
+  spooler.Refuse(SpoolerOp::kMakeDefault);
+  TForm1& f = Make(false, true);
+  f.Show();
+  f.LabeledEditIP->UserSetText("192.168.1.20");
+  f.ComboBoxDriverNames->UserSelect(0);
+  runner.whileRunning = [&](const std::string& command) {
+    if (command.find("/if /b") != std::string::npos) {
+      spooler.ListPrinter({"Pravik LX20-192.168.1.20", "IP_192.168.1.20", "Pravik LX20", 0});
+    }
+  };
+  f.ButtonInstall->UserClick();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The printer Pravik LX20-192.168.1.20 was installed, but it could "
+                                                 "not be made the default printer."});
+  EXPECT_EQ(ui::Headless().boxes[0].flags, ui::mb::kIconWarning);
+  EXPECT_EQ(spooler.DefaultPrinter(), "");
+  EXPECT_EQ(ShownCommands().size(), 1u);
+  EXPECT_TRUE(app.Terminated());
+}
+
+// A printer plugged in while the driver installs has no device in the list
+// taken before Install: the wait reads the list again and finds it.
+TEST_F(WizardFormTest, TheUsbWaitSeesAPrinterPluggedInMeanwhile) {
+  elevation.elevated = false;
+  const std::string lx20 = "USBPRINT\\PRAVIKLX20\\7&1&0&USB001", lx30 = "USBPRINT\\PRAVIKLX30\\7&9&0&USB002";
+  runner.Script("status USBPRINT\\PRAVIK*", {.output = UsbListing({{lx20, "Pravik LX20"}})});
+  runner.Script("wizard 2.1.exe", {.exitCode = 0x10000});
+  TForm1& f = Make(true, true);
+  f.Show();
+  int polls = 0;
+  clock.onSleep = [&] {
+    if (++polls != 5) return;
+    runner.Script("status USBPRINT\\PRAVIK*",
+                  {.output = UsbListing({{lx20, "Pravik LX20"}, {lx30, "Pravik LX30"}})});
+    spooler.ListPrinter({"Pravik LX30", "USB002", "Pravik LX30", 0});
+  };
+  f.ButtonInstall->UserClick();
+  EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX30");
+  EXPECT_TRUE(ui::Headless().boxes.empty());
+  ASSERT_EQ(f.ListView1->ItemCount(), 2);
+  // Read again every 2 s of the wait, not at each poll.
+  int scans = 0;
+  for (const RecordedRun& run : runner.Runs()) scans += run.command.find("status USBPRINT\\PRAVIK*") != std::string::npos;
+  EXPECT_EQ(scans, 1 + 2);
+}
+
+// The device tool is awaited while the window answers its messages: a tick
+// then starts no second search, and Install pressed meanwhile runs once the
+// search is over.
+TEST_F(WizardFormTest, NoSecondSearchWhileOneRunsAndInstallWaitsForIt) {
+  const std::string lx20 = "USBPRINT\\PRAVIKLX20\\7&1&0&USB001";
+  runner.Script("status USBPRINT\\PRAVIK*", {.output = UsbListing({{lx20, "Pravik LX20"}})});
+  TForm1& f = Make(true);
+  f.Show();
+  spooler.ListPrinter({"Pravik LX20", "USB001", "Pravik LX20", 0});
+  std::vector<std::string> order;
+  bool pressed = false;
+  runner.whileRunning = [&](const std::string& command) {
+    order.push_back(command);
+    if (command.find("status USBPRINT\\PRAVIK*") == std::string::npos || pressed) return;
+    pressed = true;
+    Tick();
+    f.ButtonInstall->UserClick();
+    order.push_back("clicked");
+  };
+  Tick();
+  EXPECT_EQ(order, (std::vector<std::string>{
+                       "\"C:\\pkg\\devcon_x64.exe\" status USBPRINT\\PRAVIK*", "clicked",
+                       "\"C:\\pkg\\devcon_x64.exe\" status USBPRINT\\OTHER*", "C:\\pkg\\packsetup.exe ",
+                       "\"C:\\pkg\\devcon_x64.exe\" rescan", "\"C:\\pkg\\devcon_x64.exe\" restart *class_07*"}));
+  EXPECT_EQ(spooler.DefaultPrinter(), "Pravik LX20");
+  EXPECT_TRUE(app.Terminated());
+}
+
+// The elevated run's command line, which any program of the user could have
+// written, is read as strictly as the window reads its inputs.
+TEST(ElevatedRequest, OnlyTheExactArgumentsAreTaken) {
   const std::vector<std::string> models = kCatalogue.models;
   const std::string a = "-network-printer-address:", m = "-network-printer-model:";
+  const NetworkPrinterRequest lx20{"192.168.1.20", "Pravik LX20"};
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    std::optional<NetworkPrinterRequest> expected;
+    std::optional<PrivilegedRequest> expected;
   };
   const Case cases[] = {
-      {"address and model",
-       {"p.exe", a + "192.168.1.20", m + "Pravik LX20"},
-       NetworkPrinterRequest{"192.168.1.20", "Pravik LX20"}},
+      {"address and model", {"p.exe", a + "192.168.1.20", m + "Pravik LX20"}, PrivilegedRequest{{}, false, false, lx20}},
       {"a host name",
        {"p.exe", a + "printer-7.local", m + "Other Q1"},
-       NetworkPrinterRequest{"printer-7.local", "Other Q1"}},
+       PrivilegedRequest{{}, false, false, NetworkPrinterRequest{"printer-7.local", "Other Q1"}}},
+      {"everything",
+       {"p.exe", "-store-language:english", "-install-driver", a + "192.168.1.20", m + "Pravik LX20"},
+       PrivilegedRequest{"english", true, false, lx20}},
+      {"usb", {"p.exe", "-install-usb"}, PrivilegedRequest{{}, false, true, {}}},
+      {"driver and usb", {"p.exe", "-install-driver", "-install-usb"}, PrivilegedRequest{{}, true, true, {}}},
+      {"an empty language", {"p.exe", "-store-language:", "-install-usb"}, PrivilegedRequest{"", false, true, {}}},
+      {"nothing to install", {"p.exe", "-store-language:english", "-install-driver"}, std::nullopt},
+      {"usb and a network printer", {"p.exe", "-install-usb", a + "1.2.3.4", m + "Pravik LX20"}, std::nullopt},
+      {"out of order", {"p.exe", "-install-driver", "-store-language:english", "-install-usb"}, std::nullopt},
+      {"twice", {"p.exe", "-install-driver", "-install-driver", "-install-usb"}, std::nullopt},
+      {"an unsafe language", {"p.exe", "-store-language:en&calc", "-install-usb"}, std::nullopt},
+      {"a language past 255 bytes", {"p.exe", "-store-language:" + std::string(256, 'e'), "-install-usb"},
+       std::nullopt},
+      {"a switch with more after it", {"p.exe", "-install-usbx"}, std::nullopt},
       {"swapped", {"p.exe", m + "Pravik LX20", a + "192.168.1.20"}, std::nullopt},
       {"one more argument", {"p.exe", a + "192.168.1.20", m + "Pravik LX20", "-language:english"}, std::nullopt},
       {"the model missing", {"p.exe", a + "192.168.1.20"}, std::nullopt},
@@ -601,23 +882,99 @@ TEST(ElevatedRequest, OnlyTheExactArgumentsOfACatalogueModelAreTaken) {
       {"a quote after the model", {"p.exe", a + "1.2.3.4", m + "Pravik LX20\""}, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadNetworkInstallRequest(c.args, models), c.expected) << c.what;
-    EXPECT_TRUE(AsksForNetworkInstall(c.args)) << c.what;
+    EXPECT_EQ(ReadElevatedRunRequest(c.args, models), c.expected) << c.what;
+    EXPECT_TRUE(AsksForElevatedRun(c.args)) << c.what;
+    // What the window sends is read back the same.
+    if (!c.expected) continue;
+    const std::optional<std::string> sent = ElevatedRunParameters(*c.expected, models);
+    ASSERT_TRUE(sent) << c.what;
+    EXPECT_EQ(*sent, c.args.size() == 3 && c.expected->network
+                         ? c.args[1] + " \"" + c.args[2] + "\""
+                         : [&] {
+                             std::string joined;
+                             for (size_t i = 1; i < c.args.size(); ++i) {
+                               const bool model = c.args[i].starts_with(m);
+                               joined += (i > 1 ? " " : "") + (model ? "\"" + c.args[i] + "\"" : c.args[i]);
+                             }
+                             return joined;
+                           }())
+        << c.what;
   }
-  EXPECT_FALSE(AsksForNetworkInstall({"p.exe", "-language:english", "-network-printer"}));
-  // A model with a quote or a backslash is never sent.
-  EXPECT_EQ(NetworkInstallParameters({"1.2.3.4", "Bad \"Q\""}, {"Bad \"Q\""}), std::nullopt);
-  EXPECT_EQ(NetworkInstallParameters({"1.2.3.4", "Bad Q\\"}, {"Bad Q\\"}), std::nullopt);
-  EXPECT_EQ(NetworkInstallParameters({"1.2.3.4 ", "Pravik LX20"}, models), std::nullopt);
+  EXPECT_FALSE(AsksForElevatedRun({"p.exe", "-language:english", "-network-printer"}));
+  // What cannot pass safely is never sent.
+  EXPECT_EQ(ElevatedRunParameters({{}, false, false, NetworkPrinterRequest{"1.2.3.4", "Bad \"Q\""}}, {"Bad \"Q\""}),
+            std::nullopt);
+  EXPECT_EQ(ElevatedRunParameters({{}, false, false, NetworkPrinterRequest{"1.2.3.4", "Bad Q\\"}}, {"Bad Q\\"}),
+            std::nullopt);
+  EXPECT_EQ(ElevatedRunParameters({{}, false, false, NetworkPrinterRequest{"1.2.3.4 ", "Pravik LX20"}}, models),
+            std::nullopt);
+  EXPECT_EQ(ElevatedRunParameters({"a b", false, true, {}}, models), std::nullopt);
+  EXPECT_EQ(ElevatedRunParameters({{}, true, false, {}}, models), std::nullopt);
 }
 
-TEST(ElevatedRequest, OnlyTheOutcomesItGivesAreReadFromTheExitCode) {
-  const std::pair<int, InstallOutcome> cases[] = {
-      {0, InstallOutcome::kDone},           {0x50, InstallOutcome::kBadRequest}, {0x51, InstallOutcome::kPortFailed},
-      {0x52, InstallOutcome::kQueueFailed}, {0x53, InstallOutcome::kNotSeen},    {0x54, InstallOutcome::kNotFinished},
-      {1, InstallOutcome::kNotFinished},    {259, InstallOutcome::kNotFinished}, {-1, InstallOutcome::kNotFinished},
+TEST(ElevatedRequest, OnlyTheReportsItGivesAreReadFromTheExitCode) {
+  using O = InstallOutcome;
+  const std::pair<int, PrivilegedReport> cases[] = {
+      {0, {O::kDone, std::nullopt}},
+      {0x50, {O::kBadRequest, std::nullopt}},
+      {0x51, {O::kPortFailed, std::nullopt}},
+      {0x52, {O::kQueueFailed, std::nullopt}},
+      {0x55, {O::kNotFinished, std::nullopt}},  // a failed packsetup always names its code
+      {0x10055 | 0x200, {O::kDriverFailed, 2}},
+      {0x56, {O::kDriverNotStarted, std::nullopt}},
+      {0x57, {O::kFolderUnseen, std::nullopt}},
+      {0x10000, {O::kDone, 0}},
+      {0x10000 | 0x1000 | 0x51, {O::kPortFailed, 16}},
+      {0x53, {O::kNotFinished, std::nullopt}},  // the window's own outcomes
+      {0x54, {O::kNotFinished, std::nullopt}},
+      {0x58, {O::kNotFinished, std::nullopt}},
+      {0x200, {O::kNotFinished, std::nullopt}},  // a setup code without its bit
+      {1, {O::kNotFinished, std::nullopt}},
+      {259, {O::kNotFinished, std::nullopt}},
+      {-1, {O::kNotFinished, std::nullopt}},
+      {static_cast<int>(0xC0000005), {O::kNotFinished, std::nullopt}},
+      {0x30000, {O::kNotFinished, std::nullopt}},
+      {0x10056, {O::kNotFinished, std::nullopt}},  // packsetup's code, though it did not start
   };
-  for (const auto& [code, outcome] : cases) EXPECT_EQ(OutcomeOfExitCode(code), outcome) << code;
+  for (const auto& [code, report] : cases) EXPECT_EQ(ReportOfExitCode(code), report) << std::hex << code;
+  for (const PrivilegedReport& report :
+       {PrivilegedReport{O::kDone, 0}, PrivilegedReport{O::kDriverFailed, 8}, PrivilegedReport{O::kQueueFailed, 20},
+        PrivilegedReport{O::kBadRequest, std::nullopt}}) {
+    EXPECT_EQ(ReportOfExitCode(ExitCodeOfReport(report)), report);
+  }
+}
+
+// The elevated run itself, which has no window: packsetup awaited as long as
+// it runs, after the language and before the devices.
+TEST(ElevatedSteps, InOrderAndAFailedPackageStopsThem) {
+  RecordingRunner runner;
+  MemorySpooler spooler;
+  MemoryFiles files;
+  FakeClock clock;
+  const InstallServices services{runner, kFolders, spooler, files, clock};
+  const PrivilegedReport done =
+      RunPrivilegedSteps(services, PrivilegedRequest{"english", true, true, {}}, SetupWait{});
+  EXPECT_EQ(done, (PrivilegedReport{InstallOutcome::kDone, 0}));
+  const std::vector<std::string> commands = runner.Commands();
+  ASSERT_EQ(commands.size(), 4u);
+  EXPECT_NE(commands[0].find("reg.exe\" add"), std::string::npos);
+  EXPECT_EQ(commands[1], "C:\\pkg\\packsetup.exe ");
+  EXPECT_EQ(runner.ElevatedRuns()[0].waitMs, std::nullopt);
+  EXPECT_FALSE(runner.ElevatedRuns()[0].answerMessages);
+  EXPECT_EQ(commands[2], "\"C:\\pkg\\devcon_x64.exe\" rescan");
+  EXPECT_EQ(commands[3], "\"C:\\pkg\\devcon_x64.exe\" restart *class_07*");
+  EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{2000});
+
+  runner.Script("packsetup.exe", {.exitCode = 2});
+  EXPECT_EQ(RunPrivilegedSteps(services, PrivilegedRequest{{}, true, false, NetworkPrinterRequest{"1.2.3.4", "Q"}},
+                               SetupWait{}),
+            (PrivilegedReport{InstallOutcome::kDriverFailed, 2}));
+  EXPECT_EQ(runner.Commands().size(), 5u);
+  EXPECT_TRUE(spooler.Ports().empty());
+  runner.Script("packsetup.exe", {.shellStarts = false, .shellError = 3});
+  EXPECT_EQ(RunPrivilegedSteps(services, PrivilegedRequest{{}, true, true, {}}, SetupWait{}),
+            (PrivilegedReport{InstallOutcome::kDriverNotStarted, std::nullopt}));
+  EXPECT_EQ(runner.Commands().size(), 6u);
 }
 
 // A device tool that never ends is ended at 5 s and its scan finds nothing;
@@ -716,7 +1073,7 @@ TEST(WizardExit, TheListenerStopsBeforeTheApplicationGoes) {
     ui::Application app;
     TForm1* form = app.CreateForm<TForm1>(
         WizardMode{false, false}, kCatalogue,
-        WizardServices{runner, kFolders, codec, spooler, files, listening, clock, captions, elevation});
+        WizardServices{runner, kFolders, codec, spooler, files, listening, clock, captions, elevation, kSelf});
     listening.onReply = [form](const std::string& reply) { form->IdUDPServer1UDPRead(reply); };
     form->Show();
     while (form->ListView1->ItemCount() < 5) app.HandleMessage(0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace pravik {
 namespace {
 
@@ -16,15 +18,15 @@ TEST(ToolCommands, CommandLinesByteForByte) {
     const char* expected;
   } const cases[] = {
       {TestPageCommand(kFolders, "Pravik LX20"),
-       R"x("C:\Windows\system32\rundll32.exe" printui.dll,PrintUIEntry /k /n "Pravik LX20")x"},
+       R"x("C:\Windows\Sysnative\rundll32.exe" printui.dll,PrintUIEntry /k /n "Pravik LX20")x"},
       {PreferencesCommand(kFolders, "打印机 1"),
-       R"x("C:\Windows\system32\rundll32.exe" printui.dll,PrintUIEntry /e /n "打印机 1")x"},
+       R"x("C:\Windows\Sysnative\rundll32.exe" printui.dll,PrintUIEntry /e /n "打印机 1")x"},
       {AddTcpPortCommand(kFolders, "192.0.2.7"),
        R"x("C:\Windows\system32\cscript.exe" prnport.vbs -a -r IP_192.0.2.7 -h 192.0.2.7 -n 9100 -o raw)x"},
       {AddTcpPortCommand(kFolders, "192.0.2.7", R"(C:\Windows\system32\Printing_Admin_Scripts\zh-CN\prnport.vbs)"),
        R"x("C:\Windows\system32\cscript.exe" "C:\Windows\system32\Printing_Admin_Scripts\zh-CN\prnport.vbs" -a -r IP_192.0.2.7 -h 192.0.2.7 -n 9100 -o raw)x"},
       {AddQueueCommand(kFolders, "Pravik LX20 (192.0.2.7)", "IP_192.0.2.7", "Pravik LX20"),
-       R"x("C:\Windows\system32\rundll32.exe" printui.dll PrintUIEntry /q /if /b "Pravik LX20 (192.0.2.7)" /r "IP_192.0.2.7" /m "Pravik LX20")x"},
+       R"x("C:\Windows\Sysnative\rundll32.exe" printui.dll PrintUIEntry /q /if /b "Pravik LX20 (192.0.2.7)" /r "IP_192.0.2.7" /m "Pravik LX20")x"},
       {DevconDriverPackagesCommand(kFolders), R"x("D:\My Downloads\pkg\devcon_x64.exe" dp_enum)x"},
       {DevconStatusCommand(kFolders, "PRAVIK"), R"x("D:\My Downloads\pkg\devcon_x64.exe" status USBPRINT\PRAVIK*)x"},
       {DevconRescanCommand(kFolders), R"x("D:\My Downloads\pkg\devcon_x64.exe" rescan)x"},
@@ -37,6 +39,63 @@ TEST(ToolCommands, CommandLinesByteForByte) {
       {InstallWizardCommand(kFolders), R"x("D:\My Downloads\pkg\portwizard.exe")x"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.command, c.expected);
+}
+
+// The folders as a 32-bit program on 64-bit Windows sees them, and where its
+// file system redirection takes each: System32 to the 32-bit SysWOW64,
+// Sysnative to the machine's own System32.
+std::string Wow64Resolved(const std::string& path) {
+  const std::pair<std::string, std::string> redirected[] = {{"C:\\Windows\\system32\\", "C:\\Windows\\SysWOW64\\"},
+                                                            {"C:\\Windows\\Sysnative\\", "C:\\Windows\\System32\\"}};
+  for (const auto& [seen, real] : redirected) {
+    if (path.starts_with(seen)) return real + path.substr(seen.size());
+  }
+  return path;
+}
+
+// Every command's program, under WOW64, runs from the folder the tool table
+// gives it: the machine's own System32 for reg and printui, SysWOW64 for the
+// tools either copy serves, the package folder for the package's.
+TEST(ToolTable, EachCommandRunsFromItsFolderUnderWow64) {
+  const std::string native = "C:\\Windows\\System32\\", wow = "C:\\Windows\\SysWOW64\\";
+  const std::string package = "D:\\My Downloads\\pkg\\";
+  const auto program = [](const Command& command) {
+    EXPECT_TRUE(command && command->starts_with('"'));
+    return command ? command->substr(1, command->find('"', 1) - 1) : std::string();
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {program(StoreLanguageCommand(kFolders, "english")), native + "reg.exe"},
+      {program(TestPageCommand(kFolders, "P")), native + "rundll32.exe"},
+      {program(PreferencesCommand(kFolders, "P")), native + "rundll32.exe"},
+      {program(AddQueueCommand(kFolders, "Q", "IP_1", "M")), native + "rundll32.exe"},
+      {program(DevconDriverPackagesCommand(kFolders)), package + "devcon_x64.exe"},
+      {program(DevconStatusCommand(kFolders, "PRAVIK")), package + "devcon_x64.exe"},
+      {program(DevconRescanCommand(kFolders)), package + "devcon_x64.exe"},
+      {program(DevconRestartUsbPrintersCommand(kFolders)), package + "devcon_x64.exe"},
+      {program(DpinstCommand(kFolders)), package + "dpinst_x64.exe"},
+      {TrustCertificateCommand(kFolders, "a.crt")->file, wow + "certutil.exe"},
+      {program(AddTcpPortCommand(kFolders, "192.0.2.7")), wow + "cscript.exe"},
+      {program(ControlPrintersCommand(kFolders)), wow + "control.exe"},
+      {PackageSetupCommand(kFolders).file, package + "packsetup.exe"},
+      {program(InstallWizardCommand(kFolders)), package + "portwizard.exe"},
+  };
+  for (const auto& [path, expected] : cases) {
+    EXPECT_EQ(Wow64Resolved(path), expected) << path;
+    // And the table says so: the path is the one ToolPath gives its file.
+    const std::string file = path.substr(path.rfind('\\') + 1);
+    const std::string listed = file.starts_with("devcon_") ? "devcon" : file.starts_with("dpinst_") ? "dpinst" : file;
+    EXPECT_EQ(ToolPath(kFolders, listed), path) << file;
+  }
+  // Each tool is listed once, with its reason.
+  std::set<std::string_view> files;
+  for (const ToolEntry& tool : ToolTable()) {
+    EXPECT_TRUE(files.insert(tool.file).second) << tool.file;
+    EXPECT_FALSE(tool.why.empty()) << tool.file;
+  }
+  EXPECT_EQ(ToolPath(kFolders, "notepad.exe"), "");
+  // On 32-bit Windows (and for a 64-bit program) the native folder is the system folder itself.
+  const ToolFolders plain{"C:\\Windows\\system32\\", "C:\\Windows\\system32\\", package, "x32"};
+  EXPECT_EQ(program(PreferencesCommand(plain, "P")), "C:\\Windows\\system32\\rundll32.exe");
 }
 
 TEST(ToolCommands, PackageToolsCarryTheArchitecture) {

@@ -16,6 +16,11 @@
 //                                          (with keep: leaves it up)
 //   window_driver TITLE close              asks the window to close, as its
 //                                          close box would
+//   window_driver TITLE answers SECONDS    sends the window WM_GETTEXT every
+//                                          500 ms for SECONDS, as another
+//                                          program or the system's hung-window
+//                                          check would; fails unless each is
+//                                          answered within 1 s
 // Exit code 0 on success, 1 when the window, the list or the button is not
 // there in time, 2 on bad arguments.
 #include <windows.h>
@@ -109,6 +114,23 @@ BOOL CALLBACK LongestStatic(HWND child, LPARAM context) {
   return TRUE;
 }
 
+// Every message sent is answered within a second, for `seconds`.
+int Answers(const std::wstring& title, int seconds) {
+  HWND window = FindWindowW(nullptr, title.c_str());
+  if (!window) return 1;
+  int late = 0, sent = 0;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < static_cast<DWORD>(seconds) * 1000; Sleep(500)) {
+    wchar_t text[256];
+    DWORD_PTR length = 0;
+    ++sent;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 1000, &length)) {
+      ++late;
+    }
+  }
+  std::printf("%d of %d messages not answered within 1 s\n", late, sent);
+  return late == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -118,6 +140,7 @@ int wmain(int argc, wchar_t** argv) {
   const int seconds = action == L"rows" && argc > 4            ? _wtoi(argv[4])
                       : action == L"shown" || action == L"box" ? _wtoi(argv[3])
                                                                : 30;
+  if (action == L"answers") return Answers(title, _wtoi(argv[3]));
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
   do {
     if (action == L"box") {
