@@ -57,10 +57,10 @@ struct ElevatedRun {
   // The waiting thread keeps handling its window messages, so that a window
   // that waits for long stays painted and is not taken for hung.
   bool answerMessages = false;
-  // What a wait that runs out does to the program (and what it started).
-  AtLimit atLimit = AtLimit::kLeaveRunning;
   // The window that owns the elevation prompt (an HWND); 0 for none.
   uintptr_t owner = 0;
+  // What a wait that runs out does to the program (and what it started).
+  AtLimit atLimit = AtLimit::kLeaveRunning;
 };
 
 class ProcessRunner {
@@ -90,7 +90,7 @@ class ProcessRunner {
   bool RunElevated(const std::optional<ShellCommand>& command, int show = kShowNormal,
                    uint32_t mask = kMaskNoCloseProcess, std::optional<uint32_t> waitMs = std::nullopt,
                    bool answerMessages = false, AtLimit atLimit = AtLimit::kLeaveRunning) {
-    return command && Elevated({*command, show, mask, waitMs, answerMessages, atLimit});
+    return command && Elevated({*command, show, mask, waitMs, answerMessages, 0, atLimit});
   }
   bool RunElevated(const ElevatedRun& run) { return Elevated(run); }
   // Starts a program shown normally, without waiting for it (WinExec's way);
