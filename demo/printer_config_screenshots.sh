@@ -32,6 +32,17 @@ for locale in zh_CN en_US; do
   done
   shot "$out/printer_config-$locale-refusal.png" "$locale" -page:1 -click:ButtonBtConfigSave -- \
     --set BLUETOOTH_PASSWORD_LE="$too_long" "$@"
+  # The boxes that stand between a slip and the printer: the questions
+  # before a restart and a factory reset, an address that is no address, a
+  # name the code page cannot hold, and a setting the printer refused.
+  shot "$out/printer_config-$locale-ask-restart.png" "$locale" -page:0 -click:ButtonPowerReset -- "$@"
+  shot "$out/printer_config-$locale-ask-factory.png" "$locale" -page:0 -click:ButtonRegRestoreDefault -- "$@"
+  shot "$out/printer_config-$locale-bad-address.png" "$locale" -page:2 -type:LabeledEditLanGateway=192.168.1.300 \
+    -click:Button1 -- "$@"
+  shot "$out/printer_config-$locale-code-page.png" "$locale" -page:3 "-type:LabeledEditWifiSSID=Café ☕" \
+    -click:ButtonSaveWifiConfig -- "$@"
+  shot "$out/printer_config-$locale-refused-write.png" "$locale" -page:0 -click:Button2 -- --read-only PRINT_MODE \
+    --read-only AUTO_FEED "$@"
 done
 # The profile buttons: the firmware page with both, and the change list that
 # "Load profile..." shows before it writes.

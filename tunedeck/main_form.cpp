@@ -202,6 +202,8 @@ void TfrmMain::PlacePanelDisplay(const preview::Bounds& frame) {
 
 void TfrmMain::ShowImageDisplay(const Bitmap32& picture) { ImageDisplay->SetPicture(ToUiBitmap(picture)); }
 
+int TfrmMain::PreviewDpi() const { return ImageDisplay->ScreenDpi(); }
+
 ui::Bitmap TfrmMain::ToUiBitmap(Bitmap32 picture) {
   // The preview's pixels carry no alpha; on screen they are opaque.
   for (uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u;

@@ -63,6 +63,7 @@ class TfrmMain : public ui::Form, public PreviewHost {
   void MoveImageDisplay(int left, int top) override;
   void PlacePanelDisplay(const preview::Bounds& frame) override;
   void ShowImageDisplay(const Bitmap32& picture) override;
+  int PreviewDpi() const override;
 
   // Feature-channel replies are stored before the standard handling.
 

@@ -323,6 +323,9 @@ void TfrmMain::ButtonResetDefaultClick(ui::Component&) {
                                             "PrintOffsetY"};
   for (const char* keyword : kResetOrder) {
     std::string defaultOption = channel_.GetFeatureOption(std::string(keyword) + "Default");
+    // A default the plug-in did not give is no option to set: the empty
+    // text a lost reply leaves would be written as the setting.
+    if (channel_.TimedOut()) continue;
     channel_.SetFeatureOption(keyword, defaultOption);
   }
   LoadSettings();

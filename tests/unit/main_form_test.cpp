@@ -269,6 +269,22 @@ TEST_F(MainFormTest, UnansweredFeaturesStayDisabledUntilAResetFindsThem) {
   EXPECT_EQ(Writes(), (std::vector<Request>{{kCmdSetFeatureOption, "PrintZoom=z100"}}));
 }
 
+TEST_F(MainFormTest, AResetSkipsADefaultThePlugInDoesNotGive) {
+  TfrmMain& f = Shown();
+  plugin.Set("FlipHorizontal", "ON");
+  plugin.Set("PrintOffsetX", "p20");
+  plugin.Set("PrintZoom", "z150");
+  plugin.Remove("FlipHorizontalDefault");
+  plugin.Remove("PrintOffsetXDefault");
+  log.clear();
+  f.ButtonResetDefault->UserClick();
+  EXPECT_EQ(Writes(), (std::vector<Request>{{kCmdSetFeatureOption, "PrintZoom=z100"}}));
+  EXPECT_EQ(plugin.Get("FlipHorizontal"), "ON");
+  EXPECT_EQ(plugin.Get("PrintOffsetX"), "p20");
+  EXPECT_TRUE(f.CheckBoxFlipHorizontal->Checked());
+  EXPECT_EQ(f.TrackBarOffsetX->Position(), 4);
+}
+
 TEST_F(MainFormTest, ShowEmbedsLoadsAfter100MsAndBringsTheHostForward) {
   TfrmMain& f = Form();
   f.Show();

@@ -90,9 +90,9 @@ PaperDialogFields NewPaper(std::string name, PaperSizeTexts size) {
   return {.caption = "新建纸张", .name = std::move(name), .nameEnabled = true, .size = std::move(size)};
 }
 
-const Box kOverwriteQuestion{"已有同名的纸张，要覆盖吗？", "警告", mb::kYesNo | mb::kIconWarning, BoxOwner::kNone};
-const Box kCreateFailed{"创建纸张失败!!!", "错误", mb::kOk | mb::kIconError, BoxOwner::kNone};
-const Box kSaveFailed{"保存纸张失败!!!", "错误", mb::kOk | mb::kIconError, BoxOwner::kNone};
+const Box kOverwriteQuestion{"已有同名的纸张，要覆盖吗？", "警告", mb::kYesNo | mb::kIconWarning, BoxOwner::kDialog};
+const Box kCreateFailed{"创建纸张失败!!!", "错误", mb::kOk | mb::kIconError, BoxOwner::kDialog};
+const Box kSaveFailed{"保存纸张失败!!!", "错误", mb::kOk | mb::kIconError, BoxOwner::kDialog};
 
 class PaperControllerTest : public ::testing::Test {
  protected:
@@ -273,9 +273,10 @@ TEST_F(PaperControllerTest, RefusalsWhileSaving) {
     bool closes;
     std::vector<Box> boxes;
   } const cases[] = {
-      {"new: printer", true, SpoolerOp::kOpen, false, {}},
+      // A printer that will not open is reported as the failure it is.
+      {"new: printer", true, SpoolerOp::kOpen, false, {kCreateFailed}},
       {"new: add", true, SpoolerOp::kAdd, false, {kCreateFailed}},
-      {"existing: printer", false, SpoolerOp::kOpen, false, {}},
+      {"existing: printer", false, SpoolerOp::kOpen, false, {kSaveFailed}},
       {"existing: replace", false, SpoolerOp::kSet, false, {kSaveFailed}},
       {"existing: no delete needed", false, SpoolerOp::kDelete, true, {}},
   };
@@ -344,7 +345,7 @@ TEST_F(PaperControllerTest, NamesTheSpoolerCannotHoldAreRefusedWithAMessage) {
     const bool stored = c.controller.StorePaper(NewPaper(c.name, {"40", "30", "0", "0", "0", "0"}));
     if (c.message) {
       EXPECT_FALSE(stored) << c.name.size();
-      EXPECT_EQ(view.boxes, (std::vector<Box>{{c.message, "错误", mb::kOk | mb::kIconError, BoxOwner::kNone}}));
+      EXPECT_EQ(view.boxes, (std::vector<Box>{{c.message, "错误", mb::kOk | mb::kIconError, BoxOwner::kDialog}}));
       EXPECT_EQ(spooler.Forms(), before);
     } else {
       EXPECT_TRUE(stored) << c.name.size() << " bytes";
@@ -396,7 +397,9 @@ TEST_F(PaperControllerTest, RefusedDeleteLeavesTheFormListed) {
   papers.ComboBoxPaperNamesChange(1);
   spooler.Refuse(SpoolerOp::kDelete);
   papers.SpeedButtonDeletePaperClick();
-  EXPECT_EQ(view.boxes.size(), 1u) << "only the question";
+  const Box failed{"删除纸张 [58x40] 失败!!!", "错误", mb::kOk | mb::kIconError, BoxOwner::kApplication};
+  ASSERT_EQ(view.boxes.size(), 2u);
+  EXPECT_EQ(view.boxes[1], failed);
   EXPECT_EQ(view.items.size(), 3u);
   EXPECT_EQ(view.index, 1);
 
@@ -405,6 +408,8 @@ TEST_F(PaperControllerTest, RefusedDeleteLeavesTheFormListed) {
   view.items.clear();
   papers.SpeedButtonDeletePaperClick();
   EXPECT_TRUE(view.items.empty()) << "no printer, no refresh";
+  ASSERT_EQ(view.boxes.size(), 4u);
+  EXPECT_EQ(view.boxes[3], failed);
   EXPECT_EQ(driver.selected, (std::vector<int>{5, 5}));
 }
 
@@ -423,7 +428,10 @@ TEST_F(PaperControllerTest, APrinterThatCannotBeOpenedGivesNothingToDo) {
   dialog.size = {"40", "30", "0", "0", "0", "0"};
   const auto before = Snapshot();
   EXPECT_FALSE(missing.StorePaper(dialog));
-  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(view.boxes, std::vector<Box>{kCreateFailed});
+  dialog.nameEnabled = false;
+  EXPECT_FALSE(missing.StorePaper(dialog));
+  EXPECT_EQ(view.boxes, (std::vector<Box>{kCreateFailed, kSaveFailed}));
   EXPECT_EQ(spooler.Forms(), before);
   EXPECT_TRUE(driver.selected.empty());
 }
@@ -477,16 +485,20 @@ TEST_F(PaperControllerTest, EnglishTexts) {
   EXPECT_FALSE(english.StorePaper(NewPaper(std::string(300, 'n'), {"40", "30", "0", "0", "0", "0"})));
   view.answers = {ModalResult::Cancel};
   english.SpeedButtonDeletePaperClick();
+  spooler.Refuse(SpoolerOp::kDelete);
+  english.SpeedButtonDeletePaperClick();  // OK
 
   const uint32_t error = mb::kOk | mb::kIconError;
   EXPECT_EQ(
       view.boxes,
       (std::vector<Box>{
-          {"PaperName Exist, Overwrite?", "Warning", mb::kYesNo | mb::kIconWarning, BoxOwner::kNone},
-          {"Create Paper Fail!!!", "Error", error, BoxOwner::kNone},
-          {"Save Paper Fail!!!", "Error", error, BoxOwner::kNone},
-          {"PaperName Too Long (255 Bytes At Most)!!!", "Error", error, BoxOwner::kNone},
+          {"PaperName Exist, Overwrite?", "Warning", mb::kYesNo | mb::kIconWarning, BoxOwner::kDialog},
+          {"Create Paper Fail!!!", "Error", error, BoxOwner::kDialog},
+          {"Save Paper Fail!!!", "Error", error, BoxOwner::kDialog},
+          {"PaperName Too Long (255 Bytes At Most)!!!", "Error", error, BoxOwner::kDialog},
           {"Confirm To Delete Paper [58x40] ?", "Notice", mb::kOkCancel | mb::kIconQuestion, BoxOwner::kApplication},
+          {"Confirm To Delete Paper [58x40] ?", "Notice", mb::kOkCancel | mb::kIconQuestion, BoxOwner::kApplication},
+          {"Delete Paper [58x40] Fail!!!", "Error", error, BoxOwner::kApplication},
       }));
 }
 

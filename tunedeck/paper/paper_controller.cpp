@@ -59,15 +59,22 @@ void PaperController::SpeedButtonDeletePaperClick() {
   int answer = view_.ShowMessage(texts_.DeleteQuestion(name), texts_.noticeCaption,
                                  ui::mb::kOkCancel | ui::mb::kIconQuestion, BoxOwner::kApplication);
   if (answer != static_cast<int>(ui::ModalResult::Ok)) return;
+  bool opened, removed = false;
   {
     auto printer = spooler_.Open(printerName_);
-    if (!printer) return;
-    // A form that stays is seen in the refreshed list.
-    printer->RemoveForm(name);
+    opened = printer != nullptr;
+    if (opened) removed = printer->RemoveForm(name);
   }
-  RefreshPaperList();
-  Select(std::min(position, static_cast<int>(lists_.names.size()) - 1));
-  ComboBoxPaperNamesChange(selected_);
+  if (opened) {
+    // A form that stays is seen in the refreshed list.
+    RefreshPaperList();
+    Select(std::min(position, static_cast<int>(lists_.names.size()) - 1));
+    ComboBoxPaperNamesChange(selected_);
+  }
+  if (!removed) {
+    view_.ShowMessage(texts_.DeleteFailed(name), texts_.errorCaption, ui::mb::kOk | ui::mb::kIconError,
+                      BoxOwner::kApplication);
+  }
 }
 
 void PaperController::PrepareEditPaper(PaperDialogFields& dialog, std::string_view name) {
@@ -104,7 +111,10 @@ bool PaperController::SaveNewPaper(const PaperDialogFields& dialog) {
   bool stored;
   {
     auto printer = spooler_.Open(printerName_);
-    if (!printer) return false;
+    if (!printer) {
+      ShowError(texts_.createFailed);
+      return false;
+    }
     const SpoolerForm form = FormOfSizeTexts(dialog.name, dialog.size);
     if (std::string_view problem = NameProblem(form.name); !problem.empty()) {
       ShowError(problem);
@@ -112,7 +122,7 @@ bool PaperController::SaveNewPaper(const PaperDialogFields& dialog) {
     }
     if (printer->ReadForm(form.name)) {
       int answer = view_.ShowMessage(texts_.overwriteQuestion, texts_.warningCaption,
-                                     ui::mb::kYesNo | ui::mb::kIconWarning, BoxOwner::kNone);
+                                     ui::mb::kYesNo | ui::mb::kIconWarning, BoxOwner::kDialog);
       if (answer != static_cast<int>(ui::ModalResult::Yes)) return false;
       // Replaced in one step: when the spooler refuses the new values the
       // old form is still there.
@@ -138,7 +148,10 @@ bool PaperController::SaveExistingPaper(const PaperDialogFields& dialog) {
   bool stored;
   {
     auto printer = spooler_.Open(printerName_);
-    if (!printer) return false;
+    if (!printer) {
+      ShowError(texts_.saveFailed);
+      return false;
+    }
     const SpoolerForm form = FormOfSizeTexts(dialog.name, dialog.size);
     stored = printer->ReplaceForm(form.name, form);
   }
@@ -163,7 +176,7 @@ void PaperController::Select(int index) {
 }
 
 void PaperController::ShowError(std::string_view text) {
-  view_.ShowMessage(text, texts_.errorCaption, ui::mb::kOk | ui::mb::kIconError, BoxOwner::kNone);
+  view_.ShowMessage(text, texts_.errorCaption, ui::mb::kOk | ui::mb::kIconError, BoxOwner::kDialog);
 }
 
 }  // namespace pravik::tunedeck

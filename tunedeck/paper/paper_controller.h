@@ -38,7 +38,9 @@ class ChannelPaperDriver final : public PaperDriver {
   FeatureChannel& channel_;
 };
 
-enum class BoxOwner { kNone, kApplication };
+// Who a box belongs to: the paper dialog, over which a save's boxes
+// appear, or the main window, for the list's own buttons.
+enum class BoxOwner { kDialog, kApplication };
 
 // What the paper handlers need from the windows.
 class PaperView {

@@ -16,6 +16,8 @@ constexpr PaperTexts kChinese{
     .deletePrefix = "确定要删除纸张 [",
     .deleteSuffix = "] 吗?",
     .noticeCaption = "提示",
+    .deleteFailedPrefix = "删除纸张 [",
+    .deleteFailedSuffix = "] 失败!!!",
 };
 
 constexpr PaperTexts kEnglish{
@@ -31,12 +33,18 @@ constexpr PaperTexts kEnglish{
     .deletePrefix = "Confirm To Delete Paper [",
     .deleteSuffix = "] ?",
     .noticeCaption = "Notice",
+    .deleteFailedPrefix = "Delete Paper [",
+    .deleteFailedSuffix = "] Fail!!!",
 };
 
 }  // namespace
 
 std::string PaperTexts::DeleteQuestion(std::string_view name) const {
   return std::string(deletePrefix) + std::string(name) + std::string(deleteSuffix);
+}
+
+std::string PaperTexts::DeleteFailed(std::string_view name) const {
+  return std::string(deleteFailedPrefix) + std::string(name) + std::string(deleteFailedSuffix);
 }
 
 const PaperTexts& GetPaperTexts(bool useEnglish) { return useEnglish ? kEnglish : kChinese; }
