@@ -2,7 +2,7 @@
 # Screenshots of every page of the device configuration dialog under Xvfb,
 # in Chinese and in English, against printer_sim.exe:
 # build/screenshots/printer_config-<locale>-<page>.png, and the message that
-# refuses a save of a text the printer cannot take. Extra arguments go to the
+# refuses a save of a text the printer cannot take, and the other boxes of a save. Extra arguments go to the
 # simulator (e.g. --model basic). Fails when a run of the demo does not end
 # by itself with exit code 0.
 set -eu
@@ -43,6 +43,10 @@ for locale in zh_CN en_US; do
     -click:ButtonSaveWifiConfig -- "$@"
   shot "$out/printer_config-$locale-refused-write.png" "$locale" -page:0 -click:Button2 -- --read-only PRINT_MODE \
     --read-only AUTO_FEED "$@"
+  # A printer that sends what no control can show: the scale bounded, the
+  # level beyond it named in the label, no mode checked.
+  shot "$out/printer_config-$locale-odd-values.png" "$locale" -page:0 -- --set PRINT_DARKNESS_SIZE=2147483647 \
+    --set PRINT_DARKNESS=40 --set PRINT_MODE=3 --set AUTO_FEED=2 "$@"
 done
 # The profile buttons: the firmware page with both, and the change list that
 # "Load profile..." shows before it writes.
