@@ -26,6 +26,7 @@ class MainFormTest : public ::testing::Test {
         captions(CaptionTable(), english, console, MissLines::FormNarrowComponentsWide) {
     params.DialogWindow = 0x1234;
     params.ParentWindow = 0x5678;
+    params.UseEnglish = english;
   }
 
   TfrmMain& Form() {
@@ -285,6 +286,20 @@ TEST_F(MainFormTest, AResetSkipsADefaultThePlugInDoesNotGive) {
   EXPECT_EQ(f.TrackBarOffsetX->Position(), 4);
 }
 
+// A picture that cannot be loaded changes nothing and is named in a box in
+// the panel's language (the English one is the loader's own text).
+TEST_F(MainFormTest, APictureThatCannotBeLoadedIsNamedInChinese) {
+  TfrmMain& f = Shown();
+  const ui::Bitmap before = f.ImageDisplay->Picture();
+  const std::string missing = ::testing::TempDir() + "no_such_picture.jpg";
+  Platform().dialogAnswers = {missing};
+  f.OpenPreviewImage1->Click();
+  ASSERT_EQ(Platform().boxes.size(), 1u);
+  EXPECT_EQ(Platform().boxes[0].text, "无法载入图片文件 " + missing + "：文件无法打开，或不是可读取的图片。");
+  EXPECT_EQ(Platform().boxes[0].flags, ui::mb::kOk | ui::mb::kIconError);
+  EXPECT_EQ(f.ImageDisplay->Picture().pixels, before.pixels);
+}
+
 TEST_F(MainFormTest, ShowEmbedsLoadsAfter100MsAndBringsTheHostForward) {
   TfrmMain& f = Form();
   f.Show();
@@ -356,6 +371,15 @@ class EnglishMainFormTest : public MainFormTest {
  protected:
   EnglishMainFormTest() : MainFormTest(true) {}
 };
+
+TEST_F(EnglishMainFormTest, APictureThatCannotBeLoadedIsNamedByTheLoader) {
+  TfrmMain& f = Shown();
+  const std::string missing = ::testing::TempDir() + "no_such_picture.jpg";
+  Platform().dialogAnswers = {missing};
+  f.OpenPreviewImage1->Click();
+  ASSERT_EQ(Platform().boxes.size(), 1u);
+  EXPECT_EQ(Platform().boxes[0].text, "Cannot open the picture file " + missing + ".");
+}
 
 TEST_F(EnglishMainFormTest, CaptionsAndFontInEnglish) {
   TfrmMain& f = Form();

@@ -520,6 +520,14 @@ void ClickAt(Application& app, HWND window) {
   }
 }
 
+// Presses OK in the thread's message box.
+BOOL CALLBACK AnswerBox(HWND window, LPARAM) {
+  wchar_t cls[16];
+  GetClassNameW(window, cls, 16);
+  if (std::wstring(cls) == L"#32770") PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
+
 // The panel embedded in a host of another thread: a modal dialog, and a box,
 // take both the panel and the host's top-level window out of reach, and
 // give them back when they end.
@@ -564,15 +572,7 @@ TEST(UiWine, AModalDialogDisablesTheEmbeddedPanelAndItsHost) {
     timer->SetEnabled(false);
     panelOff = !IsWindowEnabled(panel);
     hostOff = !IsWindowEnabled(host.Window());
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM) {
-          wchar_t cls[16];
-          GetClassNameW(w, cls, 16);
-          if (std::wstring(cls) == L"#32770") PostMessageW(w, WM_COMMAND, IDOK, 0);
-          return TRUE;
-        },
-        0);
+    EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0);
   };
   panelOff = hostOff = false;
   timer->SetEnabled(true);
