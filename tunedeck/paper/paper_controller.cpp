@@ -8,8 +8,20 @@
 namespace pravik::tunedeck {
 namespace {
 
-// The record carries the name in a 256-byte buffer with its NUL.
-constexpr size_t kMaxNameBytes = 255;
+// The spooler takes form names as UTF-16, any language; a printer's
+// settings carry the chosen form's name in 32 UTF-16 units with the NUL
+// (CCHFORMNAME), so a longer name could be stored but never chosen by name.
+constexpr size_t kMaxNameUnits = 31;
+
+// UTF-16 units of a UTF-8 text: two for a character beyond the basic plane.
+size_t Utf16Units(std::string_view text) {
+  size_t units = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) == 0x80) continue;
+    units += c >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
 
 // The text from its third character on (UTF-8 characters, not bytes).
 std::string FromThirdCharacter(const std::string& text) {
@@ -25,12 +37,11 @@ std::string FromThirdCharacter(const std::string& text) {
 }  // namespace
 
 PaperController::PaperController(SpoolerPort& spooler, std::string printerName, PaperDriver& driver, PaperView& view,
-                                 const AnsiCodec& codec, bool useEnglish)
+                                 bool useEnglish)
     : spooler_(spooler),
       printerName_(std::move(printerName)),
       driver_(driver),
       view_(view),
-      codec_(codec),
       texts_(GetPaperTexts(useEnglish)) {}
 
 void PaperController::RefreshPaperList() {
@@ -164,9 +175,7 @@ bool PaperController::SaveExistingPaper(const PaperDialogFields& dialog) {
 }
 
 std::string_view PaperController::NameProblem(const std::string& name) const {
-  const std::string ansi = codec_.ToAnsi(name);
-  if (ansi.size() > kMaxNameBytes) return texts_.nameTooLong;
-  if (codec_.FromAnsi(ansi) != name) return texts_.nameNotInCodePage;
+  if (Utf16Units(name) > kMaxNameUnits) return texts_.nameTooLong;
   return {};
 }
 

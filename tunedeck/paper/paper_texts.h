@@ -14,7 +14,6 @@ struct PaperTexts {
   std::string_view saveFailed;
   std::string_view errorCaption;
   std::string_view nameTooLong;
-  std::string_view nameNotInCodePage;
   std::string_view deletePrefix;  // the question is prefix + name + suffix
   std::string_view deleteSuffix;
   std::string_view noticeCaption;
