@@ -44,4 +44,21 @@ std::string FormatIpAddress(const IpAddress& address) {
   return text;
 }
 
+std::optional<IpAddress> ParseDottedQuad(std::string_view text) {
+  IpAddress address{};
+  size_t i = 0;
+  for (size_t part = 0; part < address.size(); ++part) {
+    if (part > 0 && (i >= text.size() || text[i++] != '.')) return std::nullopt;
+    const size_t start = i;
+    unsigned value = 0;
+    for (; i < text.size() && i - start < 3 && text[i] >= '0' && text[i] <= '9'; ++i) {
+      value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    if (i == start || value > 255) return std::nullopt;
+    address[part] = static_cast<uint8_t>(value);
+  }
+  if (i != text.size()) return std::nullopt;
+  return address;
+}
+
 }  // namespace pravik

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,9 @@ using IpAddress = std::array<uint8_t, 4>;
 // Digits and dots are the same bytes in UTF-8 and every ANSI code page.
 IpAddress ParseIpAddress(std::string_view text);
 std::string FormatIpAddress(const IpAddress& address);
+// Exactly four decimal numbers from 0 to 255 joined by three dots: no sign,
+// no blanks, at most three digits each. What a user must type before an
+// address goes to a printer, where a slip would take it off the network.
+std::optional<IpAddress> ParseDottedQuad(std::string_view text);
 
 }  // namespace pravik

@@ -3,12 +3,13 @@
 // For screenshots and for trying the dialog under Wine; the panel itself
 // knows nothing of it.
 //
-//   printer_config_demo [-page:N] [-click:BUTTON] [-profile:FILE] [-exit-after:MS] [-ready-file:PATH]
-//                       [-- printer_sim arguments...]
+//   printer_config_demo [-page:N] [-type:EDIT=TEXT]... [-click:BUTTON] [-profile:FILE] [-exit-after:MS]
+//                       [-ready-file:PATH] [-- printer_sim arguments...]
 //
 // It starts printer_sim.exe from its own folder on a pipe of its own and ends
 // it on exit. -page:N shows the Nth visible page (from 0) once the printer has
-// been read, -click:BUTTON then presses the button of that name. -profile:FILE
+// been read, -type:EDIT=TEXT types TEXT into the edit of that name, as the
+// user would, and -click:BUTTON then presses the button of that name. -profile:FILE
 // answers the profile file dialog that a click opens with FILE.
 #include <windows.h>
 
@@ -67,6 +68,7 @@ class PrinterSim {
 struct Options {
   int page = -1;
   std::string click;
+  std::vector<std::pair<std::string, std::string>> typed;
   uint32_t exitAfterMs = 0;
   std::string readyFile;
   std::string profile;
@@ -109,6 +111,9 @@ Options ReadOptions() {
       sim = true;
     } else if (arg.rfind(L"-page:", 0) == 0) {
       options.page = _wtoi(arg.c_str() + 6);
+    } else if (arg.rfind(L"-type:", 0) == 0 && args[i].find('=') != std::string::npos) {
+      const size_t eq = args[i].find('=');
+      options.typed.emplace_back(args[i].substr(6, eq - 6), args[i].substr(eq + 1));
     } else if (arg.rfind(L"-click:", 0) == 0) {
       options.click = win::Narrow(arg.substr(7));
     } else if (arg.rfind(L"-exit-after:", 0) == 0) {
@@ -153,6 +158,9 @@ void Run(ui::win::ProgramStart& start) {
         accept->OnTimer = [form, accept](ui::Component&) {
           if (AcceptFileDialog(win::Widen(form->Caption()))) accept->SetEnabled(false);
         };
+      }
+      for (const auto& [name, text] : options.typed) {
+        if (auto* edit = dynamic_cast<ui::Edit*>(form->FindComponent(name))) edit->UserSetText(text);
       }
       if (auto* button = dynamic_cast<ui::Control*>(form->FindComponent(options.click))) button->UserClick();
     };

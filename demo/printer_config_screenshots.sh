@@ -2,7 +2,7 @@
 # Screenshots of every page of the device configuration dialog under Xvfb,
 # in Chinese and in English, against printer_sim.exe:
 # build/screenshots/printer_config-<locale>-<page>.png, and the message that
-# refuses a save of a text the printer cannot take. Extra arguments go to the
+# refuses a save of a text the printer cannot take, and the other boxes of a save. Extra arguments go to the
 # simulator (e.g. --model basic). Fails when a run of the demo does not end
 # by itself with exit code 0.
 set -eu
@@ -32,6 +32,21 @@ for locale in zh_CN en_US; do
   done
   shot "$out/printer_config-$locale-refusal.png" "$locale" -page:1 -click:ButtonBtConfigSave -- \
     --set BLUETOOTH_PASSWORD_LE="$too_long" "$@"
+  # The boxes that stand between a slip and the printer: the questions
+  # before a restart and a factory reset, an address that is no address, a
+  # name the code page cannot hold, and a setting the printer refused.
+  shot "$out/printer_config-$locale-ask-restart.png" "$locale" -page:0 -click:ButtonPowerReset -- "$@"
+  shot "$out/printer_config-$locale-ask-factory.png" "$locale" -page:0 -click:ButtonRegRestoreDefault -- "$@"
+  shot "$out/printer_config-$locale-bad-address.png" "$locale" -page:2 -type:LabeledEditLanGateway=192.168.1.300 \
+    -click:Button1 -- "$@"
+  shot "$out/printer_config-$locale-code-page.png" "$locale" -page:3 "-type:LabeledEditWifiSSID=Café ☕" \
+    -click:ButtonSaveWifiConfig -- "$@"
+  shot "$out/printer_config-$locale-refused-write.png" "$locale" -page:0 -click:Button2 -- --read-only PRINT_MODE \
+    --read-only AUTO_FEED "$@"
+  # A printer that sends what no control can show: the scale bounded, the
+  # level beyond it named in the label, no mode checked.
+  shot "$out/printer_config-$locale-odd-values.png" "$locale" -page:0 -- --set PRINT_DARKNESS_SIZE=2147483647 \
+    --set PRINT_DARKNESS=40 --set PRINT_MODE=3 --set AUTO_FEED=2 "$@"
 done
 # The profile buttons: the firmware page with both, and the change list that
 # "Load profile..." shows before it writes.

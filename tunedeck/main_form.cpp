@@ -163,7 +163,17 @@ void TfrmMain::SpeedButtonPrintTestPageClick(ui::Component&) {
 void TfrmMain::OpenPreviewImage1Click(ui::Component&) {
   if (!OpenPictureDialog1->Execute()) return;
   // A file that cannot be decoded throws before anything changes.
-  OpenPreviewPicture(OpenPictureDialog1->FileName(), system_.Pictures(), imageSrcPicture_, renderer_);
+  try {
+    OpenPreviewPicture(OpenPictureDialog1->FileName(), system_.Pictures(), imageSrcPicture_, renderer_);
+  } catch (const PictureError&) {
+    // The loaders explain in English, for the tools that share them; the
+    // Chinese panel names the file in its own language instead.
+    if (params_.UseEnglish) throw;
+    ui::Application& app = ui::Application::Current();
+    app.ShowMessageBox("无法载入图片文件 " + OpenPictureDialog1->FileName() + "：文件无法打开，或不是可读取的图片。",
+                       app.Title(), ui::mb::kOk | ui::mb::kIconError, this);
+    return;
+  }
   ImageSrc->SetPicture(ToUiBitmap(imageSrcPicture_));
 }
 
@@ -201,6 +211,8 @@ void TfrmMain::PlacePanelDisplay(const preview::Bounds& frame) {
 }
 
 void TfrmMain::ShowImageDisplay(const Bitmap32& picture) { ImageDisplay->SetPicture(ToUiBitmap(picture)); }
+
+int TfrmMain::PreviewDpi() const { return ImageDisplay->ScreenDpi(); }
 
 ui::Bitmap TfrmMain::ToUiBitmap(Bitmap32 picture) {
   // The preview's pixels carry no alpha; on screen they are opaque.

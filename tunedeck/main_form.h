@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "common/tool_commands.h"
@@ -62,6 +63,7 @@ class TfrmMain : public ui::Form, public PreviewHost {
   void MoveImageDisplay(int left, int top) override;
   void PlacePanelDisplay(const preview::Bounds& frame) override;
   void ShowImageDisplay(const Bitmap32& picture) override;
+  int PreviewDpi() const override;
 
   // Feature-channel replies are stored before the standard handling.
 
@@ -159,6 +161,11 @@ class TfrmMain : public ui::Form, public PreviewHost {
   // The load's last step: the preview becomes ready and is drawn.
   void FinishLoad();
   void WriteLevel(ui::TrackBar& bar, ui::Label& label, const char* highKeyword, const char* lowKeyword);
+  // Writes a track bar's position through `write`. A write waits for the
+  // plug-in and handles messages meanwhile, so a drag runs the bar's handler
+  // again inside it: that inner run leaves the write to the outer one, which
+  // writes again until what it wrote last is where the bar stands.
+  void WriteBar(ui::TrackBar& bar, const std::function<void(int position)>& write);
   void WriteRedHalftone(ui::Component& sender, const char* option);
   // A check box's keyword written from its state, then a render.
   void WriteSwitch(ui::CheckBox& box, const char* keyword);
@@ -170,6 +177,7 @@ class TfrmMain : public ui::Form, public PreviewHost {
   Bitmap32 imageSrcPicture_;
   PaperController* papers_ = nullptr;
   TfrmEditPaper* editPaper_ = nullptr;
+  std::set<const ui::TrackBar*> barsWriting_;
 };
 
 }  // namespace pravik::tunedeck

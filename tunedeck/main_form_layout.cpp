@@ -127,6 +127,7 @@ void PreviewColumn(TfrmMain& f) {
   f.ImageDisplay->SetStretch(true);
   f.ImageDisplay->SetProportional(true);
   f.ImageDisplay->SetCenter(true);
+  f.ImageDisplay->SetCrisp(true);
   f.ImageSrc = Add<ui::Image>(&f, "ImageSrc", f.PanelImagePreview);
   f.ImageSrc->SetVisible(false);
   f.ImageSrc->SetAutoSize(true);

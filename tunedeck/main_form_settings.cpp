@@ -205,12 +205,28 @@ void TfrmMain::WriteRedHalftone(ui::Component& sender, const char* option) {
 void TfrmMain::RadioButtonHalftoneRedBWClick(ui::Component& sender) { WriteRedHalftone(sender, "BW"); }
 void TfrmMain::RadioButtonHalftoneRedDitherClick(ui::Component& sender) { WriteRedHalftone(sender, "DITHER"); }
 
+void TfrmMain::WriteBar(ui::TrackBar& bar, const std::function<void(int position)>& write) {
+  if (!barsWriting_.insert(&bar).second) return;
+  struct Done {
+    std::set<const ui::TrackBar*>& writing;
+    const ui::TrackBar* bar;
+    ~Done() { writing.erase(bar); }
+  } done{barsWriting_, &bar};
+  int written;
+  do {
+    written = bar.Position();
+    write(written);
+  } while (bar.Position() != written);
+}
+
 void TfrmMain::WriteLevel(ui::TrackBar& bar, ui::Label& label, const char* highKeyword, const char* lowKeyword) {
-  auto [high, low] = OptionsFromLevel(bar.Position());
-  channel_.SetFeatureOption(highKeyword, high);
-  channel_.SetFeatureOption(lowKeyword, low);
-  label.SetCaption(LevelLabel(bar.Position()));
-  RenderIfReady();
+  WriteBar(bar, [&](int level) {
+    auto [high, low] = OptionsFromLevel(level);
+    channel_.SetFeatureOption(highKeyword, high);
+    channel_.SetFeatureOption(lowKeyword, low);
+    label.SetCaption(LevelLabel(level));
+    RenderIfReady();
+  });
 }
 
 void TfrmMain::TrackBarBlacknessAdjustChange(ui::Component&) {
@@ -245,25 +261,33 @@ void TfrmMain::RadioButtonZoomAlignVCenterClick(ui::Component& sender) {
 }
 
 void TfrmMain::TrackBarTrimTopChange(ui::Component&) {
-  channel_.SetFeatureOption("PrintTrimTop", TrimOption(TrackBarTrimTop->Position()));
-  LabelTrimTop->SetCaption(TrimLabel(TrackBarTrimTop->Position()));
+  WriteBar(*TrackBarTrimTop, [this](int position) {
+    channel_.SetFeatureOption("PrintTrimTop", TrimOption(position));
+    LabelTrimTop->SetCaption(TrimLabel(position));
+  });
 }
 
 void TfrmMain::TrackBarTrimBottomChange(ui::Component&) {
-  channel_.SetFeatureOption("PrintTrimBottom", TrimOption(TrackBarTrimBottom->Position()));
-  LabelTrimBottom->SetCaption(TrimLabel(TrackBarTrimBottom->Position()));
+  WriteBar(*TrackBarTrimBottom, [this](int position) {
+    channel_.SetFeatureOption("PrintTrimBottom", TrimOption(position));
+    LabelTrimBottom->SetCaption(TrimLabel(position));
+  });
 }
 
 void TfrmMain::TrackBarOffsetXChange(ui::Component&) {
-  channel_.SetFeatureOption("PrintOffsetX", OffsetOption(TrackBarOffsetX->Position()));
-  LabelOffsetX->SetCaption(OffsetLabel(TrackBarOffsetX->Position()));
-  renderer_.ApplyPreviewOffset();
+  WriteBar(*TrackBarOffsetX, [this](int position) {
+    channel_.SetFeatureOption("PrintOffsetX", OffsetOption(position));
+    LabelOffsetX->SetCaption(OffsetLabel(position));
+    renderer_.ApplyPreviewOffset();
+  });
 }
 
 void TfrmMain::TrackBarOffsetYChange(ui::Component&) {
-  channel_.SetFeatureOption("PrintOffsetY", OffsetOption(TrackBarOffsetY->Position()));
-  LabelOffsetY->SetCaption(OffsetLabel(TrackBarOffsetY->Position()));
-  renderer_.ApplyPreviewOffset();
+  WriteBar(*TrackBarOffsetY, [this](int position) {
+    channel_.SetFeatureOption("PrintOffsetY", OffsetOption(position));
+    LabelOffsetY->SetCaption(OffsetLabel(position));
+    renderer_.ApplyPreviewOffset();
+  });
 }
 
 void TfrmMain::RadioButtonPageMarkNoneClick(ui::Component& sender) {
@@ -299,6 +323,9 @@ void TfrmMain::ButtonResetDefaultClick(ui::Component&) {
                                             "PrintOffsetY"};
   for (const char* keyword : kResetOrder) {
     std::string defaultOption = channel_.GetFeatureOption(std::string(keyword) + "Default");
+    // A default the plug-in did not give is no option to set: the empty
+    // text a lost reply leaves would be written as the setting.
+    if (channel_.TimedOut()) continue;
     channel_.SetFeatureOption(keyword, defaultOption);
   }
   LoadSettings();

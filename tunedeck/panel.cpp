@@ -19,8 +19,9 @@ void Panel::CreateForms(ui::Application& app) {
   main_ = app.CreateForm<TfrmMain>(params_, channel_, services_.system, services_.captions);
   paperView_ = std::make_unique<FormPaperView>(*main_->ComboBoxPaperNames);
   papers_ = std::make_unique<PaperController>(services_.spooler, params_.PrinterName, paperDriver_, *paperView_,
-                                              services_.codec, params_.UseEnglish);
+                                              params_.UseEnglish);
   editPaper_ = app.CreateForm<TfrmEditPaper>(*papers_, services_.captions);
+  paperView_->SetDialog(editPaper_);
   main_->AttachPapers(*papers_, *editPaper_);
   printerConfig_ = app.CreateForm<TfrmPrinterConfig>(params_, services_.usb, services_.codec, services_.captions);
   main_->ShowPrinterConfig = [this] { printerConfig_->ShowModal(); };

@@ -108,6 +108,8 @@ class Control : public Component {
   // Native windows, made on demand (Form::HandleNeeded) for this control and
   // its children. Null in headless mode.
   Peer* GetPeer() const { return peer_.get(); }
+  // The screen's pixels per inch where the control is shown (96 headless).
+  int ScreenDpi() const { return peer_ ? peer_->Dpi() : 96; }
   void CreatePeers(PeerFactory& factory);
   void DestroyPeer();
   virtual std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) = 0;

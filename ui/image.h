@@ -33,6 +33,14 @@ class Image : public Control {
     center_ = on;
     Changed(Aspect::Contents);
   }
+  // Pixel for pixel: a stretched picture is drawn at its own size, centred
+  // where it would be stretched to, never smoothed. For a picture made at
+  // the screen's resolution (ScreenDpi), whose dots must stay sharp.
+  bool Crisp() const { return crisp_; }
+  void SetCrisp(bool on) {
+    crisp_ = on;
+    Changed(Aspect::Contents);
+  }
   // The control takes the picture's size.
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool on);
@@ -48,6 +56,7 @@ class Image : public Control {
   bool proportional_ = false;
   bool center_ = false;
   bool autoSize_ = false;
+  bool crisp_ = false;
 };
 
 // Equal-sized pictures for list views and menus.

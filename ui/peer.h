@@ -32,6 +32,8 @@ class Peer {
   virtual uintptr_t Handle() const = 0;
   // The platform's own handling of a message a form passes on (Form::Dispatch).
   virtual void DefaultHandler(Message& message) { (void)message; }
+  // Screen pixels per inch where the control is shown: 96 is one pixel a unit.
+  virtual int Dpi() const { return 96; }
   // Called before the control starts its destruction: the peer must no
   // longer call into it.
   virtual void Detach() = 0;

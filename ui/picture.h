@@ -45,7 +45,8 @@ struct Raster {
 // alone keeps it at zero and makes the picture opaque to show it.
 using Bitmap = Raster<uint32_t>;
 
-// Pictures above this many pixels are refused rather than allocated.
+// Pictures above this many pixels are scaled down while read (GDI+), or
+// refused (the plain PNM reader) rather than allocated.
 constexpr long long kMaxPicturePixels = 1LL << 25;
 
 // A picture file that cannot be read. The programs do not catch it: the

@@ -36,6 +36,11 @@ bool RunGuarded(const char* title, const std::function<void()>& program) {
   } catch (const std::exception& e) {
     MessageBoxW(nullptr, Widen(e.what()).c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR);
     return false;
+  } catch (...) {
+    // Thrown by no code of ours, but a program that just vanished would
+    // leave the user nothing to report.
+    MessageBoxW(nullptr, L"Unexpected error.", Widen(title).c_str(), MB_OK | MB_ICONERROR);
+    return false;
   }
 }
 

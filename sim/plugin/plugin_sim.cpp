@@ -2,6 +2,7 @@
 //
 //   plugin_sim [--panel EXE] [--printer NAME] [--image-ver N] [--oemui-ver N]
 //              [--log FILE] [--hwnd-file FILE] [--report FILE] [--ready-file FILE] [--close-when-shown]
+//              [--destroy-host-when-shown]
 //              [--run-ms MS] [--no-reply] [--marker0] [--no-ack] [--late MS]
 //              [--oversize] [--odd-table] [--missing KEYWORD] [--set KEYWORD=OPTION]
 //              [--paper N] [--panel-args ARGS] [--no-embed] [--click CAPTION]...
@@ -14,7 +15,10 @@
 // caption, screen rectangle, tab-separated) once they appear, or "no window" if none did;
 // --ready-file appears, whole, once the panel is shown, has loaded its
 // settings and has sent nothing for half a second: what a screenshot waits for;
-// --click then clicks the panel's buttons of that caption, before any close.
+// --click then clicks the panel's buttons of that caption, before any close;
+// --destroy-host-when-shown then destroys the host window the panel is
+// embedded in, as a plug-in closing the preferences does, and waits for the
+// panel to end by itself.
 #include <windows.h>
 
 #include <cstdio>
@@ -46,6 +50,7 @@ struct Options {
   int pluginVersion = 2;
   std::wstring logFile, hwndFile, reportFile, readyFile;
   bool closeWhenShown = false;
+  bool destroyHostWhenShown = false;
   std::vector<std::wstring> clicks;  // captions of panel buttons to click once shown
   bool embed = true;                 // pass the host window with -hparent:
   DWORD runMs = 0;
@@ -174,6 +179,7 @@ void WatchPanel() {
   if (g_options.closeWhenShown) {
     for (HWND w : found.windows) PostMessageW(w, WM_CLOSE, 0, 0);
   }
+  if (g_options.destroyHostWhenShown) DestroyWindow(g_host);
 }
 
 LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -217,6 +223,7 @@ bool ParseOptions(int argc, wchar_t** argv) {
     else if (a == L"--report") g_options.reportFile = next();
     else if (a == L"--ready-file") g_options.readyFile = next();
     else if (a == L"--close-when-shown") g_options.closeWhenShown = true;
+    else if (a == L"--destroy-host-when-shown") g_options.destroyHostWhenShown = true;
     else if (a == L"--no-embed") g_options.embed = false;
     else if (a == L"--click") g_options.clicks.push_back(next());
     else if (a == L"--run-ms") g_options.runMs = static_cast<DWORD>(_wtoi(next().c_str()));

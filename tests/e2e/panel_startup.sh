@@ -45,4 +45,15 @@ rect=$(head -n 1 "$report" | cut -f3)
 inside=$(echo "$rect" | awk -F'[, ]' '{ print ($1 > 40 && $2 > 40 && $3 < 1040 && $4 < 800 && $3 - $1 > 900 && $5 == "maximised") ? "inside" : $0 }')
 check "embedded into the host's client area" "$inside" "inside"
 
+# A plug-in that destroys its host window (the preferences closed) takes the
+# embedded panel's window with it: the panel then ends by itself, with code 0
+# (4 would mean it still ran when the simulator's time ran out and had to be
+# ended from outside).
+report=$E2E_TMP/destroyed.txt
+PRAVIK_LOCALE=en_US.UTF-8 timeout 120 "$WINE_RUN" "$BIN/plugin_sim.exe" --panel "$panel" \
+  --report "$(winpath "$report")" --destroy-host-when-shown --run-ms 60000
+rc=$?
+check "host window destroyed: the panel ends by itself" "$rc" "0"
+check "host window destroyed: the panel was embedded first" "$(head -n 1 "$report" | cut -f2)" "PrinterManagement"
+
 finish

@@ -22,5 +22,24 @@ TEST(IpAddressText, ParsesAsScanfAndKeepsTheLowByte) {
   EXPECT_EQ(FormatIpAddress({255, 0, 255, 0}), "255.0.255.0");
 }
 
+TEST(IpAddressText, DottedQuadTakesOnlyFourNumbersFrom0To255) {
+  struct Case {
+    const char* text;
+    std::optional<IpAddress> bytes;
+  };
+  const std::optional<IpAddress> refused;
+  for (const Case& c : {Case{"192.168.1.44", IpAddress{0xC0, 0xA8, 0x01, 0x2C}}, Case{"0.0.0.0", IpAddress{}},
+                        Case{"255.255.255.255", IpAddress{255, 255, 255, 255}},
+                        Case{"010.001.0.9", IpAddress{10, 1, 0, 9}}, Case{"192.168.1.300", refused},
+                        Case{"192.168.1.256", refused}, Case{"abc", refused}, Case{"", refused},
+                        Case{"10.0.0", refused}, Case{"1.2.3.4.5", refused}, Case{"1.2.3.4.", refused},
+                        Case{".1.2.3", refused}, Case{"1..2.3", refused}, Case{" 1.2.3.4", refused},
+                        Case{"1.2.3.4 ", refused}, Case{"+1.2.3.4", refused}, Case{"-1.2.3.4", refused},
+                        Case{"1.2.3.0004", refused}, Case{"1.2.3.4x", refused}, Case{"0x10.1.1.1", refused},
+                        Case{"１.2.3.4", refused}}) {
+    EXPECT_EQ(ParseDottedQuad(c.text), c.bytes) << '"' << c.text << '"';
+  }
+}
+
 }  // namespace
 }  // namespace pravik

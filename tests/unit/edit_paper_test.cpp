@@ -334,8 +334,8 @@ TEST_P(PaperFormsTest, OverwritingAnExistingName) {
     main->SpeedButtonAddPaper->UserClick();
 
     std::vector<ui::HeadlessPlatform::ShownBox> expected{
-        {nullptr, t.overwrite, t.warning, mb::kYesNo | mb::kIconWarning}};
-    if (c.failed) expected.push_back({nullptr, t.createFailed, t.error, mb::kOk | mb::kIconError});
+        {dialog, t.overwrite, t.warning, mb::kYesNo | mb::kIconWarning}};
+    if (c.failed) expected.push_back({dialog, t.createFailed, t.error, mb::kOk | mb::kIconError});
     ASSERT_EQ(Platform().boxes.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(Platform().boxes[i].owner, expected[i].owner);
@@ -447,7 +447,7 @@ TEST_P(PaperFormsTest, DeleteAsksFirstThenSelectsTheSamePlaceOrTheNewLast) {
   EXPECT_TRUE(Platform().boxes.empty());
 }
 
-TEST_P(PaperFormsTest, APrinterThatCannotBeOpenedGivesAnEmptyListAndADeadOk) {
+TEST_P(PaperFormsTest, APrinterThatCannotBeOpenedGivesAnEmptyListAndAnOkThatSaysSo) {
   params.PrinterName = "Unknown Printer";
   TfrmMain& f = Loaded();
   EXPECT_TRUE(f.ComboBoxPaperNames->Items().empty());
@@ -461,7 +461,9 @@ TEST_P(PaperFormsTest, APrinterThatCannotBeOpenedGivesAnEmptyListAndADeadOk) {
   f.SpeedButtonAddPaper->UserClick();
   EXPECT_EQ(s.shown, 1);
   EXPECT_TRUE(s.openAfterwards);
-  EXPECT_TRUE(Platform().boxes.empty());
+  ASSERT_EQ(Platform().boxes.size(), 1u);
+  EXPECT_EQ(Platform().boxes[0].text, t.createFailed);
+  EXPECT_EQ(Platform().boxes[0].owner, dialog);
   EXPECT_EQ(Find("62x30"), nullptr);
 }
 

@@ -26,6 +26,7 @@ class MainFormTest : public ::testing::Test {
         captions(CaptionTable(), english, console, MissLines::FormNarrowComponentsWide) {
     params.DialogWindow = 0x1234;
     params.ParentWindow = 0x5678;
+    params.UseEnglish = english;
   }
 
   TfrmMain& Form() {
@@ -46,6 +47,8 @@ class MainFormTest : public ::testing::Test {
   // The plug-in answers inside the request, as a block of data to the form.
   void Answer(uint32_t code, const std::string& payload) {
     log.push_back({code, payload});
+    // What the window thread handles while this request waits for its reply.
+    if (duringWait) duringWait({code, payload});
     std::optional<sim::PluginReply> reply = plugin.Answer(code, payload);
     if (!reply || !form) return;
     form->CopyDataReceived(reply->marker, reply->bytes.data(), reply->bytes.size());
@@ -62,6 +65,7 @@ class MainFormTest : public ::testing::Test {
   ui::Application app;
   sim::PluginModel plugin;
   std::vector<Request> log;
+  std::function<void(const Request&)> duringWait;
   Utf8AnsiCodec codec;
   AppTransport transport;
   std::optional<FeatureChannel> channel;  // made with the form, once the parameters are final
@@ -172,6 +176,52 @@ TEST_F(MainFormTest, HandlersWriteWhatChangedAndOnlyForTheCheckedSender) {
   EXPECT_EQ(f.LabelTrimBottom->Caption(), "9.5mm");
 }
 
+// A drag goes on while each write waits for a plug-in that answers late:
+// every write of a bar runs the next step of the drag inside it. Whatever
+// was written in between, the last value of each keyword is the bar's.
+TEST_F(MainFormTest, ADragDuringAWriteEndsWithTheBarsPosition) {
+  struct Case {
+    ui::TrackBar* TfrmMain::*bar;
+    std::vector<int> drag;
+    std::vector<std::string> keywords;
+    std::vector<std::string> last;  // each keyword's value for the drag's end
+    ui::Label* TfrmMain::*label;
+    std::string caption;
+  };
+  const Case cases[] = {
+      {&TfrmMain::TrackBarBlacknessAdjust, {51, 58, 60, 69}, {"BlacknessAdjustH", "BlacknessAdjustL"},
+       {"h6", "l9"}, &TfrmMain::LabelBlacknessAdjust, "69"},
+      // Dragged away and back while the first write waits: one write.
+      {&TfrmMain::TrackBarBlacknessAdjust, {43, 57, 43}, {"BlacknessAdjustH", "BlacknessAdjustL"}, {"h4", "l3"},
+       &TfrmMain::LabelBlacknessAdjust, "43"},
+      {&TfrmMain::TrackBarTrimTop, {3, 4, 9}, {"PrintTrimTop"}, {"p45"}, &TfrmMain::LabelTrimTop, "4.5mm"},
+      {&TfrmMain::TrackBarOffsetX, {-1, -5, 2}, {"PrintOffsetX"}, {"p10"}, &TfrmMain::LabelOffsetX, "+1.0mm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keywords.front());
+    TfrmMain& f = Shown();
+    ui::TrackBar& bar = *(f.*c.bar);
+    size_t step = 1;
+    duringWait = [&](const Request& r) {
+      if (r.code == kCmdSetFeatureOption && step < c.drag.size()) bar.UserSetPosition(c.drag[step++]);
+    };
+    log.clear();
+    bar.UserSetPosition(c.drag.front());
+    duringWait = nullptr;
+    EXPECT_EQ(step, c.drag.size());  // the whole drag ran inside writes
+    EXPECT_EQ(bar.Position(), c.drag.back());
+    for (size_t k = 0; k < c.keywords.size(); ++k) {
+      std::string last;
+      for (const Request& r : Writes()) {
+        if (r.payload.starts_with(c.keywords[k] + "=")) last = r.payload.substr(c.keywords[k].size() + 1);
+      }
+      EXPECT_EQ(last, c.last[k]) << c.keywords[k];
+      EXPECT_EQ(plugin.Get(c.keywords[k]), c.last[k]) << c.keywords[k];
+    }
+    EXPECT_EQ((f.*c.label)->Caption(), c.caption);
+  }
+}
+
 TEST_F(MainFormTest, TrimAndPaperTypeLeaveThePreviewAlone) {
   TfrmMain& f = Shown();
   ui::Bitmap before = f.ImageDisplay->Picture();
@@ -218,6 +268,36 @@ TEST_F(MainFormTest, UnansweredFeaturesStayDisabledUntilAResetFindsThem) {
   EXPECT_EQ(log[0], (Request{kCmdGetFeatureOption, "PageMarkDefault"}));
   EXPECT_EQ(log[1], (Request{kCmdGetFeatureOption, "PageMark"}));  // the read before a write
   EXPECT_EQ(Writes(), (std::vector<Request>{{kCmdSetFeatureOption, "PrintZoom=z100"}}));
+}
+
+TEST_F(MainFormTest, AResetSkipsADefaultThePlugInDoesNotGive) {
+  TfrmMain& f = Shown();
+  plugin.Set("FlipHorizontal", "ON");
+  plugin.Set("PrintOffsetX", "p20");
+  plugin.Set("PrintZoom", "z150");
+  plugin.Remove("FlipHorizontalDefault");
+  plugin.Remove("PrintOffsetXDefault");
+  log.clear();
+  f.ButtonResetDefault->UserClick();
+  EXPECT_EQ(Writes(), (std::vector<Request>{{kCmdSetFeatureOption, "PrintZoom=z100"}}));
+  EXPECT_EQ(plugin.Get("FlipHorizontal"), "ON");
+  EXPECT_EQ(plugin.Get("PrintOffsetX"), "p20");
+  EXPECT_TRUE(f.CheckBoxFlipHorizontal->Checked());
+  EXPECT_EQ(f.TrackBarOffsetX->Position(), 4);
+}
+
+// A picture that cannot be loaded changes nothing and is named in a box in
+// the panel's language (the English one is the loader's own text).
+TEST_F(MainFormTest, APictureThatCannotBeLoadedIsNamedInChinese) {
+  TfrmMain& f = Shown();
+  const ui::Bitmap before = f.ImageDisplay->Picture();
+  const std::string missing = ::testing::TempDir() + "no_such_picture.jpg";
+  Platform().dialogAnswers = {missing};
+  f.OpenPreviewImage1->Click();
+  ASSERT_EQ(Platform().boxes.size(), 1u);
+  EXPECT_EQ(Platform().boxes[0].text, "无法载入图片文件 " + missing + "：文件无法打开，或不是可读取的图片。");
+  EXPECT_EQ(Platform().boxes[0].flags, ui::mb::kOk | ui::mb::kIconError);
+  EXPECT_EQ(f.ImageDisplay->Picture().pixels, before.pixels);
 }
 
 TEST_F(MainFormTest, ShowEmbedsLoadsAfter100MsAndBringsTheHostForward) {
@@ -291,6 +371,15 @@ class EnglishMainFormTest : public MainFormTest {
  protected:
   EnglishMainFormTest() : MainFormTest(true) {}
 };
+
+TEST_F(EnglishMainFormTest, APictureThatCannotBeLoadedIsNamedByTheLoader) {
+  TfrmMain& f = Shown();
+  const std::string missing = ::testing::TempDir() + "no_such_picture.jpg";
+  Platform().dialogAnswers = {missing};
+  f.OpenPreviewImage1->Click();
+  ASSERT_EQ(Platform().boxes.size(), 1u);
+  EXPECT_EQ(Platform().boxes[0].text, "Cannot open the picture file " + missing + ".");
+}
 
 TEST_F(EnglishMainFormTest, CaptionsAndFontInEnglish) {
   TfrmMain& f = Form();

@@ -67,22 +67,6 @@ struct FakeView : PaperView {
   std::deque<ModalResult> answers;
 };
 
-// A code page of ASCII only, as narrow as a code page gets.
-struct AsciiCodec final : AnsiCodec {
-  std::string ToAnsi(std::string_view utf8) const override {
-    std::string out;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(utf8[i]);
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-      } else if ((c & 0xC0) == 0xC0) {
-        out += '?';
-      }
-    }
-    return out;
-  }
-  std::string FromAnsi(std::string_view ansi) const override { return std::string(ansi); }
-};
 
 using testing::Form;
 
@@ -90,9 +74,9 @@ PaperDialogFields NewPaper(std::string name, PaperSizeTexts size) {
   return {.caption = "新建纸张", .name = std::move(name), .nameEnabled = true, .size = std::move(size)};
 }
 
-const Box kOverwriteQuestion{"已有同名的纸张，要覆盖吗？", "警告", mb::kYesNo | mb::kIconWarning, BoxOwner::kNone};
-const Box kCreateFailed{"创建纸张失败!!!", "错误", mb::kOk | mb::kIconError, BoxOwner::kNone};
-const Box kSaveFailed{"保存纸张失败!!!", "错误", mb::kOk | mb::kIconError, BoxOwner::kNone};
+const Box kOverwriteQuestion{"已有同名的纸张，要覆盖吗？", "警告", mb::kYesNo | mb::kIconWarning, BoxOwner::kDialog};
+const Box kCreateFailed{"创建纸张失败!!!", "错误", mb::kOk | mb::kIconError, BoxOwner::kDialog};
+const Box kSaveFailed{"保存纸张失败!!!", "错误", mb::kOk | mb::kIconError, BoxOwner::kDialog};
 
 class PaperControllerTest : public ::testing::Test {
  protected:
@@ -119,8 +103,7 @@ class PaperControllerTest : public ::testing::Test {
   MemorySpooler spooler;
   FakeDriver driver;
   FakeView view;
-  Utf8AnsiCodec codec;
-  PaperController papers{spooler, kPrinter, driver, view, codec, false};
+  PaperController papers{spooler, kPrinter, driver, view, false};
 };
 
 TEST_F(PaperControllerTest, RefreshSelectsTheDriversCurrentPaper) {
@@ -273,9 +256,10 @@ TEST_F(PaperControllerTest, RefusalsWhileSaving) {
     bool closes;
     std::vector<Box> boxes;
   } const cases[] = {
-      {"new: printer", true, SpoolerOp::kOpen, false, {}},
+      // A printer that will not open is reported as the failure it is.
+      {"new: printer", true, SpoolerOp::kOpen, false, {kCreateFailed}},
       {"new: add", true, SpoolerOp::kAdd, false, {kCreateFailed}},
-      {"existing: printer", false, SpoolerOp::kOpen, false, {}},
+      {"existing: printer", false, SpoolerOp::kOpen, false, {kSaveFailed}},
       {"existing: replace", false, SpoolerOp::kSet, false, {kSaveFailed}},
       {"existing: no delete needed", false, SpoolerOp::kDelete, true, {}},
   };
@@ -320,34 +304,37 @@ TEST_F(PaperControllerTest, TextsThatAreNoNumbersStopTheSaveBeforeTheFormsAreTou
   }
 }
 
+// Any language goes (the spooler's calls are wide); the limit is 31 UTF-16
+// units, so a character beyond the basic plane counts twice.
 TEST_F(PaperControllerTest, NamesTheSpoolerCannotHoldAreRefusedWithAMessage) {
-  AsciiCodec ascii;
-  PaperController narrow(spooler, kPrinter, driver, view, ascii, false);
   auto repeat = [](std::string_view piece, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += piece;
     return out;
   };
+  const char* tooLong = "纸张名称太长(最多31个字符)!!!";
   struct Case {
-    PaperController& controller;
     std::string name;
     const char* message;
   } const cases[] = {
-      {papers, repeat("n", 256), "纸张名称太长(最多255字节)!!!"},
-      {papers, repeat("标", 85), nullptr},  // 255 bytes
-      {narrow, "标签", "纸张名称含有系统代码页无法表示的字符!!!"},
-      {narrow, repeat("n", 255), nullptr},
+      {repeat("n", 31), nullptr},
+      {repeat("n", 32), tooLong},
+      {repeat("标", 31), nullptr},  // 93 bytes of UTF-8, 62 of code page 936
+      {repeat("标", 32), tooLong},
+      {"ฉลาก 40×30 мм", nullptr},  // outside code pages 936 and 1252 alike
+      {repeat("\xF0\x9F\x8F\xB7", 15) + "n", nullptr},  // 15 characters past the basic plane: 31 units
+      {repeat("\xF0\x9F\x8F\xB7", 16), tooLong},
   };
   for (const Case& c : cases) {
     const auto before = Snapshot();
     view.boxes.clear();
-    const bool stored = c.controller.StorePaper(NewPaper(c.name, {"40", "30", "0", "0", "0", "0"}));
+    const bool stored = papers.StorePaper(NewPaper(c.name, {"40", "30", "0", "0", "0", "0"}));
     if (c.message) {
       EXPECT_FALSE(stored) << c.name.size();
-      EXPECT_EQ(view.boxes, (std::vector<Box>{{c.message, "错误", mb::kOk | mb::kIconError, BoxOwner::kNone}}));
+      EXPECT_EQ(view.boxes, (std::vector<Box>{{c.message, "错误", mb::kOk | mb::kIconError, BoxOwner::kDialog}}));
       EXPECT_EQ(spooler.Forms(), before);
     } else {
-      EXPECT_TRUE(stored) << c.name.size() << " bytes";
+      EXPECT_TRUE(stored) << c.name;
       EXPECT_TRUE(view.boxes.empty());
       EXPECT_NE(Find(c.name), nullptr);
     }
@@ -396,7 +383,9 @@ TEST_F(PaperControllerTest, RefusedDeleteLeavesTheFormListed) {
   papers.ComboBoxPaperNamesChange(1);
   spooler.Refuse(SpoolerOp::kDelete);
   papers.SpeedButtonDeletePaperClick();
-  EXPECT_EQ(view.boxes.size(), 1u) << "only the question";
+  const Box failed{"删除纸张 [58x40] 失败!!!", "错误", mb::kOk | mb::kIconError, BoxOwner::kApplication};
+  ASSERT_EQ(view.boxes.size(), 2u);
+  EXPECT_EQ(view.boxes[1], failed);
   EXPECT_EQ(view.items.size(), 3u);
   EXPECT_EQ(view.index, 1);
 
@@ -405,11 +394,13 @@ TEST_F(PaperControllerTest, RefusedDeleteLeavesTheFormListed) {
   view.items.clear();
   papers.SpeedButtonDeletePaperClick();
   EXPECT_TRUE(view.items.empty()) << "no printer, no refresh";
+  ASSERT_EQ(view.boxes.size(), 4u);
+  EXPECT_EQ(view.boxes[3], failed);
   EXPECT_EQ(driver.selected, (std::vector<int>{5, 5}));
 }
 
 TEST_F(PaperControllerTest, APrinterThatCannotBeOpenedGivesNothingToDo) {
-  PaperController missing(spooler, "Other printer", driver, view, codec, false);
+  PaperController missing(spooler, "Other printer", driver, view, false);
   view.items = {"stale"};
   missing.RefreshPaperList();
   EXPECT_TRUE(view.items.empty());
@@ -423,7 +414,10 @@ TEST_F(PaperControllerTest, APrinterThatCannotBeOpenedGivesNothingToDo) {
   dialog.size = {"40", "30", "0", "0", "0", "0"};
   const auto before = Snapshot();
   EXPECT_FALSE(missing.StorePaper(dialog));
-  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(view.boxes, std::vector<Box>{kCreateFailed});
+  dialog.nameEnabled = false;
+  EXPECT_FALSE(missing.StorePaper(dialog));
+  EXPECT_EQ(view.boxes, (std::vector<Box>{kCreateFailed, kSaveFailed}));
   EXPECT_EQ(spooler.Forms(), before);
   EXPECT_TRUE(driver.selected.empty());
 }
@@ -433,7 +427,7 @@ TEST_F(PaperControllerTest, OnlyBuiltinFormsGiveAnEmptyList) {
   builtinOnly.AddPrinter(kPrinter);
   builtinOnly.SeedBuiltin("Letter", 215900, 279400);
   builtinOnly.SeedBuiltin("A4", 210000, 297000);
-  PaperController papersOf(builtinOnly, kPrinter, driver, view, codec, false);
+  PaperController papersOf(builtinOnly, kPrinter, driver, view, false);
   papersOf.RefreshPaperList();
   EXPECT_TRUE(view.items.empty());
 
@@ -461,7 +455,7 @@ TEST_F(PaperControllerTest, EditDialogKeepsItsContentsWhenThePaperCannotBeRead) 
 }
 
 TEST_F(PaperControllerTest, EnglishTexts) {
-  PaperController english(spooler, kPrinter, driver, view, codec, true);
+  PaperController english(spooler, kPrinter, driver, view, true);
   english.RefreshPaperList();
   PaperDialogFields dialog;
   english.PrepareNewPaper(dialog);
@@ -477,16 +471,20 @@ TEST_F(PaperControllerTest, EnglishTexts) {
   EXPECT_FALSE(english.StorePaper(NewPaper(std::string(300, 'n'), {"40", "30", "0", "0", "0", "0"})));
   view.answers = {ModalResult::Cancel};
   english.SpeedButtonDeletePaperClick();
+  spooler.Refuse(SpoolerOp::kDelete);
+  english.SpeedButtonDeletePaperClick();  // OK
 
   const uint32_t error = mb::kOk | mb::kIconError;
   EXPECT_EQ(
       view.boxes,
       (std::vector<Box>{
-          {"PaperName Exist, Overwrite?", "Warning", mb::kYesNo | mb::kIconWarning, BoxOwner::kNone},
-          {"Create Paper Fail!!!", "Error", error, BoxOwner::kNone},
-          {"Save Paper Fail!!!", "Error", error, BoxOwner::kNone},
-          {"PaperName Too Long (255 Bytes At Most)!!!", "Error", error, BoxOwner::kNone},
+          {"PaperName Exist, Overwrite?", "Warning", mb::kYesNo | mb::kIconWarning, BoxOwner::kDialog},
+          {"Create Paper Fail!!!", "Error", error, BoxOwner::kDialog},
+          {"Save Paper Fail!!!", "Error", error, BoxOwner::kDialog},
+          {"PaperName Too Long (31 Characters At Most)!!!", "Error", error, BoxOwner::kDialog},
           {"Confirm To Delete Paper [58x40] ?", "Notice", mb::kOkCancel | mb::kIconQuestion, BoxOwner::kApplication},
+          {"Confirm To Delete Paper [58x40] ?", "Notice", mb::kOkCancel | mb::kIconQuestion, BoxOwner::kApplication},
+          {"Delete Paper [58x40] Fail!!!", "Error", error, BoxOwner::kApplication},
       }));
 }
 

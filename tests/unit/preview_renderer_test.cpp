@@ -19,6 +19,7 @@ class FakeForm final : public PreviewHost {
   preview::Bounds frame;
   int imageLeft = 0, imageTop = 0;
   Bitmap32 shown;
+  int dpi = 96;
   mutable int imageSrcReads = 0;
 
   PreviewControls ReadPreviewControls() const override { return controls; }
@@ -38,6 +39,7 @@ class FakeForm final : public PreviewHost {
     log.push_back("show");
     shown = picture;
   }
+  int PreviewDpi() const override { return dpi; }
 };
 
 // Left half dark, right half light: turns and flips show.
@@ -83,6 +85,26 @@ TEST_F(PreviewRendererTest, RenderPlacesFrameAndShowsBlackAndWhite) {
   for (uint32_t p : form.shown.pixels) ASSERT_TRUE(p == 0 || p == 0x00FFFFFF) << std::hex << p;
   EXPECT_EQ(form.shown.At(0, 0), 0u);
   EXPECT_EQ(form.shown.At(241, 0), 0x00FFFFFFu);
+}
+
+// At 125 and 150 % the picture is made for the screen's pixels: the frame
+// stays in layout units, the picture has as many pixels as the frame's
+// width covers on screen, and is still only black and white.
+TEST_F(PreviewRendererTest, ThePictureIsMadeAtTheScreensPixels) {
+  struct Case {
+    int dpi, width, height;
+  };
+  for (const Case& c : {Case{96, 242, 161}, Case{120, 303, 202}, Case{144, 363, 242}, Case{192, 484, 322}}) {
+    SCOPED_TRACE(c.dpi);
+    form.dpi = c.dpi;
+    renderer.SetReady();
+    renderer.RenderPreview();
+    EXPECT_EQ(form.frame, (preview::Bounds{40, 9, 242, 281}));
+    ASSERT_EQ(form.shown.width, c.width);
+    ASSERT_EQ(form.shown.height, c.height);
+    for (uint32_t p : form.shown.pixels) ASSERT_TRUE(p == 0 || p == 0x00FFFFFF) << std::hex << p;
+    EXPECT_EQ(form.imageLeft, 0);  // the offset stays in layout units
+  }
 }
 
 TEST_F(PreviewRendererTest, OffsetMovesOnlyThePicture) {

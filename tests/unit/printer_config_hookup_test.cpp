@@ -69,6 +69,7 @@ TEST_F(PrinterConfigHookup, TheButtonFollowsTheDeviceAndOpensTheDialogModally) {
     EXPECT_EQ(&form, dialog);
     Advance(100);
     wasReady = dialog->ButtonPowerReset->Enabled();
+    Platform().boxAnswers.push_back(static_cast<int>(ui::ModalResult::Yes));  // restart? Yes
     dialog->ButtonPowerReset->UserClick();
     Advance(1000);  // the main window's check while the printer restarts
     buttonWhileAway = mainForm->SpeedButtonPrinterSettings->Enabled();

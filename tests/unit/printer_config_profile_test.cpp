@@ -103,6 +103,7 @@ TEST_P(ProfileButtonsTest, ButtonsSitOnTheFirmwarePageAndFollowTheLock) {
   f.Show();
   Advance(100);
   EXPECT_TRUE(f.ButtonSaveProfile->Enabled() && f.ButtonLoadProfile->Enabled());
+  Platform().boxAnswers.push_back(static_cast<int>(ui::ModalResult::Yes));  // restart? Yes
   f.ButtonPowerReset->UserClick();
   EXPECT_FALSE(f.ButtonSaveProfile->Enabled() || f.ButtonLoadProfile->Enabled());
 }

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "common/caption_console.h"
 #include "common/usb/usb_frame.h"
 #include "sim/printer/core/printer_device.h"
+#include "tests/support/latin1_codec.h"
 #include "tests/support/recording_console.h"
 #include "tests/support/usb_sim_port.h"
 #include "tunedeck/captions.h"
@@ -20,6 +22,7 @@ namespace pravik::tunedeck {
 namespace {
 
 using testing::Hex;
+using Dialog = TfrmPrinterConfig;
 
 // A double-byte code page in miniature: every character above U+007F takes
 // two bytes, as a Chinese character does in code page 936.
@@ -67,6 +70,11 @@ class PrinterConfigTest : public ::testing::Test {
     return *form;
   }
 
+  // Clicks a button that asks first, and answers Yes.
+  void ClickAndConfirm(ui::Button& button) {
+    Platform().boxAnswers.push_back(static_cast<int>(ui::ModalResult::Yes));
+    button.UserClick();
+  }
   void On(ui::TabSheet* page) { form->PageControlPrint->UserSelectPage(page); }
   void OnPageOf(ui::Control& control) { On(static_cast<ui::TabSheet*>(control.Parent())); }
 
@@ -252,7 +260,11 @@ TEST_F(PrinterConfigTest, DarknessRangeFollowsTheSizeRegister) {
     int32_t size, darkness;
     int min, max, position;
   };
-  for (const Case& c : {Case{16, 5, -8, 8, 5}, Case{15, -7, -7, 7, -7}, Case{0, 0, 0, 0, 0}, Case{2, -4, -1, 1, -1}}) {
+  // A garbled size is bounded to 64 steps; a level beyond the scale puts the
+  // thumb at its end, and the label says what the printer holds.
+  for (const Case& c : {Case{16, 5, -8, 8, 5}, Case{15, -7, -7, 7, -7}, Case{0, 0, 0, 0, 0}, Case{2, -4, -1, 1, -1},
+                        Case{64, -32, -32, 32, -32}, Case{65, 31, -32, 32, 31}, Case{2147483647, 9, -32, 32, 9},
+                        Case{-1, -40, -32, 32, -32}, Case{-2147483647 - 1, 2147483647, -32, 32, 32}}) {
     SCOPED_TRACE(c.size);
     SetRegister("PRINT_DARKNESS_SIZE", sim::Register::Integer(c.size, false));
     SetRegister("PRINT_DARKNESS", sim::Register::Integer(c.darkness));
@@ -261,7 +273,7 @@ TEST_F(PrinterConfigTest, DarknessRangeFollowsTheSizeRegister) {
     EXPECT_EQ(form->TrackBarDarkness->Min(), c.min);
     EXPECT_EQ(form->TrackBarDarkness->Max(), c.max);
     EXPECT_EQ(form->TrackBarDarkness->Position(), c.position);
-    EXPECT_EQ(form->LabelPrintDarkness->Caption(), "打印黑度: " + std::to_string(c.position));
+    EXPECT_EQ(form->LabelPrintDarkness->Caption(), "打印黑度: " + std::to_string(c.darkness));
     form->Close();
   }
 }
@@ -273,10 +285,10 @@ TEST_F(PrinterConfigTest, PrintModeChecksItsButtonAndTheSaveWritesTheCheckedOne)
     std::string saved;
   };
   // A fresh dialog each time: a mode outside 0..2 checks no button, and
-  // then the save writes 0.
+  // is not written back (see kUnshownValues for the rest of that rule).
   for (const Case& c :
        {Case{0, true, false, false, Hex("00 00 00 00")}, Case{1, false, true, false, Hex("01 00 00 00")},
-        Case{2, false, false, true, Hex("02 00 00 00")}, Case{3, false, false, false, Hex("00 00 00 00")}}) {
+        Case{2, false, false, true, Hex("02 00 00 00")}, Case{3, false, false, false, "<none>"}}) {
     SCOPED_TRACE(c.mode);
     SetRegister("PRINT_MODE", sim::Register::Integer(c.mode));
     TfrmPrinterConfig* f = app.CreateForm<TfrmPrinterConfig>(params, port, *codec, captions);
@@ -285,6 +297,7 @@ TEST_F(PrinterConfigTest, PrintModeChecksItsButtonAndTheSaveWritesTheCheckedOne)
     EXPECT_EQ(f->RadioButtonPrintModeNormal->Checked(), c.normal);
     EXPECT_EQ(f->RadioButtonPrintModeFast->Checked(), c.fast);
     EXPECT_EQ(f->RadioButtonPrintModePrecise->Checked(), c.precise);
+    device.ClearReceived();
     f->Button2->UserClick();
     EXPECT_EQ(LastWrite("PRINT_MODE"), c.saved);
     f->Close();
@@ -346,8 +359,9 @@ TEST_F(PrinterConfigTest, NetworkSavesSendWhatTheEditsThenShow) {
     std::string sent;
     const char* shown;
   };
-  for (const Case& c :
-       {Case{"192.168.1.300", Hex("C0 A8 01 2C"), "192.168.1.44"}, Case{"abc", Hex("00 00 00 00"), "0.0.0.0"}}) {
+  // An empty edit is 0.0.0.0, as it always was.
+  for (const Case& c : {Case{"192.168.1.44", Hex("C0 A8 01 2C"), "192.168.1.44"},
+                        Case{"010.0.2.007", Hex("0A 00 02 07"), "10.0.2.7"}, Case{"", Hex("00 00 00 00"), "0.0.0.0"}}) {
     SCOPED_TRACE(c.typed);
     TfrmPrinterConfig& f = Ready();
     On(f.TabSheetNet);
@@ -361,9 +375,53 @@ TEST_F(PrinterConfigTest, NetworkSavesSendWhatTheEditsThenShow) {
     EXPECT_EQ(LastWrite("LAN_CONFIG_NETMASK"), Hex("FF FF 00 00"));
     EXPECT_EQ(LastWrite("LAN_CONFIG_GATEWAY"), Hex("C0 00 02 01"));
     EXPECT_EQ(f.LabeledEditLanIpAddress->Text(), c.shown);
+    EXPECT_TRUE(Platform().boxes.empty());
 
     f.Close();
     port.now += 5000;
+  }
+}
+
+TEST_F(PrinterConfigTest, AnAddressThatIsNoDottedQuadIsRefusedAndNothingIsSent) {
+  struct Case {
+    ui::LabeledEdit* Dialog::*edit;
+    ui::Button* Dialog::*save;
+    const char* typed;
+    const char* title;
+  };
+  // Among them what the lenient parse once sent: .44 for 300, and 0.0.0.0
+  // (DHCP) for "abc", each followed by a restart.
+  const Case cases[] = {
+      {&Dialog::LabeledEditLanIpAddress, &Dialog::Button1, "192.168.1.300", "IP Address"},
+      {&Dialog::LabeledEditLanIpAddress, &Dialog::Button1, "abc", "IP Address"},
+      {&Dialog::LabeledEditLanNetmask, &Dialog::Button1, "255.255.255", "Netmask"},
+      {&Dialog::LabeledEditLanGateway, &Dialog::Button1, "192.0.2.1 ", "Gateway"},
+      {&Dialog::LabeledEditWifiIpAddress, &Dialog::ButtonSaveWifiConfig, "-1.2.3.4", "IP Address"},
+      {&Dialog::LabeledEditWifiNetmask, &Dialog::ButtonSaveWifiConfig, "255.255.255.0.0", "Netmask"},
+      {&Dialog::LabeledEditWifiGateway, &Dialog::ButtonSaveWifiConfig, "192,0,2,1", "Gateway"},
+  };
+  SetRegister("WIFI_CONFIG_IPADDRESS", sim::Register::Bytes(Hex("C0 00 02 09")));  // no DHCP: edits enabled
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Platform().boxes.clear();
+    form = app.CreateForm<Dialog>(params, port, *codec, captions);
+    Dialog& f = Ready();
+    OnPageOf(*(f.*c.edit));
+    (f.*c.edit)->UserSetText(c.typed);
+    device.ClearReceived();
+    (f.*c.save)->UserClick();
+    EXPECT_TRUE(Written().empty());
+    EXPECT_TRUE(Unlocked());
+    EXPECT_FALSE(f.TimerReconnect->Enabled());
+    EXPECT_EQ((f.*c.edit)->Text(), c.typed);  // left for the user to mend
+    EXPECT_TRUE((f.*c.edit)->Focused());
+    ASSERT_EQ(Platform().boxes.size(), 1u);
+    EXPECT_EQ(Platform().boxes[0].text,
+              std::string("“") + c.title +
+                  "”不是有效的地址：应为 0 到 255 之间的四个数字，以点隔开，例如 192.168.1.100。"
+                  "未向打印机发送任何设置。");
+    EXPECT_EQ(Platform().boxes[0].flags & ui::mb::kIconWarning, ui::mb::kIconWarning);
+    f.Close();
   }
 }
 
@@ -451,7 +509,7 @@ TEST_F(PrinterConfigTest, RestartAndFactoryResetWaitThreeSecondsFirst) {
     Advance(4100);
     ASSERT_TRUE(Unlocked());
     device.ClearReceived();
-    (f.*c.button)->UserClick();
+    ClickAndConfirm(*(f.*c.button));
     EXPECT_EQ(Written(), c.commands);
     EXPECT_TRUE(Locked());
     EXPECT_EQ(f.TimerReconnect->Interval(), 3000u);
@@ -470,7 +528,7 @@ TEST_F(PrinterConfigTest, RestartAndFactoryResetWaitThreeSecondsFirst) {
 TEST_F(PrinterConfigTest, ReconnectPollsEvery2000MsUntilThePrinterIsBack) {
   device.behaviour.restartDelayMs = 6500;  // back before the third check
   TfrmPrinterConfig& f = Ready();
-  f.ButtonPowerReset->UserClick();
+  ClickAndConfirm(*f.ButtonPowerReset);
   Advance(3000);
   EXPECT_EQ(f.TimerReconnect->Interval(), 2000u);
   EXPECT_TRUE(f.TimerReconnect->Enabled());
@@ -499,7 +557,7 @@ TEST_F(PrinterConfigTest, ClosingStopsOnlyTheReading) {
   // printer once it is back, and beeps.
   f.Show();
   Advance(100);
-  f.ButtonPowerReset->UserClick();
+  ClickAndConfirm(*f.ButtonPowerReset);
   f.Close();
   EXPECT_TRUE(f.TimerReconnect->Enabled());
   device.ClearReceived();
@@ -511,7 +569,7 @@ TEST_F(PrinterConfigTest, ClosingStopsOnlyTheReading) {
 
 TEST_F(PrinterConfigTest, OpeningWhileWaitingReadsOnce) {
   TfrmPrinterConfig& f = Ready();
-  f.ButtonPowerReset->UserClick();
+  ClickAndConfirm(*f.ButtonPowerReset);
   f.Close();
   f.Show();
   EXPECT_FALSE(f.TimerReconnect->Enabled());
@@ -677,7 +735,6 @@ std::vector<std::string> Without(std::vector<std::string> names, std::string_vie
   return names;
 }
 
-using Dialog = TfrmPrinterConfig;
 struct FailedReadCase {
   const char* name;
   ui::Button* Dialog::*save;
@@ -685,36 +742,56 @@ struct FailedReadCase {
   std::function<bool(Dialog&)> showsStandIn;  // what the read rules show for a failed read
   std::function<void(Dialog&)> userChange;
   std::string written;  // after that change
+  // A change of another control of the same page, made before the first
+  // save: it must not make the unread register the user's. None for an
+  // unread wired address: DHCP is then checked and the other edits disabled.
+  std::function<void(Dialog&)> neighbourChange;
 };
+
+// The neighbours of the rows below, one or two a page.
+void MoveDarkness(Dialog& f) { f.TrackBarDarkness->UserSetPosition(-1); }
+void ClickAutoFeed(Dialog& f) { f.CheckBoxAutoFeed->UserClick(); }
+void RenameBluetooth(Dialog& f) { f.LabeledEditBluetoothName->UserSetText("Desk-9"); }
+void RenameBle(Dialog& f) { f.LabeledEditBluetoothBleName->UserSetText("Desk-9-LE"); }
+void TickLanDhcp(Dialog& f) { f.CheckBoxLanIpDhcp->UserClick(); }
+// The edits of a page are disabled while its DHCP box is checked.
+void UntickLanDhcp(Dialog& f) {
+  if (f.CheckBoxLanIpDhcp->Checked()) f.CheckBoxLanIpDhcp->UserClick();
+}
+void UntickWifiDhcp(Dialog& f) {
+  if (f.CheckBoxWifiIpDhcp->Checked()) f.CheckBoxWifiIpDhcp->UserClick();
+}
+void TickWifiDhcp(Dialog& f) { f.CheckBoxWifiIpDhcp->UserClick(); }
+void RenameWifi(Dialog& f) { f.LabeledEditWifiSSID->UserSetText("Shop-2"); }
 
 const FailedReadCase kFailedReads[] = {
     {"PRINT_DARKNESS", &Dialog::Button2, &kPrintPageWrites,
      [](Dialog& f) { return f.TrackBarDarkness->Position() == 0; },
-     [](Dialog& f) { f.TrackBarDarkness->UserSetPosition(-2); }, Hex("FE FF FF FF")},
+     [](Dialog& f) { f.TrackBarDarkness->UserSetPosition(-2); }, Hex("FE FF FF FF"), ClickAutoFeed},
     // Unread, no mode button is checked, and a save would write 0 (normal).
     {"PRINT_MODE", &Dialog::Button2, &kPrintPageWrites,
      [](Dialog& f) { return !f.RadioButtonPrintModePrecise->Checked() && !f.RadioButtonPrintModeNormal->Checked(); },
-     [](Dialog& f) { f.RadioButtonPrintModeFast->UserClick(); }, Hex("01 00 00 00")},
+     [](Dialog& f) { f.RadioButtonPrintModeFast->UserClick(); }, Hex("01 00 00 00"), MoveDarkness},
     {"AUTO_FEED", &Dialog::Button2, &kPrintPageWrites, [](Dialog& f) { return !f.CheckBoxAutoFeed->Checked(); },
-     [](Dialog& f) { f.CheckBoxAutoFeed->UserClick(); }, Hex("01 00 00 00")},
+     [](Dialog& f) { f.CheckBoxAutoFeed->UserClick(); }, Hex("01 00 00 00"), MoveDarkness},
     {"AUTO_REPRINT", &Dialog::Button2, &kPrintPageWrites, [](Dialog& f) { return !f.CheckBoxAutoReprint->Checked(); },
      [](Dialog& f) {
        f.CheckBoxAutoReprint->UserClick();
        f.CheckBoxAutoReprint->UserClick();  // back as it was: still the user's choice
      },
-     Hex("00 00 00 00")},
+     Hex("00 00 00 00"), ClickAutoFeed},
     {"PRINT_ONLY_ONE_PAGE", &Dialog::Button2, &kPrintPageWrites,
      [](Dialog& f) { return !f.CheckBoxOnlyOnePage->Checked(); }, [](Dialog& f) { f.CheckBoxOnlyOnePage->UserClick(); },
-     Hex("01 00 00 00")},
+     Hex("01 00 00 00"), ClickAutoFeed},
     {"BLUETOOTH_NAME", &Dialog::ButtonBtConfigSave, &kBluetoothPageWrites,
      [](Dialog& f) { return f.LabeledEditBluetoothName->Text().empty(); },
-     [](Dialog& f) { f.LabeledEditBluetoothName->UserSetText("Desk-7"); }, std::string("Desk-7") + '\0'},
+     [](Dialog& f) { f.LabeledEditBluetoothName->UserSetText("Desk-7"); }, std::string("Desk-7") + '\0', RenameBle},
     {"BLUETOOTH_PASSWORD", &Dialog::ButtonBtConfigSave, &kBluetoothPageWrites,
      [](Dialog& f) { return f.LabeledEditBluetoothPassword->Text().empty(); },
-     [](Dialog& f) { f.LabeledEditBluetoothPassword->UserSetText("4321"); }, std::string("4321") + '\0'},
+     [](Dialog& f) { f.LabeledEditBluetoothPassword->UserSetText("4321"); }, std::string("4321") + '\0', RenameBluetooth},
     {"BLUETOOTH_NAME_LE", &Dialog::ButtonBtConfigSave, &kBluetoothPageWrites,
      [](Dialog& f) { return f.LabeledEditBluetoothBleName->Text().empty(); },
-     [](Dialog& f) { f.LabeledEditBluetoothBleName->UserSetText("Desk-7-LE"); }, std::string("Desk-7-LE") + '\0'},
+     [](Dialog& f) { f.LabeledEditBluetoothBleName->UserSetText("Desk-7-LE"); }, std::string("Desk-7-LE") + '\0', RenameBluetooth},
     // Typed and then emptied again: an empty password is what the user chose.
     {"BLUETOOTH_PASSWORD_LE", &Dialog::ButtonBtConfigSave, &kBluetoothPageWrites,
      [](Dialog& f) { return f.LabeledEditBluetoothBlePassword->Text().empty(); },
@@ -722,14 +799,14 @@ const FailedReadCase kFailedReads[] = {
        f.LabeledEditBluetoothBlePassword->UserSetText("1");
        f.LabeledEditBluetoothBlePassword->UserSetText("");
      },
-     std::string(1, '\0')},
+     std::string(1, '\0'), RenameBle},
     {"LAN_CONFIG_IPADDRESS", &Dialog::Button1, &kLanPageWrites,
      [](Dialog& f) { return f.LabeledEditLanIpAddress->Text() == "0.0.0.0" && f.CheckBoxLanIpDhcp->Checked(); },
      [](Dialog& f) {
        f.CheckBoxLanIpDhcp->UserClick();
        f.LabeledEditLanIpAddress->UserSetText("192.0.2.77");
      },
-     Hex("C0 00 02 4D")},
+     Hex("C0 00 02 4D"), nullptr},
     // Unchecking and checking DHCP again asks for DHCP: 0.0.0.0 goes out.
     {"LAN_CONFIG_IPADDRESS", &Dialog::Button1, &kLanPageWrites,
      [](Dialog& f) { return f.CheckBoxLanIpDhcp->Checked(); },
@@ -737,33 +814,49 @@ const FailedReadCase kFailedReads[] = {
        f.CheckBoxLanIpDhcp->UserClick();
        f.CheckBoxLanIpDhcp->UserClick();
      },
-     Hex("00 00 00 00")},
+     Hex("00 00 00 00"), nullptr},
     {"LAN_CONFIG_NETMASK", &Dialog::Button1, &kLanPageWrites,
      [](Dialog& f) { return f.LabeledEditLanNetmask->Text() == "0.0.0.0"; },
-     [](Dialog& f) { f.LabeledEditLanNetmask->UserSetText("255.255.0.0"); }, Hex("FF FF 00 00")},
+     [](Dialog& f) {
+       UntickLanDhcp(f);
+       f.LabeledEditLanNetmask->UserSetText("255.255.0.0");
+     },
+     Hex("FF FF 00 00"), TickLanDhcp},
     {"LAN_CONFIG_GATEWAY", &Dialog::Button1, &kLanPageWrites,
      [](Dialog& f) { return f.LabeledEditLanGateway->Text() == "0.0.0.0"; },
-     [](Dialog& f) { f.LabeledEditLanGateway->UserSetText("192.0.2.254"); }, Hex("C0 00 02 FE")},
+     [](Dialog& f) {
+       UntickLanDhcp(f);
+       f.LabeledEditLanGateway->UserSetText("192.0.2.254");
+     },
+     Hex("C0 00 02 FE"), TickLanDhcp},
     {"WIFI_CONFIG_SSID", &Dialog::ButtonSaveWifiConfig, &kWifiPageWrites,
      [](Dialog& f) { return f.LabeledEditWifiSSID->Text().empty(); },
-     [](Dialog& f) { f.LabeledEditWifiSSID->UserSetText("Shop"); }, std::string("Shop") + '\0'},
+     [](Dialog& f) { f.LabeledEditWifiSSID->UserSetText("Shop"); }, std::string("Shop") + '\0', TickWifiDhcp},
     // The Clear button empties both texts on the user's behalf.
     {"WIFI_CONFIG_PASSWORD", &Dialog::ButtonSaveWifiConfig, &kWifiPageWrites,
      [](Dialog& f) { return f.LabeledEditWifiPassword->Text().empty(); }, [](Dialog& f) { f.Button3->UserClick(); },
-     std::string(1, '\0')},
+     std::string(1, '\0'), TickWifiDhcp},
     {"WIFI_CONFIG_IPADDRESS", &Dialog::ButtonSaveWifiConfig, &kWifiPageWrites,
      [](Dialog& f) { return f.LabeledEditWifiIpAddress->Text() == "0.0.0.0" && f.CheckBoxWifiIpDhcp->Checked(); },
      [](Dialog& f) {
        f.CheckBoxWifiIpDhcp->UserClick();
        f.LabeledEditWifiIpAddress->UserSetText("192.0.2.88");
      },
-     Hex("C0 00 02 58")},
+     Hex("C0 00 02 58"), RenameWifi},
     {"WIFI_CONFIG_NETMASK", &Dialog::ButtonSaveWifiConfig, &kWifiPageWrites,
      [](Dialog& f) { return f.LabeledEditWifiNetmask->Text() == "0.0.0.0"; },
-     [](Dialog& f) { f.LabeledEditWifiNetmask->UserSetText("255.255.254.0"); }, Hex("FF FF FE 00")},
+     [](Dialog& f) {
+       UntickWifiDhcp(f);
+       f.LabeledEditWifiNetmask->UserSetText("255.255.254.0");
+     },
+     Hex("FF FF FE 00"), TickWifiDhcp},
     {"WIFI_CONFIG_GATEWAY", &Dialog::ButtonSaveWifiConfig, &kWifiPageWrites,
      [](Dialog& f) { return f.LabeledEditWifiGateway->Text() == "0.0.0.0"; },
-     [](Dialog& f) { f.LabeledEditWifiGateway->UserSetText("192.0.2.254"); }, Hex("C0 00 02 FE")},
+     [](Dialog& f) {
+       UntickWifiDhcp(f);
+       f.LabeledEditWifiGateway->UserSetText("192.0.2.254");
+     },
+     Hex("C0 00 02 FE"), TickWifiDhcp},
 };
 
 TEST_F(PrinterConfigTest, AFailedReadIsNotWrittenBackUntilTheUserChangesItsControl) {
@@ -779,10 +872,12 @@ TEST_F(PrinterConfigTest, AFailedReadIsNotWrittenBackUntilTheUserChangesItsContr
     ASSERT_FALSE(f.TimerShow->Enabled());
     EXPECT_TRUE(c.showsStandIn(f));
 
-    // Saved untouched: the page's other registers and commands go out as
-    // ever; the unread one is not named, and the printer keeps its value.
+    // Saved with another control of the page changed: the page's other
+    // registers and commands go out as ever; the unread one is not named,
+    // and the printer keeps its value.
     ui::Button& save = *(f.*c.save);
     OnPageOf(save);
+    if (c.neighbourChange) c.neighbourChange(f);
     device.ClearReceived();
     save.UserClick();
     EXPECT_EQ(Written(), Without(*c.pageWrites, c.name));
@@ -811,7 +906,7 @@ TEST_F(PrinterConfigTest, EachReadingDecidesAfreshWhatASaveMayWrite) {
   // Read well once, then not: the box keeps what it showed, and the edit is
   // emptied, but neither is the printer's value any more.
   device.behaviour.failingReads = {"PRINT_ONLY_ONE_PAGE", "BLUETOOTH_NAME"};
-  f.ButtonPowerReset->UserClick();
+  ClickAndConfirm(*f.ButtonPowerReset);
   Advance(3100);
   ASSERT_TRUE(Unlocked());
   EXPECT_TRUE(f.CheckBoxOnlyOnePage->Checked());
@@ -836,6 +931,221 @@ TEST_F(PrinterConfigTest, EachReadingDecidesAfreshWhatASaveMayWrite) {
   EXPECT_EQ(Written(), kPrintPageWrites);
   EXPECT_EQ(LastWrite("PRINT_ONLY_ONE_PAGE"), Hex("01 00 00 00"));
   EXPECT_EQ(LastWrite("PRINT_DARKNESS"), Hex("05 00 00 00"));
+}
+
+// Values a printer may hold that no control can show: kept as the printer
+// has them through saves of other changes, until the user sets the control.
+struct UnshownValueCase {
+  const char* name;
+  int32_t value;
+  std::function<bool(Dialog&)> shows;
+  std::function<void(Dialog&)> userChange;
+  std::string written;
+};
+
+const UnshownValueCase kUnshownValues[] = {
+    {"PRINT_DARKNESS", 40,
+     [](Dialog& f) {
+       return f.TrackBarDarkness->Position() == 8 && f.LabelPrintDarkness->Caption() == "打印黑度: 40";
+     },
+     [](Dialog& f) { f.TrackBarDarkness->UserSetPosition(7); }, Hex("07 00 00 00")},
+    {"PRINT_DARKNESS", -9, [](Dialog& f) { return f.TrackBarDarkness->Position() == -8; },
+     // Dragged back to where the thumb already stood: now it is the user's -8.
+     [](Dialog& f) {
+       f.TrackBarDarkness->UserSetPosition(-7);
+       f.TrackBarDarkness->UserSetPosition(-8);
+     },
+     Hex("F8 FF FF FF")},
+    {"PRINT_MODE", 3,
+     [](Dialog& f) {
+       return !f.RadioButtonPrintModeNormal->Checked() && !f.RadioButtonPrintModeFast->Checked() &&
+              !f.RadioButtonPrintModePrecise->Checked();
+     },
+     [](Dialog& f) { f.RadioButtonPrintModeNormal->UserClick(); }, Hex("00 00 00 00")},
+    {"PRINT_MODE", -1, [](Dialog& f) { return !f.RadioButtonPrintModeNormal->Checked(); },
+     [](Dialog& f) { f.RadioButtonPrintModePrecise->UserClick(); }, Hex("02 00 00 00")},
+    {"AUTO_FEED", 2, [](Dialog& f) { return f.CheckBoxAutoFeed->Checked(); },
+     [](Dialog& f) {
+       f.CheckBoxAutoFeed->UserClick();
+       f.CheckBoxAutoFeed->UserClick();
+     },
+     Hex("01 00 00 00")},
+    {"AUTO_REPRINT", -1, [](Dialog& f) { return f.CheckBoxAutoReprint->Checked(); },
+     [](Dialog& f) { f.CheckBoxAutoReprint->UserClick(); }, Hex("00 00 00 00")},
+    {"PRINT_ONLY_ONE_PAGE", 256, [](Dialog& f) { return f.CheckBoxOnlyOnePage->Checked(); },
+     [](Dialog& f) { f.CheckBoxOnlyOnePage->UserClick(); }, Hex("00 00 00 00")},
+};
+
+TEST_F(PrinterConfigTest, AValueNoControlCanShowStaysThePrintersUntilTheUserSetsTheControl) {
+  for (const UnshownValueCase& c : kUnshownValues) {
+    SCOPED_TRACE(std::string(c.name) + "=" + std::to_string(c.value));
+    device = sim::PrinterDevice(sim::FullModel());
+    device.behaviour.restartDelayMs = 2500;
+    SetRegister(c.name, sim::Register::Integer(c.value));
+    device.Registers()["PRINT_DARKNESS_SIZE"] = sim::Register::Integer(16, false);
+    form = app.CreateForm<Dialog>(params, port, *codec, captions);
+    Dialog& f = Ready();
+    ASSERT_TRUE(Unlocked());
+    EXPECT_TRUE(c.shows(f));
+
+    // Another setting of the page changed and saved: the odd value stays.
+    device.ClearReceived();
+    if (std::string_view(c.name) == "AUTO_FEED") {
+      f.CheckBoxOnlyOnePage->UserClick();
+    } else {
+      f.CheckBoxAutoFeed->UserClick();
+    }
+    f.Button2->UserClick();
+    EXPECT_EQ(Written(), Without(kPrintPageWrites, c.name));
+    Advance(4100);
+    ASSERT_TRUE(Unlocked());
+    EXPECT_EQ(device.SavedRegisters().at(c.name).AsInteger(), c.value);
+    EXPECT_TRUE(c.shows(f));
+
+    c.userChange(f);
+    device.ClearReceived();
+    f.Button2->UserClick();
+    EXPECT_EQ(Written(), kPrintPageWrites);
+    EXPECT_EQ(LastWrite(c.name), c.written);
+    f.Close();
+    f.TimerReconnect->SetEnabled(false);
+  }
+}
+
+TEST_F(PrinterConfigTest, ATextTheCodePageCannotHoldIsRefusedAndNothingIsSent) {
+  testing::Latin1Codec latin;
+  codec = &latin;
+  for (const TextCase& c : kTextEdits) {
+    SCOPED_TRACE(c.name);
+    Platform().boxes.clear();
+    form = app.CreateForm<Dialog>(params, port, *codec, captions);
+    Dialog& f = Ready();
+    OnPageOf(*(f.*c.edit));
+    (f.*c.edit)->UserSetText("咖啡店-2F");
+    EXPECT_EQ((f.*c.edit)->Text(), "咖啡店-2F");  // fits as "???-2F": typing keeps it
+    device.ClearReceived();
+    (f.*c.save)->UserClick();
+    EXPECT_TRUE(Written().empty());
+    EXPECT_TRUE(Unlocked());
+    EXPECT_TRUE((f.*c.edit)->Focused());
+    ASSERT_EQ(Platform().boxes.size(), 1u);
+    const std::string& label = (f.*c.edit)->EditLabel().Caption();
+    EXPECT_EQ(Platform().boxes[0].text, "“" + label.substr(0, label.size() - 2) +
+                                            "”中有系统代码页无法表示的字符，打印机收到的将是“?”。请修改后再保存。");
+
+    (f.*c.edit)->UserSetText("Cafe-2F");
+    (f.*c.save)->UserClick();
+    EXPECT_EQ(LastWrite(c.name), std::string("Cafe-2F") + '\0');
+    f.Close();
+    port.now += 5000;
+  }
+}
+
+TEST_F(PrinterConfigTest, RestartAndFactoryResetAskFirstAndNoIsTheDefault) {
+  struct Case {
+    ui::Button* Dialog::*button;
+    const char* question;
+    std::vector<std::string> commands;
+  };
+  const Case cases[] = {
+      {&Dialog::ButtonPowerReset, "确定要重启打印机吗？", {"power_reset"}},
+      {&Dialog::ButtonRegRestoreDefault,
+       "确定要恢复出厂设置吗？打印机上的所有设置（包括蓝牙、有线网络和 WIFI 设置）都将被清除，然后打印机重启。",
+       {"reg_restore_default", "power_reset"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commands.front());
+    form = app.CreateForm<Dialog>(params, port, *codec, captions);
+    Dialog& f = Ready();
+    Platform().boxes.clear();
+    device.ClearReceived();
+    (f.*c.button)->UserClick();  // Enter on the question: No
+    ASSERT_EQ(Platform().boxes.size(), 1u);
+    EXPECT_EQ(Platform().boxes[0].text, c.question);
+    EXPECT_EQ(Platform().boxes[0].caption, "打印机设置");
+    EXPECT_EQ(Platform().boxes[0].owner, &f);
+    EXPECT_EQ(Platform().boxes[0].flags & 0x10F, ui::mb::kYesNo | ui::mb::kDefaultSecond);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_TRUE(Unlocked());
+    EXPECT_FALSE(f.TimerReconnect->Enabled());
+
+    Platform().boxAnswers.push_back(static_cast<int>(ui::ModalResult::No));
+    (f.*c.button)->UserClick();
+    EXPECT_TRUE(Written().empty());
+
+    ClickAndConfirm(*(f.*c.button));
+    EXPECT_EQ(Written(), c.commands);
+    EXPECT_TRUE(Locked());
+    Advance(3100);
+    f.Close();
+  }
+}
+
+TEST_F(PrinterConfigTest, WritesThePrinterRefusesAreNamedInABox) {
+  struct Case {
+    std::vector<const char*> readOnly;
+    std::function<void(Dialog&)> change;
+    ui::Button* Dialog::*save;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{"PRINT_MODE"}, [](Dialog& f) { f.RadioButtonPrintModeFast->UserClick(); }, &Dialog::Button2, "打印模式\n"},
+      {{"PRINT_DARKNESS", "AUTO_REPRINT"}, [](Dialog& f) { f.TrackBarDarkness->UserSetPosition(3); }, &Dialog::Button2,
+       "打印黑度\n自动重打页面\n"},
+      {{"BLUETOOTH_NAME_LE"}, [](Dialog&) {}, &Dialog::ButtonBtConfigSave, "蓝牙BLE名称\n"},
+      {{"LAN_CONFIG_GATEWAY"}, [](Dialog& f) { f.LabeledEditLanGateway->UserSetText("192.0.2.254"); },
+       &Dialog::Button1, "Gateway\n"},
+      {{"WIFI_CONFIG_SSID", "WIFI_CONFIG_NETMASK"}, [](Dialog&) {}, &Dialog::ButtonSaveWifiConfig,
+       "WIFI SSID\nNetmask\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    device = sim::PrinterDevice(sim::FullModel());
+    device.behaviour.restartDelayMs = 2500;
+    for (const char* name : c.readOnly) device.Registers()[name].writable = false;
+    Platform().boxes.clear();
+    form = app.CreateForm<Dialog>(params, port, *codec, captions);
+    Dialog& f = Ready();
+    ui::Button& save = *(f.*c.save);
+    OnPageOf(save);
+    c.change(f);
+    device.ClearReceived();
+    save.UserClick();
+    // Everything else still goes, and the printer restarts.
+    EXPECT_EQ(Written().back(), "power_reset");
+    EXPECT_TRUE(f.TimerReconnect->Enabled());
+    ASSERT_EQ(Platform().boxes.size(), 1u);
+    EXPECT_EQ(Platform().boxes[0].text, "打印机没有接受以下设置：\n\n" + c.named +
+                                            "\n打印机正在重启，重新连接后对话框将显示它实际保存的值。");
+    EXPECT_EQ(Platform().boxes[0].flags & ui::mb::kIconError, ui::mb::kIconError);
+    f.Close();
+    Advance(4100);
+    f.TimerReconnect->SetEnabled(false);
+  }
+}
+
+TEST_F(PrinterConfigTest, ClosingTheDialogDropsTheCheckOfALoadedProfile) {
+  TfrmPrinterConfig& f = Ready();
+  std::string profile = "[Profile]\nFormat=1\nModel=\"Pravik LX20\"\n[PrintSettings]\nPRINT_MODE=2\n";
+  const std::string path = ::testing::TempDir() + "closing_drops_check.ini";
+  {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(profile.data(), 1, profile.size(), file);
+    std::fclose(file);
+  }
+  OnPageOf(*f.ButtonLoadProfile);
+  Platform().dialogAnswers = {path};
+  Platform().boxAnswers.push_back(static_cast<int>(ui::ModalResult::Yes));  // write these changes? Yes
+  f.ButtonLoadProfile->UserClick();
+  ASSERT_EQ(Platform().boxes.size(), 1u);
+  EXPECT_TRUE(f.TimerReconnect->Enabled());
+  f.Close();
+  Advance(6000);  // back and read by the hidden dialog
+  EXPECT_TRUE(Unlocked());
+  EXPECT_EQ(device.SavedRegisters().at("PRINT_MODE").AsInteger(), 2);
+  EXPECT_EQ(Platform().boxes.size(), 1u);  // no result box over whatever came since
+  std::remove(path.c_str());
 }
 
 TEST_F(PrinterConfigTest, EveryDesignCaptionHasATableRow) {
@@ -873,6 +1183,38 @@ TEST_F(EnglishPrinterConfigTest, CaptionsFontAndTexts) {
             "The text in \"WIFI Password\" is too long for the printer: it takes at most 96 bytes there. "
             "Please shorten it and save again.");
   EXPECT_EQ(Platform().boxes[0].caption, "PrinterConfig");
+}
+
+TEST_F(EnglishPrinterConfigTest, TheNewBoxesSpeakEnglish) {
+  testing::Latin1Codec latin;
+  codec = &latin;
+  SetRegister("AUTO_REPRINT", sim::Register::Integer(1, false));
+  SetRegister("WIFI_CONFIG_IPADDRESS", sim::Register::Bytes(Hex("C0 00 02 09")));
+  TfrmPrinterConfig& f = Ready();
+  f.ButtonPowerReset->UserClick();
+  f.ButtonRegRestoreDefault->UserClick();
+  On(f.TabSheetWifi);
+  f.LabeledEditWifiSSID->UserSetText("Café 咖啡");
+  f.ButtonSaveWifiConfig->UserClick();
+  f.LabeledEditWifiSSID->UserSetText("Cafe");
+  f.LabeledEditWifiGateway->UserSetText("192.0.2.300");
+  f.ButtonSaveWifiConfig->UserClick();
+  On(f.TabSheetPrint);
+  f.CheckBoxAutoReprint->UserClick();
+  f.Button2->UserClick();
+  std::vector<std::string> texts;
+  for (const auto& box : Platform().boxes) texts.push_back(box.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Restart the printer now?",
+                       "Restore the factory settings? This erases every setting of the printer, Bluetooth, network "
+                       "and Wi-Fi included, and restarts it.",
+                       "The text in \"WIFI SSID\" has characters this system's code page cannot hold: the printer "
+                       "would get \"?\" in their place. Please change them and save again.",
+                       "\"Gateway\" is not an address: it takes four numbers from 0 to 255 with dots between them, "
+                       "such as 192.168.1.100. Nothing was sent to the printer.",
+                       "The printer did not take these settings:\n\nAutoReprint\n\nIt restarts now; once it is "
+                       "back, the dialog shows the values it holds.",
+                   }));
 }
 
 }  // namespace

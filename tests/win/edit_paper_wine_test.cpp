@@ -70,8 +70,7 @@ class EditPaperWineTest : public ::testing::TestWithParam<bool> {
   MemorySpooler spooler;
   Driver driver;
   View view;
-  Utf8AnsiCodec codec;
-  PaperController papers{spooler, "Pravik LX20", driver, view, codec, GetParam()};
+  PaperController papers{spooler, "Pravik LX20", driver, view, GetParam()};
   TfrmEditPaper* dialog = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // The spooler adapter against Wine's spooler, which has no printers and keeps
-// no user forms, and the paper name rules in the system's real code page.
+// no user forms, and paper names outside the system's code page.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -113,42 +113,47 @@ struct RecordingView : tunedeck::PaperView {
   std::vector<std::string> messages;
 };
 
-std::string Repeat(std::string_view piece, int times) {
-  std::string out;
+std::wstring Repeat(std::wstring_view piece, int times) {
+  std::wstring out;
   for (int i = 0; i < times; ++i) out += piece;
   return out;
 }
 
-// The 255-byte limit counts bytes of the ANSI code page, not of UTF-8.
-TEST(PaperNamesInTheCodePage, LengthAndCharactersFollowTheSystemCodePage) {
-  struct Case {
-    std::string name;
+// Paper names in any language, whatever the system's code page: the name as
+// an edit gives it (wide, narrowed to UTF-8) is stored and reaches the
+// spooler's record as the same UTF-16; the limit counts UTF-16 units.
+TEST(PaperNamesOutsideTheCodePage, AreStoredAndReachTheSpoolerUnchanged) {
+  ASSERT_TRUE(GetACP() == 936 || GetACP() == 1252) << "code page " << GetACP();
+  const std::wstring tag = L"\xD83C\xDFF7";  // one character beyond the basic plane
+  const struct {
+    std::wstring typed;
     const char* refusal;
+  } cases[] = {
+      {L"\u0e09\u0e25\u0e32\u0e01 \u6807\u7b7e \u00e9 \u043c\u043c", nullptr},  // Thai, Chinese, Latin, Cyrillic
+      {Repeat(L"\u00e9", 31), nullptr},
+      {Repeat(L"\u6807", 32), "纸张名称太长(最多31个字符)!!!"},
+      {Repeat(tag, 15) + L"n", nullptr},
+      {Repeat(tag, 16), "纸张名称太长(最多31个字符)!!!"},
   };
-  std::vector<Case> cases;
-  if (GetACP() == 936) {
-    cases = {{Repeat("标", 127) + "n", nullptr},
-             {Repeat("标", 128), "纸张名称太长(最多255字节)!!!"},
-             {"ก", "纸张名称含有系统代码页无法表示的字符!!!"}};
-  } else if (GetACP() == 1252) {
-    cases = {{Repeat("é", 255), nullptr},
-             {Repeat("é", 256), "纸张名称太长(最多255字节)!!!"},
-             {"标签", "纸张名称含有系统代码页无法表示的字符!!!"}};
-  } else {
-    GTEST_SKIP() << "code page " << GetACP();
-  }
-  win::SystemAnsiCodec codec;
   MemorySpooler spooler;
   spooler.AddPrinter("Pravik LX20");
   QuietDriver driver;
   RecordingView view;
-  tunedeck::PaperController papers(spooler, "Pravik LX20", driver, view, codec, false);
-  for (const Case& c : cases) {
+  tunedeck::PaperController papers(spooler, "Pravik LX20", driver, view, false);
+  for (const auto& c : cases) {
+    const std::string name = win::Narrow(c.typed);
     view.messages.clear();
     const bool stored =
-        papers.StorePaper({.name = c.name, .nameEnabled = true, .size = {"40", "30", "0", "0", "0", "0"}});
-    EXPECT_EQ(stored, c.refusal == nullptr) << c.name;
-    EXPECT_EQ(view.messages, c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{}) << c.name;
+        papers.StorePaper({.name = name, .nameEnabled = true, .size = {"40", "30", "0", "0", "0", "0"}});
+    EXPECT_EQ(stored, c.refusal == nullptr) << name;
+    EXPECT_EQ(view.messages, c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{}) << name;
+    if (!stored) continue;
+    auto printer = spooler.Open("Pravik LX20");
+    ASSERT_NE(printer, nullptr);
+    const auto form = printer->ReadForm(name);
+    ASSERT_TRUE(form) << name;
+    std::wstring wide = win::Widen(form->name);
+    EXPECT_EQ(std::wstring(win::FormInfo(*form, wide).pName), c.typed) << name;
   }
 }
 

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "tunedeck/preview/pnm.h"
 
@@ -12,6 +16,77 @@ namespace pravik::tunedeck::win {
 namespace {
 
 const std::string kDir = PRAVIK_SOURCE_ROOT "/tests/fixtures/preview/loader/";
+
+// A PNG of width x height pixels all of one palette colour, written small:
+// its pixel data is all zero bytes (filter 0, index 0), which a deflate
+// stream of fixed codes holds as one literal and repeats of 258 at distance 1.
+class OneColourPng {
+ public:
+  OneColourPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
+    out_ = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    Be32(header, width);
+    Be32(header, height);
+    header += std::string("\x08\x03\x00\x00\x00", 5);  // 8-bit palette indices
+    Chunk("IHDR", header);
+    Chunk("PLTE", std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)});
+    const uint64_t zeros = static_cast<uint64_t>(width + 1) * height;
+    std::string idat("\x78\x01", 2);
+    Bits(1, 1);  // the last block
+    Bits(1, 2);  // fixed codes
+    Code(0x30, 8);  // literal 0
+    uint64_t left = zeros - 1;
+    for (; left >= 258; left -= 258) {
+      Code(0xC5, 8);  // length 258
+      Code(0, 5);     // distance 1
+    }
+    for (; left > 0; --left) Code(0x30, 8);
+    Code(0, 7);  // end of block
+    if (bitCount_ > 0) deflate_ += static_cast<char>(bitBuffer_);
+    idat += deflate_;
+    Be32(idat, static_cast<uint32_t>((zeros % 65521) << 16 | 1));  // Adler-32 of zero bytes
+    Chunk("IDAT", idat);
+    Chunk("IEND", "");
+  }
+  void Save(const std::string& path) const { std::ofstream(path, std::ios::binary) << out_; }
+
+ private:
+  static void Be32(std::string& to, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) to += static_cast<char>(v >> shift);
+  }
+  static uint32_t Crc(std::string_view data) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char c : data) {
+      crc ^= c;
+      for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+  }
+  void Chunk(std::string_view type, const std::string& data) {
+    Be32(out_, static_cast<uint32_t>(data.size()));
+    const std::string body = std::string(type) + data;
+    out_ += body;
+    Be32(out_, Crc(body));
+  }
+  // Deflate writes values from their lowest bit, Huffman codes from their highest.
+  void Bits(uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) Bit((value >> i) & 1);
+  }
+  void Code(uint32_t code, int length) {
+    for (int i = length - 1; i >= 0; --i) Bit((code >> i) & 1);
+  }
+  void Bit(uint32_t bit) {
+    bitBuffer_ |= bit << bitCount_;
+    if (++bitCount_ == 8) {
+      deflate_ += static_cast<char>(bitBuffer_);
+      bitBuffer_ = 0;
+      bitCount_ = 0;
+    }
+  }
+  std::string out_, deflate_;
+  uint32_t bitBuffer_ = 0;
+  int bitCount_ = 0;
+};
 
 class PreviewLoaderTest : public ::testing::Test {
  protected:
@@ -51,6 +126,36 @@ TEST_F(PreviewLoaderTest, UnreadableFilesThrow) {
   } catch (const PictureError& e) {
     EXPECT_NE(std::string(e.what()).find("no-such-picture.png"), std::string::npos) << e.what();
   }
+}
+
+// A phone photo's size: more pixels than a picture may hold is read scaled
+// down to at most that many, keeping its shape and colour to the edges.
+TEST_F(PreviewLoaderTest, PicturesAboveTheLimitAreScaledDownWhileRead) {
+  const std::string small = ::testing::TempDir() + "one-colour-small.png";
+  OneColourPng(3, 2, 200, 30, 90).Save(small);
+  const Bitmap32 check = gdiplus.Load(small);
+  EXPECT_EQ(check, Bitmap32(3, 2, Rgb(200, 30, 90))) << "the generated PNG itself";
+
+  const struct {
+    uint32_t width, height;
+  } cases[] = {{9000, 4000}, {5793, 5793} /* one pixel each way past a square of the limit */, {200000, 170}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const std::string path = ::testing::TempDir() + "one-colour-large.png";
+    OneColourPng(c.width, c.height, 200, 30, 90).Save(path);
+    EXPECT_LT(std::filesystem::file_size(path), 2u << 20);
+    const Bitmap32 picture = gdiplus.Load(path);
+    std::filesystem::remove(path);
+    const long long pixels = static_cast<long long>(picture.width) * picture.height;
+    EXPECT_LE(pixels, kMaxPicturePixels);
+    EXPECT_GT(pixels, kMaxPicturePixels * 99 / 100);
+    EXPECT_NEAR(static_cast<double>(picture.width) / picture.height, static_cast<double>(c.width) / c.height,
+                static_cast<double>(c.width) / c.height * 0.01);
+    const size_t off = static_cast<size_t>(
+        std::count_if(picture.pixels.begin(), picture.pixels.end(), [](uint32_t p) { return p != Rgb(200, 30, 90); }));
+    EXPECT_EQ(off, 0u) << "first " << std::hex << picture.pixels.front() << ", last " << picture.pixels.back();
+  }
+  std::filesystem::remove(small);
 }
 
 TEST_F(PreviewLoaderTest, NamesOutsideTheAnsiCodePage) {

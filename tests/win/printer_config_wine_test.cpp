@@ -113,7 +113,9 @@ TEST_F(PrinterConfigWine, TypingStopsAtTheFrameAndTheSaveComesBack) {
   ASSERT_TRUE(PumpUntil([&] { return Ready(); }));
   form->PageControlPrint->UserSelectPage(form->TabSheetBT);
   std::wstring typed = L"ble-";
-  for (int i = 0; i < 100; ++i) typed += L"\x84DD";  // 蓝: two bytes in code page 936, '?' in 1252
+  // é: two bytes in code page 936, one in 1252; a character the code page
+  // lacks would be refused at the save instead (see the headless tests).
+  for (int i = 0; i < 100; ++i) typed += L"\x00E9";
   SetWindowTextW(Hwnd(form->LabeledEditBluetoothBlePassword), typed.c_str());
   app.ProcessMessages();
 

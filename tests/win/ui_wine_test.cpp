@@ -11,10 +11,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/win/unicode.h"
 #include "ui/forms.h"
+#include "ui/win/gdi.h"
 #include "ui/win/win_platform.h"
 #include "ui/win/window_peer.h"
 
@@ -439,7 +441,216 @@ TEST(UiWine, FormEmbeddedInOnShowFillsTheHost) {
   EXPECT_EQ(formRect.bottom - formRect.top, hostClient.bottom);
   EXPECT_EQ(form->ClientWidth(), hostClient.right);
   EXPECT_EQ(panel->Width(), hostClient.right);
+  // The host gone, the program ends (and takes its quit message here, not
+  // leaving it to the next test's loop).
   DestroyWindow(host);
+  Pump(app);
+  EXPECT_TRUE(app.Terminated());
+}
+
+// The driver's preferences window, as a host of another thread (in the
+// field: of another process): its own message loop, its own top-level window.
+class ForeignHost {
+ public:
+  ForeignHost() {
+    thread_ = std::thread([this] {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = DefWindowProcW;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.lpszClassName = L"PravikForeignHost";
+      RegisterClassW(&wc);
+      window_ = CreateWindowExW(0, wc.lpszClassName, L"preferences", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 700,
+                                500, nullptr, nullptr, wc.hInstance, nullptr);
+      threadId_ = GetCurrentThreadId();
+      SetEvent(ready_);
+      MSG msg;
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == kDestroy) DestroyWindow(window_);
+        DispatchMessageW(&msg);
+      }
+      if (IsWindow(window_)) DestroyWindow(window_);
+    });
+    WaitForSingleObject(ready_, 10000);
+  }
+  ~ForeignHost() {
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+    CloseHandle(ready_);
+  }
+  HWND Window() const { return window_; }
+  // The host's own thread destroys its window, children and all.
+  void Destroy() { PostThreadMessageW(threadId_, kDestroy, 0, 0); }
+
+ private:
+  static constexpr UINT kDestroy = WM_APP + 7;
+  HANDLE ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HWND window_ = nullptr;
+  DWORD threadId_ = 0;
+  std::thread thread_;
+};
+
+// A borderless main form made a child of the host, as the panel makes itself.
+Form* EmbeddedMainForm(Application& app, HWND host) {
+  auto* form = app.CreateForm<Form>();
+  form->SetBorderStyle(BorderStyle::None);
+  form->SetClientSize(600, 400);
+  form->OnShow = [form, host](Component&) {
+    HWND self = reinterpret_cast<HWND>(form->Handle());
+    SetWindowLongPtrW(self, GWL_STYLE, (GetWindowLongPtrW(self, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+    SetParent(self, host);
+    SetWindowPos(self, nullptr, 0, 0, 600, 400, SWP_SHOWWINDOW | SWP_NOZORDER);
+  };
+  return form;
+}
+
+// A genuine click at the middle of a window, through the system's input
+// queue: it reaches the window only where the system lets input through.
+void ClickAt(Application& app, HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT input[2]{};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, input, sizeof(INPUT));
+  for (int i = 0; i < 20; ++i) {
+    Pump(app);
+    Sleep(10);
+  }
+}
+
+// Presses OK in the thread's message box.
+BOOL CALLBACK AnswerBox(HWND window, LPARAM) {
+  wchar_t cls[16];
+  GetClassNameW(window, cls, 16);
+  if (std::wstring(cls) == L"#32770") PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
+
+// The panel embedded in a host of another thread: a modal dialog, and a box,
+// take both the panel and the host's top-level window out of reach, and
+// give them back when they end.
+TEST(UiWine, AModalDialogDisablesTheEmbeddedPanelAndItsHost) {
+  ForeignHost host;
+  Application app(std::make_unique<win::Win32Platform>());
+  Form* main = EmbeddedMainForm(app, host.Window());
+  auto* remove = Add<Button>(main, "SpeedButtonDeletePaper", main);
+  remove->SetBounds(20, 20, 120, 40);
+  int removed = 0;
+  remove->OnClick = [&](Component&) { ++removed; };
+  main->Show();
+  Pump(app);
+  const HWND panel = reinterpret_cast<HWND>(main->Handle());
+  ASSERT_EQ(GetParent(panel), host.Window());
+  ClickAt(app, Hwnd(remove));
+  ASSERT_EQ(removed, 1) << "a click reaches the button while nothing is modal";
+
+  auto* dialog = new Form(&app);
+  dialog->SetBorderStyle(BorderStyle::Dialog);
+  dialog->SetBounds(760, 40, 200, 120);
+  bool panelOff = false, hostOff = false;
+  dialog->OnShow = [&](Component&) {
+    app.GetPlatform().Post([&] {
+      panelOff = !IsWindowEnabled(panel);
+      hostOff = !IsWindowEnabled(host.Window());
+      ClickAt(app, Hwnd(remove));
+      dialog->SetModalResult(ModalResult::Ok);
+    });
+  };
+  EXPECT_EQ(dialog->ShowModal(), ModalResult::Ok);
+  EXPECT_TRUE(panelOff);
+  EXPECT_TRUE(hostOff);
+  EXPECT_EQ(removed, 1) << "the click behind the dialog did nothing";
+  EXPECT_TRUE(IsWindowEnabled(panel));
+  EXPECT_TRUE(IsWindowEnabled(host.Window()));
+
+  // A box owned by the panel: the same, until it is answered.
+  auto* timer = Add<Timer>(main, "TimerAnswer");
+  timer->SetInterval(200);
+  timer->OnTimer = [&](Component&) {
+    timer->SetEnabled(false);
+    panelOff = !IsWindowEnabled(panel);
+    hostOff = !IsWindowEnabled(host.Window());
+    EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0);
+  };
+  panelOff = hostOff = false;
+  timer->SetEnabled(true);
+  app.ShowMessageBox("Delete?", "Notice", 0, main);
+  EXPECT_TRUE(panelOff);
+  EXPECT_TRUE(hostOff);
+  EXPECT_TRUE(IsWindowEnabled(panel));
+  EXPECT_TRUE(IsWindowEnabled(host.Window()));
+}
+
+// A host that destroys the window the panel lives in ends the panel's
+// message loop: no process is left running unseen.
+TEST(UiWine, TheProgramEndsWhenTheHostDestroysItsWindow) {
+  ForeignHost host;
+  Application app(std::make_unique<win::Win32Platform>());
+  Form* main = EmbeddedMainForm(app, host.Window());
+  bool timedOut = false;
+  auto* destroy = Add<Timer>(main, "TimerDestroy");
+  destroy->SetInterval(200);
+  destroy->OnTimer = [&](Component&) {
+    destroy->SetEnabled(false);
+    host.Destroy();
+  };
+  destroy->SetEnabled(true);
+  auto* limit = Add<Timer>(main, "TimerLimit");
+  limit->SetInterval(10000);
+  limit->OnTimer = [&](Component&) {
+    timedOut = true;
+    app.Terminate();
+  };
+  limit->SetEnabled(true);
+  app.Run();
+  EXPECT_FALSE(timedOut);
+  EXPECT_TRUE(app.Terminated());
+  // The host's thread finishes its destruction after ours answered it.
+  for (int i = 0; i < 200 && IsWindow(host.Window()); ++i) Sleep(10);
+  EXPECT_FALSE(IsWindow(host.Window()));
+}
+
+// The preview's picture drawn pixel for pixel: a one-dot checker stays
+// black and white, dot for dot, where a stretch would smooth it to grey.
+TEST(UiWine, ACrispPictureIsDrawnDotForDot) {
+  Bitmap checker;
+  checker.width = 30;
+  checker.height = 21;
+  for (int y = 0; y < checker.height; ++y) {
+    for (int x = 0; x < checker.width; ++x) checker.pixels.push_back((x + y) % 2 != 0 ? 0xFF000000u : 0xFFFFFFFFu);
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 40, -30, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP target = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, target);
+  const auto pixel = [&](int x, int y) { return static_cast<const uint32_t*>(bits)[y * 40 + x] & 0xFFFFFF; };
+  struct Case {
+    RECT on;  // where the layout places the picture, in screen pixels
+    int left, top;
+  };
+  for (const Case& c : {Case{{0, 0, 30, 21}, 0, 0}, Case{{2, 3, 33, 25}, 2, 3}, Case{{0, 0, 40, 30}, 5, 4}}) {
+    SCOPED_TRACE(c.left);
+    PatBlt(dc, 0, 0, 40, 30, WHITENESS);
+    win::DrawBitmapCrisp(dc, checker, c.on);
+    for (int y = 0; y < checker.height; ++y) {
+      for (int x = 0; x < checker.width; ++x) {
+        ASSERT_EQ(pixel(c.left + x, c.top + y), checker.At(x, y) & 0xFFFFFF) << x << "," << y;
+      }
+    }
+  }
+  // The smoothing stretch, for contrast: a 1.5 times wider checker is grey.
+  PatBlt(dc, 0, 0, 40, 30, WHITENESS);
+  win::DrawBitmap(dc, checker, {0, 0, 40, 28});
+  bool grey = false;
+  for (int x = 0; x < 40; ++x) grey = grey || (pixel(x, 10) != 0 && pixel(x, 10) != 0xFFFFFF);
+  EXPECT_TRUE(grey);
+  SelectObject(dc, old);
+  DeleteObject(target);
+  DeleteDC(dc);
 }
 
 TEST(UiWine, ListViewAndTabsFollowTheUser) {

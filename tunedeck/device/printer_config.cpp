@@ -1,5 +1,6 @@
 #include "tunedeck/device/printer_config.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -20,10 +21,21 @@ constexpr uint32_t kAfterRestartMs = 3000;
 
 constexpr const char* kAddressRegisters[] = {"IPADDRESS", "NETMASK", "GATEWAY"};
 
+// Firmware scales have a few dozen steps at most. A larger size is a
+// garbled reply, and the track bar would take it as a range of millions,
+// one tick mark per step.
+constexpr uint32_t kMaxDarknessSize = 64;
+
 // "BT Name: " -> "BT Name", for naming an edit in a message.
 std::string FieldTitle(std::string_view label) {
   while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.remove_suffix(1);
   return std::string(label);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
 }
 
 }  // namespace
@@ -100,9 +112,9 @@ void TfrmPrinterConfig::NoteUserChange(const ui::Component& control) {
   }
 }
 
-bool TfrmPrinterConfig::ReadSavedInt(const char* name, int32_t* value) {
+bool TfrmPrinterConfig::ReadSavedInt(const char* name, int32_t* value, int32_t lo, int32_t hi) {
   if (!printer_.ReadInt(name, value)) return false;
-  held_.emplace(name);
+  if (*value >= lo && *value <= hi) held_.emplace(name);
   return true;
 }
 
@@ -149,7 +161,11 @@ void TfrmPrinterConfig::FormShow(ui::Component&) {
   StartReading();
 }
 
-void TfrmPrinterConfig::FormClose(ui::Form&, ui::CloseAction&) { TimerShow->SetEnabled(false); }
+void TfrmPrinterConfig::FormClose(ui::Form&, ui::CloseAction&) {
+  TimerShow->SetEnabled(false);
+  // Its result box would pop up later, over whatever the user does by then.
+  loadedProfile_.reset();
+}
 
 TfrmPrinterConfig::AddressPage TfrmPrinterConfig::LanAddresses() const {
   return {"LAN_CONFIG_", CheckBoxLanIpDhcp, {LabeledEditLanIpAddress, LabeledEditLanNetmask, LabeledEditLanGateway}};
@@ -170,7 +186,31 @@ void TfrmPrinterConfig::ShowAddresses(const AddressPage& page) {
   for (size_t i = 0; i < addresses.size(); ++i) page.edits[i]->SetText(FormatIpAddress(addresses[i]));
 }
 
-void TfrmPrinterConfig::SaveAddresses(const AddressPage& page) {
+bool TfrmPrinterConfig::AddressesValid(const AddressPage& page) {
+  for (ui::LabeledEdit* edit : page.edits) {
+    // An empty edit parses to 0.0.0.0, as ever: DHCP for the address.
+    if (edit->Text().empty() || ParseDottedQuad(edit->Text())) continue;
+    const std::string title = FieldTitle(edit->EditLabel().Caption());
+    char message[512];
+    if (params_.UseEnglish) {
+      std::snprintf(message, sizeof message,
+                    "\"%s\" is not an address: it takes four numbers from 0 to 255 with dots between them, "
+                    "such as 192.168.1.100. Nothing was sent to the printer.",
+                    title.c_str());
+    } else {
+      std::snprintf(message, sizeof message,
+                    "“%s”不是有效的地址：应为 0 到 255 之间的四个数字，以点隔开，例如 192.168.1.100。"
+                    "未向打印机发送任何设置。",
+                    title.c_str());
+    }
+    ui::Application::Current().ShowMessageBox(message, Caption(), ui::mb::kOk | ui::mb::kIconWarning, this);
+    if (edit->Enabled()) edit->SetFocus();
+    return false;
+  }
+  return true;
+}
+
+void TfrmPrinterConfig::SaveAddresses(const AddressPage& page, std::vector<std::string>& refused) {
   std::array<std::string, 3> names;
   std::array<bool, 3> held{};
   for (size_t i = 0; i < names.size(); ++i) {
@@ -183,7 +223,9 @@ void TfrmPrinterConfig::SaveAddresses(const AddressPage& page) {
     page.edits[i]->SetText(FormatIpAddress(addresses[i]));
   }
   for (size_t i = 0; i < addresses.size(); ++i) {
-    if (held[i]) printer_.WriteBytes(names[i], addresses[i]);
+    if (held[i] && !printer_.WriteBytes(names[i], addresses[i])) {
+      refused.push_back(FieldTitle(page.edits[i]->EditLabel().Caption()));
+    }
   }
 }
 
@@ -196,22 +238,24 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
 
   fillingIn_ = true;
   held_.clear();
-  const int half = static_cast<int>(static_cast<uint32_t>(size) >> 1);
+  const int half = static_cast<int>(std::min(static_cast<uint32_t>(size), kMaxDarknessSize) >> 1);
   TrackBarDarkness->SetMin(-half);
   TrackBarDarkness->SetMax(half);
   int32_t value = 0;
-  ReadSavedInt("PRINT_DARKNESS", &value);
+  const bool darknessRead = ReadSavedInt("PRINT_DARKNESS", &value, -half, half);
   TrackBarDarkness->SetPosition(value);
   TrackBarDarknessChange(*TrackBarDarkness);
+  // A level beyond the scale: the thumb stops at its end, the label tells the truth.
+  if (darknessRead && value != TrackBarDarkness->Position()) LabelPrintDarkness->SetCaption(DarknessCaption(value));
 
-  if (ReadSavedInt("PRINT_MODE", &value)) {
-    if (value == 0) RadioButtonPrintModeNormal->SetChecked(true);
-    else if (value == 1) RadioButtonPrintModeFast->SetChecked(true);
-    else if (value == 2) RadioButtonPrintModePrecise->SetChecked(true);
+  if (ReadSavedInt("PRINT_MODE", &value, 0, 2)) {
+    RadioButtonPrintModeNormal->SetChecked(value == 0);
+    RadioButtonPrintModeFast->SetChecked(value == 1);
+    RadioButtonPrintModePrecise->SetChecked(value == 2);
   }
   for (auto [name, box] : {std::pair{"AUTO_FEED", CheckBoxAutoFeed}, std::pair{"AUTO_REPRINT", CheckBoxAutoReprint},
                            std::pair{"PRINT_ONLY_ONE_PAGE", CheckBoxOnlyOnePage}}) {
-    if (ReadSavedInt(name, &value)) box->SetChecked(value != 0);
+    if (ReadSavedInt(name, &value, 0, 1)) box->SetChecked(value != 0);
   }
 
   if (printer_.ReadInt("BT_ENABLED", &value) && value != 0) TabSheetBT->SetTabVisible(true);
@@ -247,10 +291,13 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
   CheckLoadedProfile();
 }
 
+std::string TfrmPrinterConfig::DarknessCaption(int32_t level) const {
+  return (params_.UseEnglish ? "Darkness: " : "打印黑度: ") + std::to_string(level);
+}
+
 void TfrmPrinterConfig::TrackBarDarknessChange(ui::Component& sender) {
   NoteUserChange(sender);
-  const char* prefix = params_.UseEnglish ? "Darkness: " : "打印黑度: ";
-  LabelPrintDarkness->SetCaption(prefix + std::to_string(TrackBarDarkness->Position()));
+  LabelPrintDarkness->SetCaption(DarknessCaption(TrackBarDarkness->Position()));
 }
 
 void TfrmPrinterConfig::ApplyDhcpRule(const AddressPage& page) {
@@ -304,11 +351,20 @@ void TfrmPrinterConfig::TextEditChange(ui::Component& sender) {
 
 bool TfrmPrinterConfig::TextsFit(std::span<const TextField> fields) {
   for (const TextField& field : fields) {
-    if (printer_.TextFits(field.name, field.edit->Text())) continue;
+    const bool held = printer_.Codec().Holds(field.edit->Text());
+    if (held && printer_.TextFits(field.name, field.edit->Text())) continue;
     const std::string title = FieldTitle(field.edit->EditLabel().Caption());
     const int limit = static_cast<int>(usb::MaxTextBytes(field.name));
     char message[512];
-    if (params_.UseEnglish) {
+    if (!held && params_.UseEnglish) {
+      std::snprintf(message, sizeof message,
+                    "The text in \"%s\" has characters this system's code page cannot hold: the printer would "
+                    "get \"?\" in their place. Please change them and save again.",
+                    title.c_str());
+    } else if (!held) {
+      std::snprintf(message, sizeof message,
+                    "“%s”中有系统代码页无法表示的字符，打印机收到的将是“?”。请修改后再保存。", title.c_str());
+    } else if (params_.UseEnglish) {
       std::snprintf(message, sizeof message,
                     "The text in \"%s\" is too long for the printer: it takes at most %d bytes there. "
                     "Please shorten it and save again.",
@@ -325,27 +381,40 @@ bool TfrmPrinterConfig::TextsFit(std::span<const TextField> fields) {
   return true;
 }
 
-void TfrmPrinterConfig::FinishSave(const char* savingCommand) {
+void TfrmPrinterConfig::FinishSave(const char* savingCommand, const std::vector<std::string>& refused) {
   printer_.RunSavingCommand(savingCommand);
   printer_.RunCommand("power_reset");
   Lock();
   TimerReconnect->SetEnabled(true);
+  if (refused.empty()) return;
+  const std::string message =
+      (params_.UseEnglish ? "The printer did not take these settings:\n\n" : "打印机没有接受以下设置：\n\n") +
+      Joined(refused) +
+      (params_.UseEnglish ? "\nIt restarts now; once it is back, the dialog shows the values it holds."
+                          : "\n打印机正在重启，重新连接后对话框将显示它实际保存的值。");
+  ui::Application::Current().ShowMessageBox(message, Caption(), ui::mb::kOk | ui::mb::kIconError, this);
 }
 
 void TfrmPrinterConfig::Button2Click(ui::Component&) {
   const usb::TUsbPrnCmd::Batch batch(printer_);
   const int32_t mode = RadioButtonPrintModePrecise->Checked() ? 2 : RadioButtonPrintModeFast->Checked() ? 1 : 0;
-  const std::pair<const char*, int32_t> values[] = {
-      {"PRINT_DARKNESS", TrackBarDarkness->Position()},
-      {"PRINT_MODE", mode},
-      {"AUTO_FEED", CheckBoxAutoFeed->Checked() ? 1 : 0},
-      {"AUTO_REPRINT", CheckBoxAutoReprint->Checked() ? 1 : 0},
-      {"PRINT_ONLY_ONE_PAGE", CheckBoxOnlyOnePage->Checked() ? 1 : 0},
+  struct Value {
+    const char* name;
+    int32_t value;
+    std::string title;
   };
-  for (const auto& [name, value] : values) {
-    if (Holds(name)) printer_.WriteInt(name, value);
+  const Value values[] = {
+      {"PRINT_DARKNESS", TrackBarDarkness->Position(), params_.UseEnglish ? "Darkness" : "打印黑度"},
+      {"PRINT_MODE", mode, FieldTitle(LabelPrintMode->Caption())},
+      {"AUTO_FEED", CheckBoxAutoFeed->Checked() ? 1 : 0, CheckBoxAutoFeed->Caption()},
+      {"AUTO_REPRINT", CheckBoxAutoReprint->Checked() ? 1 : 0, CheckBoxAutoReprint->Caption()},
+      {"PRINT_ONLY_ONE_PAGE", CheckBoxOnlyOnePage->Checked() ? 1 : 0, CheckBoxOnlyOnePage->Caption()},
+  };
+  std::vector<std::string> refused;
+  for (const Value& v : values) {
+    if (Holds(v.name) && !printer_.WriteInt(v.name, v.value)) refused.push_back(v.title);
   }
-  FinishSave("reg_value_save");
+  FinishSave("reg_value_save", refused);
 }
 
 void TfrmPrinterConfig::ButtonBtConfigSaveClick(ui::Component&) {
@@ -353,26 +422,35 @@ void TfrmPrinterConfig::ButtonBtConfigSaveClick(ui::Component&) {
   const usb::TUsbPrnCmd::Batch batch(printer_);
   std::vector<std::string> texts;
   for (const TextField& field : BluetoothFields()) texts.push_back(field.edit->Text());
+  std::vector<std::string> refused;
   for (size_t i = 0; i < texts.size(); ++i) {
-    if (Holds(BluetoothFields()[i].name)) printer_.WriteText(BluetoothFields()[i].name, texts[i]);
+    const TextField& field = BluetoothFields()[i];
+    if (Holds(field.name) && !printer_.WriteText(field.name, texts[i])) {
+      refused.push_back(FieldTitle(field.edit->EditLabel().Caption()));
+    }
   }
-  FinishSave("bt_config_save");
+  FinishSave("bt_config_save", refused);
 }
 
 void TfrmPrinterConfig::Button1Click(ui::Component&) {
+  if (!AddressesValid(LanAddresses())) return;
   const usb::TUsbPrnCmd::Batch batch(printer_);
-  SaveAddresses(LanAddresses());
-  FinishSave("reg_value_save");
+  std::vector<std::string> refused;
+  SaveAddresses(LanAddresses(), refused);
+  FinishSave("reg_value_save", refused);
 }
 
 void TfrmPrinterConfig::ButtonSaveWifiConfigClick(ui::Component&) {
-  if (!TextsFit(WifiFields())) return;
+  if (!TextsFit(WifiFields()) || !AddressesValid(WifiAddresses())) return;
   const usb::TUsbPrnCmd::Batch batch(printer_);
+  std::vector<std::string> refused;
   for (const TextField& field : WifiFields()) {
-    if (Holds(field.name)) printer_.WriteText(field.name, field.edit->Text());
+    if (Holds(field.name) && !printer_.WriteText(field.name, field.edit->Text())) {
+      refused.push_back(FieldTitle(field.edit->EditLabel().Caption()));
+    }
   }
-  SaveAddresses(WifiAddresses());
-  FinishSave("reg_value_save");
+  SaveAddresses(WifiAddresses(), refused);
+  FinishSave("reg_value_save", refused);
 }
 
 void TfrmPrinterConfig::Button3Click(ui::Component&) {
@@ -389,12 +467,25 @@ void TfrmPrinterConfig::WaitForRestart() {
   TimerReconnect->SetEnabled(true);
 }
 
+bool TfrmPrinterConfig::Confirm(const char* question) {
+  return ui::Application::Current().ShowMessageBox(question, Caption(),
+                                                   ui::mb::kYesNo | ui::mb::kIconQuestion | ui::mb::kDefaultSecond,
+                                                   this) == static_cast<int>(ui::ModalResult::Yes);
+}
+
 void TfrmPrinterConfig::ButtonPowerResetClick(ui::Component&) {
+  if (!Confirm(params_.UseEnglish ? "Restart the printer now?" : "确定要重启打印机吗？")) return;
   printer_.RunCommand("power_reset");
   WaitForRestart();
 }
 
 void TfrmPrinterConfig::ButtonRegRestoreDefaultClick(ui::Component&) {
+  if (!Confirm(params_.UseEnglish ? "Restore the factory settings? This erases every setting of the printer, "
+                                    "Bluetooth, network and Wi-Fi included, and restarts it."
+                                  : "确定要恢复出厂设置吗？打印机上的所有设置（包括蓝牙、有线网络和 WIFI "
+                                    "设置）都将被清除，然后打印机重启。")) {
+    return;
+  }
   const usb::TUsbPrnCmd::Batch batch(printer_);
   printer_.RunCommand("reg_restore_default");
   printer_.RunCommand("power_reset");

@@ -99,9 +99,13 @@ class TfrmPrinterConfig : public ui::Form {
   // A change the dialog did not make itself: its register is the user's now.
   void NoteUserChange(const ui::Component& control);
   bool Holds(std::string_view name) const { return held_.contains(name); }
-  // Reads of the registers a save writes: each one read is held.
-  bool ReadSavedInt(const char* name, int32_t* value);
+  // Reads of the registers a save writes: each one read is held, an integer
+  // only when its control can show it (lo..hi). A value beyond that stays the
+  // printer's until the user sets the control: a save of other changes must
+  // not replace it with what the control shows instead.
+  bool ReadSavedInt(const char* name, int32_t* value, int32_t lo, int32_t hi);
   bool ReadSavedText(const char* name, std::string* text);
+  std::string DarknessCaption(int32_t level) const;
   void CreateProfileControls();
   void ShowMessage(const std::string& text, uint32_t flags);
   // After a loaded profile's restart: tells whether the printer now holds it.
@@ -113,8 +117,9 @@ class TfrmPrinterConfig : public ui::Form {
   const TextField* FieldOf(const ui::Component& edit) const;
   // The longest start of `text`, in whole characters, that fits `name`.
   std::string FittingPrefix(std::string_view name, std::string_view text) const;
-  // False, after telling the user which edit is too long, when a text does
-  // not fit its register once converted to the ANSI code page.
+  // False, after telling the user which edit holds it, when a text has
+  // characters the ANSI code page lacks (they would reach the printer as
+  // "?") or does not fit its register once converted.
   bool TextsFit(std::span<const TextField> fields);
   // A network page's address settings: the DHCP box and the edits of the
   // registers <prefix>IPADDRESS, <prefix>NETMASK and <prefix>GATEWAY.
@@ -127,14 +132,21 @@ class TfrmPrinterConfig : public ui::Form {
   AddressPage WifiAddresses() const;
   // Reads the three addresses and shows them; 0.0.0.0 as the address means DHCP.
   void ShowAddresses(const AddressPage& page);
+  // False, after naming the edit to the user, when one of the three holds
+  // anything but a dotted address (or nothing, which stands for 0.0.0.0).
+  bool AddressesValid(const AddressPage& page);
   // Takes the three addresses as they will be sent, written back into the
-  // edits, and then writes them to the printer.
-  void SaveAddresses(const AddressPage& page);
+  // edits, and then writes them to the printer; the edits the printer
+  // refuses are added to `refused`.
+  void SaveAddresses(const AddressPage& page, std::vector<std::string>& refused);
   void ApplyDhcpRule(const AddressPage& page);
   void StartReading();
   // Every save ends so: the printer keeps the page, restarts, and the
-  // dialog waits for it.
-  void FinishSave(const char* savingCommand);
+  // dialog waits for it; then the user learns which settings the printer
+  // refused (named as their controls are).
+  void FinishSave(const char* savingCommand, const std::vector<std::string>& refused);
+  // Asks before a restart or a factory reset; No is the default.
+  bool Confirm(const char* question);
   void WaitForRestart();
 
   const StartupParams& params_;

@@ -130,7 +130,7 @@ void FormPaperView::SetPaperIndex(int index) { combo_.SetItemIndex(index); }
 
 int FormPaperView::ShowMessage(std::string_view text, std::string_view caption, uint32_t flags, BoxOwner owner) {
   ui::Application& app = ui::Application::Current();
-  return app.ShowMessageBox(text, caption, flags, owner == BoxOwner::kApplication ? app.MainForm() : nullptr);
+  return app.ShowMessageBox(text, caption, flags, owner == BoxOwner::kApplication ? app.MainForm() : dialog_);
 }
 
 }  // namespace pravik::tunedeck

@@ -43,12 +43,16 @@ class TfrmEditPaper : public ui::Form {
 class FormPaperView final : public PaperView {
  public:
   explicit FormPaperView(ui::ComboBox& combo) : combo_(combo) {}
+  // The paper dialog, owner of the boxes its save shows: an unowned box can
+  // fall behind the modal dialog and leave the user facing a dead window.
+  void SetDialog(const ui::Form* dialog) { dialog_ = dialog; }
   void SetPaperItems(const std::vector<std::string>& names) override;
   void SetPaperIndex(int index) override;
   int ShowMessage(std::string_view text, std::string_view caption, uint32_t flags, BoxOwner owner) override;
 
  private:
   ui::ComboBox& combo_;
+  const ui::Form* dialog_ = nullptr;
 };
 
 }  // namespace pravik::tunedeck

@@ -8,8 +8,20 @@
 namespace pravik::tunedeck {
 namespace {
 
-// The record carries the name in a 256-byte buffer with its NUL.
-constexpr size_t kMaxNameBytes = 255;
+// The spooler takes form names as UTF-16, any language; a printer's
+// settings carry the chosen form's name in 32 UTF-16 units with the NUL
+// (CCHFORMNAME), so a longer name could be stored but never chosen by name.
+constexpr size_t kMaxNameUnits = 31;
+
+// UTF-16 units of a UTF-8 text: two for a character beyond the basic plane.
+size_t Utf16Units(std::string_view text) {
+  size_t units = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) == 0x80) continue;
+    units += c >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
 
 // The text from its third character on (UTF-8 characters, not bytes).
 std::string FromThirdCharacter(const std::string& text) {
@@ -25,12 +37,11 @@ std::string FromThirdCharacter(const std::string& text) {
 }  // namespace
 
 PaperController::PaperController(SpoolerPort& spooler, std::string printerName, PaperDriver& driver, PaperView& view,
-                                 const AnsiCodec& codec, bool useEnglish)
+                                 bool useEnglish)
     : spooler_(spooler),
       printerName_(std::move(printerName)),
       driver_(driver),
       view_(view),
-      codec_(codec),
       texts_(GetPaperTexts(useEnglish)) {}
 
 void PaperController::RefreshPaperList() {
@@ -59,15 +70,22 @@ void PaperController::SpeedButtonDeletePaperClick() {
   int answer = view_.ShowMessage(texts_.DeleteQuestion(name), texts_.noticeCaption,
                                  ui::mb::kOkCancel | ui::mb::kIconQuestion, BoxOwner::kApplication);
   if (answer != static_cast<int>(ui::ModalResult::Ok)) return;
+  bool opened, removed = false;
   {
     auto printer = spooler_.Open(printerName_);
-    if (!printer) return;
-    // A form that stays is seen in the refreshed list.
-    printer->RemoveForm(name);
+    opened = printer != nullptr;
+    if (opened) removed = printer->RemoveForm(name);
   }
-  RefreshPaperList();
-  Select(std::min(position, static_cast<int>(lists_.names.size()) - 1));
-  ComboBoxPaperNamesChange(selected_);
+  if (opened) {
+    // A form that stays is seen in the refreshed list.
+    RefreshPaperList();
+    Select(std::min(position, static_cast<int>(lists_.names.size()) - 1));
+    ComboBoxPaperNamesChange(selected_);
+  }
+  if (!removed) {
+    view_.ShowMessage(texts_.DeleteFailed(name), texts_.errorCaption, ui::mb::kOk | ui::mb::kIconError,
+                      BoxOwner::kApplication);
+  }
 }
 
 void PaperController::PrepareEditPaper(PaperDialogFields& dialog, std::string_view name) {
@@ -104,7 +122,10 @@ bool PaperController::SaveNewPaper(const PaperDialogFields& dialog) {
   bool stored;
   {
     auto printer = spooler_.Open(printerName_);
-    if (!printer) return false;
+    if (!printer) {
+      ShowError(texts_.createFailed);
+      return false;
+    }
     const SpoolerForm form = FormOfSizeTexts(dialog.name, dialog.size);
     if (std::string_view problem = NameProblem(form.name); !problem.empty()) {
       ShowError(problem);
@@ -112,7 +133,7 @@ bool PaperController::SaveNewPaper(const PaperDialogFields& dialog) {
     }
     if (printer->ReadForm(form.name)) {
       int answer = view_.ShowMessage(texts_.overwriteQuestion, texts_.warningCaption,
-                                     ui::mb::kYesNo | ui::mb::kIconWarning, BoxOwner::kNone);
+                                     ui::mb::kYesNo | ui::mb::kIconWarning, BoxOwner::kDialog);
       if (answer != static_cast<int>(ui::ModalResult::Yes)) return false;
       // Replaced in one step: when the spooler refuses the new values the
       // old form is still there.
@@ -138,7 +159,10 @@ bool PaperController::SaveExistingPaper(const PaperDialogFields& dialog) {
   bool stored;
   {
     auto printer = spooler_.Open(printerName_);
-    if (!printer) return false;
+    if (!printer) {
+      ShowError(texts_.saveFailed);
+      return false;
+    }
     const SpoolerForm form = FormOfSizeTexts(dialog.name, dialog.size);
     stored = printer->ReplaceForm(form.name, form);
   }
@@ -151,9 +175,7 @@ bool PaperController::SaveExistingPaper(const PaperDialogFields& dialog) {
 }
 
 std::string_view PaperController::NameProblem(const std::string& name) const {
-  const std::string ansi = codec_.ToAnsi(name);
-  if (ansi.size() > kMaxNameBytes) return texts_.nameTooLong;
-  if (codec_.FromAnsi(ansi) != name) return texts_.nameNotInCodePage;
+  if (Utf16Units(name) > kMaxNameUnits) return texts_.nameTooLong;
   return {};
 }
 
@@ -163,7 +185,7 @@ void PaperController::Select(int index) {
 }
 
 void PaperController::ShowError(std::string_view text) {
-  view_.ShowMessage(text, texts_.errorCaption, ui::mb::kOk | ui::mb::kIconError, BoxOwner::kNone);
+  view_.ShowMessage(text, texts_.errorCaption, ui::mb::kOk | ui::mb::kIconError, BoxOwner::kDialog);
 }
 
 }  // namespace pravik::tunedeck

@@ -38,7 +38,9 @@ class ChannelPaperDriver final : public PaperDriver {
   FeatureChannel& channel_;
 };
 
-enum class BoxOwner { kNone, kApplication };
+// Who a box belongs to: the paper dialog, over which a save's boxes
+// appear, or the main window, for the list's own buttons.
+enum class BoxOwner { kDialog, kApplication };
 
 // What the paper handlers need from the windows.
 class PaperView {
@@ -64,7 +66,7 @@ struct PaperDialogFields {
 class PaperController {
  public:
   PaperController(SpoolerPort& spooler, std::string printerName, PaperDriver& driver, PaperView& view,
-                  const AnsiCodec& codec, bool useEnglish);
+                  bool useEnglish);
 
   const PaperLists& Lists() const { return lists_; }
   int Selected() const { return selected_; }
@@ -89,7 +91,7 @@ class PaperController {
  private:
   bool SaveNewPaper(const PaperDialogFields& dialog);
   bool SaveExistingPaper(const PaperDialogFields& dialog);
-  // The reason the spooler cannot take this name in the ANSI code page, or empty.
+  // The reason the spooler cannot take this name, or empty.
   std::string_view NameProblem(const std::string& name) const;
   void Select(int index);
   void ShowError(std::string_view text);
@@ -98,7 +100,6 @@ class PaperController {
   std::string printerName_;
   PaperDriver& driver_;
   PaperView& view_;
-  const AnsiCodec& codec_;
   const PaperTexts& texts_;
   PaperLists lists_;
   int selected_ = -1;

@@ -11,11 +11,12 @@ constexpr PaperTexts kChinese{
     .createFailed = "创建纸张失败!!!",
     .saveFailed = "保存纸张失败!!!",
     .errorCaption = "错误",
-    .nameTooLong = "纸张名称太长(最多255字节)!!!",
-    .nameNotInCodePage = "纸张名称含有系统代码页无法表示的字符!!!",
+    .nameTooLong = "纸张名称太长(最多31个字符)!!!",
     .deletePrefix = "确定要删除纸张 [",
     .deleteSuffix = "] 吗?",
     .noticeCaption = "提示",
+    .deleteFailedPrefix = "删除纸张 [",
+    .deleteFailedSuffix = "] 失败!!!",
 };
 
 constexpr PaperTexts kEnglish{
@@ -26,17 +27,22 @@ constexpr PaperTexts kEnglish{
     .createFailed = "Create Paper Fail!!!",
     .saveFailed = "Save Paper Fail!!!",
     .errorCaption = "Error",
-    .nameTooLong = "PaperName Too Long (255 Bytes At Most)!!!",
-    .nameNotInCodePage = "PaperName Has Characters The System Code Page Cannot Hold!!!",
+    .nameTooLong = "PaperName Too Long (31 Characters At Most)!!!",
     .deletePrefix = "Confirm To Delete Paper [",
     .deleteSuffix = "] ?",
     .noticeCaption = "Notice",
+    .deleteFailedPrefix = "Delete Paper [",
+    .deleteFailedSuffix = "] Fail!!!",
 };
 
 }  // namespace
 
 std::string PaperTexts::DeleteQuestion(std::string_view name) const {
   return std::string(deletePrefix) + std::string(name) + std::string(deleteSuffix);
+}
+
+std::string PaperTexts::DeleteFailed(std::string_view name) const {
+  return std::string(deleteFailedPrefix) + std::string(name) + std::string(deleteFailedSuffix);
 }
 
 const PaperTexts& GetPaperTexts(bool useEnglish) { return useEnglish ? kEnglish : kChinese; }

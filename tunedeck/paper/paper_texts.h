@@ -14,12 +14,14 @@ struct PaperTexts {
   std::string_view saveFailed;
   std::string_view errorCaption;
   std::string_view nameTooLong;
-  std::string_view nameNotInCodePage;
   std::string_view deletePrefix;  // the question is prefix + name + suffix
   std::string_view deleteSuffix;
   std::string_view noticeCaption;
+  std::string_view deleteFailedPrefix;  // the failure is prefix + name + suffix
+  std::string_view deleteFailedSuffix;
 
   std::string DeleteQuestion(std::string_view name) const;
+  std::string DeleteFailed(std::string_view name) const;
 };
 
 const PaperTexts& GetPaperTexts(bool useEnglish);

@@ -11,7 +11,9 @@ void PreviewRenderer::RenderPreview() {
   host_.PlacePanelDisplay(frame);
   if (!source_) preview::ToGrey(host_.ImageSrcPicture(), source_.emplace());
   if (!output_) output_.emplace();
-  passes_.Render(*source_, controls, frame.width, frame.height, *output_);
+  // Rounded as the screen rounds the frame's own edges.
+  const auto physical = [dpi = host_.PreviewDpi()](int units) { return (units * dpi + 48) / 96; };
+  passes_.Render(*source_, controls, physical(frame.width), physical(frame.height), *output_);
   host_.ShowImageDisplay(*output_);
 }
 

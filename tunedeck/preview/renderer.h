@@ -28,6 +28,9 @@ class PreviewHost {
   virtual void PlacePanelDisplay(const preview::Bounds& frame) = 0;
   // ImageDisplay keeps its own copy of the picture.
   virtual void ShowImageDisplay(const Bitmap32& picture) = 0;
+  // ImageDisplay's screen pixels per inch: the picture is made at that
+  // resolution, one printed dot a screen pixel, so that nothing stretches it.
+  virtual int PreviewDpi() const { return 96; }
 };
 
 class PreviewRenderer {

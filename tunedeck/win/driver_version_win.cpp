@@ -10,26 +10,22 @@
 #include "tunedeck/driver_version.h"
 
 namespace pravik::tunedeck::win {
-namespace {
-
-pravik::win::ScopedPrinter OpenPrinterAnsi(const std::string& ansiName) {
-  PRINTER_DEFAULTSA defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  HANDLE handle = nullptr;
-  if (!OpenPrinterA(const_cast<char*>(ansiName.c_str()), &handle, &defaults)) return {};
-  return pravik::win::ScopedPrinter(handle);
-}
-
-}  // namespace
 
 std::string GetDriverVersion(const std::string& printerName) {
-  pravik::win::ScopedPrinter printer = OpenPrinterAnsi(pravik::win::WideToAnsi(pravik::win::Widen(printerName)));
-  if (!printer) return "0.0";
+  // Wide calls: a printer named outside the ANSI code page opens too. Use
+  // access is all that reading the driver takes, and all that a user who
+  // is no administrator is granted.
+  std::wstring name = pravik::win::Widen(printerName);
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+  HANDLE handle = nullptr;
+  if (!OpenPrinterW(name.data(), &handle, &defaults)) return "0.0";
+  const pravik::win::ScopedPrinter printer(handle);
   DWORD needed = 0;
-  GetPrinterDriverA(printer.get(), nullptr, 8, nullptr, 0, &needed);
-  if (needed < sizeof(DRIVER_INFO_8A)) return "0.0";
+  GetPrinterDriverW(printer.get(), nullptr, 8, nullptr, 0, &needed);
+  if (needed < sizeof(DRIVER_INFO_8W)) return "0.0";
   std::vector<BYTE> buffer(needed);
-  if (!GetPrinterDriverA(printer.get(), nullptr, 8, buffer.data(), needed, &needed)) return "0.0";
-  const auto* info = reinterpret_cast<const DRIVER_INFO_8A*>(buffer.data());
+  if (!GetPrinterDriverW(printer.get(), nullptr, 8, buffer.data(), needed, &needed)) return "0.0";
+  const auto* info = reinterpret_cast<const DRIVER_INFO_8W*>(buffer.data());
   return FormatDriverVersion(info->dwlDriverVersion);
 }
 

@@ -163,6 +163,12 @@ LRESULT FormPeer::FormProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_CLOSE: form_.Close(); return 0;
+    case WM_DESTROY:
+      // Our own teardown detaches first and never gets here: this is a host
+      // that destroyed the window the main form is embedded in. With nothing
+      // left to show, the program ends instead of running on unseen.
+      if (&form_ == Application::Current().MainForm()) Application::Current().Terminate();
+      break;
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(hwnd_, &client);

@@ -95,4 +95,13 @@ void DrawBitmap(HDC dc, const Bitmap& bitmap, const RECT& to) {
   SetStretchBltMode(dc, oldMode);
 }
 
+void DrawBitmapCrisp(HDC dc, const Bitmap& bitmap, const RECT& on) {
+  if (bitmap.Empty()) return;
+  const int left = on.left + (on.right - on.left - bitmap.width) / 2;
+  const int top = on.top + (on.bottom - on.top - bitmap.height) / 2;
+  BITMAPINFO info = TopDownInfo(bitmap.width, bitmap.height);
+  SetDIBitsToDevice(dc, left, top, static_cast<DWORD>(bitmap.width), static_cast<DWORD>(bitmap.height), 0, 0, 0,
+                    static_cast<UINT>(bitmap.height), bitmap.pixels.data(), &info, DIB_RGB_COLORS);
+}
+
 }  // namespace pravik::ui::win

@@ -88,5 +88,7 @@ HFONT FontFor(const Font& font, int dpi);
 GdiObject<HBITMAP> MakeDib(const Bitmap& bitmap, bool premultiply);
 // Draws the bitmap into the rectangle, stretching with halftoning.
 void DrawBitmap(HDC dc, const Bitmap& bitmap, const RECT& to);
+// The bitmap at its own size, centred on `on`: every pixel one screen pixel.
+void DrawBitmapCrisp(HDC dc, const Bitmap& bitmap, const RECT& on);
 
 }  // namespace pravik::ui::win

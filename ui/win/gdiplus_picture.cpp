@@ -5,7 +5,9 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
 
 #include "common/win/unicode.h"
 
@@ -19,6 +21,13 @@ struct BitmapDisposer {
 };
 using BitmapPtr = std::unique_ptr<Gdiplus::GpBitmap, BitmapDisposer>;
 
+struct GraphicsDeleter {
+  void operator()(Gdiplus::GpGraphics* graphics) const { GdipDeleteGraphics(graphics); }
+};
+struct AttributesDisposer {
+  void operator()(Gdiplus::GpImageAttributes* attributes) const { GdipDisposeImageAttributes(attributes); }
+};
+
 [[noreturn]] void Fail(const std::string& path, Gdiplus::GpStatus status) {
   switch (status) {
     case Gdiplus::FileNotFound:
@@ -27,6 +36,49 @@ using BitmapPtr = std::unique_ptr<Gdiplus::GpBitmap, BitmapDisposer>;
     default:
       throw PictureError(path + " is not a picture that can be read (GDI+ status " + std::to_string(status) + ")");
   }
+}
+
+// The largest size of the same shape within maxPixels, at least one pixel
+// each way.
+std::pair<int, int> FittedSize(UINT width, UINT height, long long maxPixels) {
+  const double scale = std::sqrt(static_cast<double>(maxPixels) / (static_cast<double>(width) * height));
+  int w = std::max(1, static_cast<int>(width * scale));
+  int h = std::max(1, static_cast<int>(height * scale));
+  while (static_cast<long long>(w) * h > maxPixels) (w >= h ? w : h) -= 1;
+  return {w, h};
+}
+
+// A picture above maxPixels is drawn scaled into a bitmap of at most
+// maxPixels whose pixels are the result's own, so nothing beyond the
+// decoder's own work is allocated at full size.
+Bitmap ReadScaled(Gdiplus::GpBitmap* source, UINT width, UINT height, long long maxPixels, const std::string& path) {
+  const auto [w, h] = FittedSize(width, height, maxPixels);
+  Bitmap picture(w, h);
+  Gdiplus::GpBitmap* rawTarget = nullptr;
+  Gdiplus::GpStatus status = GdipCreateBitmapFromScan0(w, h, w * 4, PixelFormat32bppARGB,
+                                                       reinterpret_cast<BYTE*>(picture.pixels.data()), &rawTarget);
+  if (status != Gdiplus::Ok) Fail(path, status);
+  BitmapPtr target(rawTarget);
+  Gdiplus::GpGraphics* rawGraphics = nullptr;
+  status = GdipGetImageGraphicsContext(target.get(), &rawGraphics);
+  if (status != Gdiplus::Ok) Fail(path, status);
+  std::unique_ptr<Gdiplus::GpGraphics, GraphicsDeleter> graphics(rawGraphics);
+  Gdiplus::GpImageAttributes* rawAttributes = nullptr;
+  status = GdipCreateImageAttributes(&rawAttributes);
+  if (status != Gdiplus::Ok) Fail(path, status);
+  std::unique_ptr<Gdiplus::GpImageAttributes, AttributesDisposer> attributes(rawAttributes);
+  // Mirrored edges keep the border's colour: the filter would otherwise mix
+  // transparency into the outer rows.
+  GdipSetImageAttributesWrapMode(attributes.get(), Gdiplus::WrapModeTileFlipXY, 0, FALSE);
+  GdipSetCompositingMode(graphics.get(), Gdiplus::CompositingModeSourceCopy);
+  GdipSetInterpolationMode(graphics.get(), Gdiplus::InterpolationModeHighQualityBilinear);
+  GdipSetPixelOffsetMode(graphics.get(), Gdiplus::PixelOffsetModeHalf);
+  status = GdipDrawImageRectRectI(graphics.get(), source, 0, 0, w, h, 0, 0, static_cast<INT>(width),
+                                  static_cast<INT>(height), Gdiplus::UnitPixel, attributes.get(), nullptr, nullptr);
+  if (status != Gdiplus::Ok) Fail(path, status);
+  graphics.reset();
+  target.reset();
+  return picture;
 }
 
 }  // namespace
@@ -53,7 +105,7 @@ Bitmap GdiplusPictureReader::Read(const std::string& utf8Path, long long maxPixe
   GdipGetImageWidth(bitmap.get(), &width);
   GdipGetImageHeight(bitmap.get(), &height);
   if (width == 0 || height == 0) throw PictureError(utf8Path + " has no pixels");
-  if (static_cast<long long>(width) * height > maxPixels) throw PictureError(utf8Path + " is too large");
+  if (static_cast<long long>(width) * height > maxPixels) return ReadScaled(bitmap.get(), width, height, maxPixels, utf8Path);
 
   const Gdiplus::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
   Gdiplus::BitmapData data = {};

@@ -17,9 +17,10 @@ class GdiplusPictureReader {
   GdiplusPictureReader(const GdiplusPictureReader&) = delete;
   GdiplusPictureReader& operator=(const GdiplusPictureReader&) = delete;
 
-  // The file's first frame as 0xAARRGGBB pixels. Throws PictureError when the
-  // file cannot be opened, is no picture, has no pixels or more than
-  // maxPixels (refused before anything that size is allocated).
+  // The file's first frame as 0xAARRGGBB pixels; a frame of more than
+  // maxPixels is scaled down, keeping its shape, to at most maxPixels.
+  // Throws PictureError when the file cannot be opened, is no picture or
+  // has no pixels.
   Bitmap Read(const std::string& utf8Path, long long maxPixels = kMaxPicturePixels) const;
 
  private:

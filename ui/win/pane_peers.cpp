@@ -111,7 +111,11 @@ void BevelPeer::Paint(HDC dc, const RECT& client) {
 void ImagePeer::Paint(HDC dc, const RECT& client) {
   FillRect(dc, &client, BrushFor(image_.Color()));
   Rect at = image_.PictureRect(Unscale(client.right, Dpi()), Unscale(client.bottom, Dpi()));
-  DrawBitmap(dc, image_.Picture(), ScaledRect(at));
+  if (image_.Crisp()) {
+    DrawBitmapCrisp(dc, image_.Picture(), ScaledRect(at));
+  } else {
+    DrawBitmap(dc, image_.Picture(), ScaledRect(at));
+  }
 }
 
 void TabSheetPeer::Paint(HDC dc, const RECT& client) { FillRect(dc, &client, BrushFor(control_.Color())); }

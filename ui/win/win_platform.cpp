@@ -31,19 +31,49 @@ HWND HandleOf(const Form* form) {
   return form != nullptr && form->GetPeer() != nullptr ? reinterpret_cast<HWND>(form->GetPeer()->Handle()) : nullptr;
 }
 
-struct ModalSet {
-  HWND self;
-  std::vector<HWND> disabled;
-};
-
-BOOL CALLBACK DisableOthers(HWND window, LPARAM param) {
-  auto* set = reinterpret_cast<ModalSet*>(param);
-  if (window != set->self && IsWindowVisible(window) && IsWindowEnabled(window)) {
-    EnableWindow(window, FALSE);
-    set->disabled.push_back(window);
+// The windows a modal dialog or box takes out of the user's reach, given
+// back when it ends. The thread's own top-level windows are the usual ones;
+// a form embedded in a host's window is a child there, so EnumThreadWindows
+// does not list it, and the host's top-level window belongs to another
+// thread or process: both are added, or the embedded panel and its host
+// take clicks behind the dialog.
+class ModalSet {
+ public:
+  // `keep`: the modal window itself, or the top-level window a box's owner
+  // lies in (the box disables and enables that one itself).
+  ModalSet(HWND keep, bool threadWindows) : keep_(keep) {
+    if (threadWindows) EnumThreadWindows(GetCurrentThreadId(), DisableThreadWindow, reinterpret_cast<LPARAM>(this));
+    Application& app = Application::Current();
+    for (size_t i = 0; i < app.ComponentCount(); ++i) {
+      HWND form = HandleOf(dynamic_cast<const Form*>(&app.Components(i)));
+      if (form == nullptr || (GetWindowLongPtrW(form, GWL_STYLE) & WS_CHILD) == 0) continue;
+      Disable(form);
+      Disable(GetAncestor(form, GA_ROOT));
+    }
   }
-  return TRUE;
-}
+  ~ModalSet() { Enable(true); }
+  ModalSet(const ModalSet&) = delete;
+  ModalSet& operator=(const ModalSet&) = delete;
+
+  void Enable(bool enabled) {
+    for (HWND w : disabled_) EnableWindow(w, enabled);
+  }
+
+ private:
+  static BOOL CALLBACK DisableThreadWindow(HWND window, LPARAM param) {
+    auto* set = reinterpret_cast<ModalSet*>(param);
+    if (IsWindowVisible(window)) set->Disable(window);
+    return TRUE;
+  }
+  void Disable(HWND window) {
+    if (window == nullptr || window == keep_ || !IsWindowEnabled(window)) return;
+    EnableWindow(window, FALSE);
+    disabled_.push_back(window);
+  }
+
+  HWND keep_;
+  std::vector<HWND> disabled_;
+};
 
 // The system's open or save dialog: the filter's "|" become the NULs the
 // dialog wants, the file name a buffer of the longest path; the chosen file,
@@ -197,24 +227,25 @@ void Win32Platform::Quit() {
 }
 
 void Win32Platform::RunModal(Form& form) {
-  ModalSet set{reinterpret_cast<HWND>(form.Handle()), {}};
-  EnumThreadWindows(GetCurrentThreadId(), DisableOthers, reinterpret_cast<LPARAM>(&set));
+  ModalSet set(reinterpret_cast<HWND>(form.Handle()), true);
   Application& app = Application::Current();
   for (;;) {
     if (app.Terminated()) form.SetModalResult(ModalResult::Cancel);
     if (form.ModalResult() != ModalResult::None || !form.Visible()) {
       // The owner is enabled again before the dialog hides, so that it
       // becomes the active window.
-      for (HWND w : set.disabled) EnableWindow(w, TRUE);
+      set.Enable(true);
       if (form.TryEndModal()) return;
-      for (HWND w : set.disabled) EnableWindow(w, FALSE);
+      set.Enable(false);
     }
     HandleMessage(kInfinite);
   }
 }
 
 int Win32Platform::ShowMessageBox(const Form* owner, std::string_view text, std::string_view caption, uint32_t flags) {
-  return MessageBoxW(HandleOf(owner), pravik::win::Widen(text).c_str(), pravik::win::Widen(caption).c_str(), flags);
+  HWND ownerWindow = HandleOf(owner);
+  const ModalSet set(ownerWindow != nullptr ? GetAncestor(ownerWindow, GA_ROOT) : nullptr, false);
+  return MessageBoxW(ownerWindow, pravik::win::Widen(text).c_str(), pravik::win::Widen(caption).c_str(), flags);
 }
 
 bool Win32Platform::ExecuteOpenDialog(OpenPictureDialog& dialog) {

@@ -56,7 +56,7 @@ class WindowPeer : public Peer {
   // Sets up the DC for the control's text and returns its background brush.
   virtual HBRUSH OnCtlColor(HDC dc);
 
-  int Dpi() const { return dpi_; }
+  int Dpi() const override { return dpi_; }
   // A new DPI: sizes and font are put on the window again.
   void SetDpi(int dpi);
   int S(int value) const { return Scale(value, dpi_); }
