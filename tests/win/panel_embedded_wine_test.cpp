@@ -20,15 +20,15 @@ std::wstring Text(HWND window) {
   return text;
 }
 
+// Named callbacks: a lambda is no CALLBACK (stdcall) function in 32-bit builds.
+BOOL CALLBACK CollectChild(HWND window, LPARAM found) {
+  reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+  return TRUE;
+}
+
 std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> found;
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM p) {
-        reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
@@ -41,21 +41,23 @@ HWND ChildWithText(HWND parent, std::initializer_list<const wchar_t*> texts) {
   return nullptr;
 }
 
+struct ProcessWindows {
+  DWORD pid;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisibleOfProcess(HWND window, LPARAM search) {
+  auto* s = reinterpret_cast<ProcessWindows*>(search);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == s->pid && IsWindowVisible(window)) s->found.push_back(window);
+  return TRUE;
+}
+
 // The visible top-level windows of a process.
 std::vector<HWND> TopLevelWindows(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    std::vector<HWND> found;
-  } search{pid, {}};
-  EnumWindows(
-      [](HWND w, LPARAM p) {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner == s->pid && IsWindowVisible(w)) s->found.push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ProcessWindows search{pid, {}};
+  EnumWindows(CollectVisibleOfProcess, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
