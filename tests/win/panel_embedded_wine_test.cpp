@@ -1,0 +1,134 @@
+// The real panel embedded by the plug-in stand-in in its host window, with
+// its paper dialog up: the panel and the host take no input meanwhile.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tests/support/win/sim_process.h"
+
+namespace pravik::testing {
+namespace {
+
+std::wstring Text(HWND window) {
+  wchar_t text[256] = {};
+  // WM_GETTEXT, not GetWindowText: the edits belong to another process.
+  SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+  return text;
+}
+
+// Named callbacks: a lambda is no CALLBACK (stdcall) function in 32-bit builds.
+BOOL CALLBACK CollectChild(HWND window, LPARAM found) {
+  reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> found;
+  EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+HWND ChildWithText(HWND parent, std::initializer_list<const wchar_t*> texts) {
+  for (HWND w : Children(parent)) {
+    for (const wchar_t* t : texts) {
+      if (Text(w) == t) return w;
+    }
+  }
+  return nullptr;
+}
+
+struct ProcessWindows {
+  DWORD pid;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisibleOfProcess(HWND window, LPARAM search) {
+  auto* s = reinterpret_cast<ProcessWindows*>(search);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == s->pid && IsWindowVisible(window)) s->found.push_back(window);
+  return TRUE;
+}
+
+// The visible top-level windows of a process.
+std::vector<HWND> TopLevelWindows(DWORD pid) {
+  ProcessWindows search{pid, {}};
+  EnumWindows(CollectVisibleOfProcess, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A genuine click at the middle of a window, through the system's input
+// queue: it reaches the window only where the system lets input through.
+void ClickAt(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  INPUT input[2]{};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, input, sizeof(INPUT));
+  Sleep(500);
+}
+
+template <typename Found>
+auto WaitFor(Found find) {
+  for (int i = 0; i < 400; ++i) {
+    if (auto found = find()) return found;
+    Sleep(25);
+  }
+  return decltype(find())();
+}
+
+// Wine has no printers, so the list holds no paper and "Edit" opens nothing;
+// "New" opens the same dialog, and a second "New" behind it would reset the
+// name typed there, so it shows whether a click got through.
+TEST(PanelEmbeddedUnderWine, ThePaperDialogTakesThePanelAndItsHostOutOfReach) {
+  PluginSimProcess sim(L"--panel \"" + ProgramFolder() + L"tunedeck.exe\"");
+  ASSERT_TRUE(sim.started());
+  const HWND host = sim.host();
+  const HWND panel = WaitFor([&] {
+    HWND child = GetWindow(host, GW_CHILD);
+    return child != nullptr && IsWindowVisible(child) ? child : nullptr;
+  });
+  ASSERT_NE(panel, nullptr) << "the panel never embedded itself";
+  DWORD pid = 0;
+  GetWindowThreadProcessId(panel, &pid);
+  ASSERT_NE(pid, GetCurrentProcessId());
+  const HWND add = WaitFor([&] { return ChildWithText(panel, {L"New", L"新建"}); });
+  const HWND remove = ChildWithText(panel, {L"Delete", L"删除"});
+  ASSERT_NE(add, nullptr);
+  ASSERT_NE(remove, nullptr);
+  Sleep(1000);  // the panel's start-up reads settle
+  ASSERT_TRUE(IsWindowEnabled(panel));
+  ASSERT_TRUE(IsWindowEnabled(host));
+
+  ClickAt(add);
+  const HWND dialog = WaitFor([&] {
+    std::vector<HWND> windows = TopLevelWindows(pid);
+    return windows.size() == 1 ? windows[0] : nullptr;
+  });
+  ASSERT_NE(dialog, nullptr) << "a click on New opened no paper dialog";
+  const HWND name = ChildWithText(dialog, {L"New Paper", L"新建纸张"});
+  ASSERT_NE(name, nullptr);
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"W1"));
+
+  EXPECT_FALSE(IsWindowEnabled(panel));
+  EXPECT_FALSE(IsWindowEnabled(host));
+  ClickAt(add);
+  ClickAt(remove);
+  EXPECT_EQ(Text(name), L"W1") << "a click on New behind the dialog reached the panel";
+  EXPECT_EQ(TopLevelWindows(pid), std::vector<HWND>{dialog}) << "a click behind the dialog opened a window";
+
+  PostMessageW(dialog, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(panel) && IsWindowEnabled(host); }))
+      << "the panel and its host are enabled again once the dialog is gone";
+  EXPECT_TRUE(TopLevelWindows(pid).empty());
+}
+
+}  // namespace
+}  // namespace pravik::testing
