@@ -270,9 +270,9 @@ TEST_F(StandInPackage, DevconStartsFromAFolderNamedInAnyLanguage) {
 // printui receives the chosen printer's name whole: a recording stand-in for
 // rundll32 in place of the system's shows what reached it.
 TEST_F(StandInPackage, PrintuiGetsAPrinterNameOutsideTheCodePageWhole) {
-  folders.system = folders.program;
+  folders.system = folders.nativeSystem = folders.program;
   ASSERT_TRUE(CopyFileW(win::Widen(win::ProgramFolder() + "call_recorder.exe").c_str(),
-                        win::Widen(folders.system + "rundll32.exe").c_str(), FALSE));
+                        win::Widen(folders.nativeSystem + "rundll32.exe").c_str(), FALSE));
   const std::string printer = kForeignName;
   EXPECT_EQ(runner.RunHidden(PreferencesCommand(folders, printer)), 0);
   EXPECT_EQ(Log(), "rundll32.exe\t" + WorkingFolder() + "\tprintui.dll,PrintUIEntry /e /n \"" + printer + "\"\r\n");
