@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/win/mouse_click.h"
 #include "tests/support/win/sim_process.h"
 
 namespace pravik::testing {
@@ -61,17 +62,9 @@ std::vector<HWND> TopLevelWindows(DWORD pid) {
   return search.found;
 }
 
-// A genuine click at the middle of a window, through the system's input
-// queue: it reaches the window only where the system lets input through.
+// A click through the system's input queue, then time for it to arrive.
 void ClickAt(HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  INPUT input[2]{};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, input, sizeof(INPUT));
+  testing::SendClickAt(window);
   Sleep(500);
 }
 

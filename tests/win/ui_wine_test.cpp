@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/win/unicode.h"
+#include "tests/support/win/mouse_click.h"
 #include "ui/forms.h"
 #include "ui/win/gdi.h"
 #include "ui/win/win_platform.h"
@@ -503,17 +504,9 @@ Form* EmbeddedMainForm(Application& app, HWND host) {
   return form;
 }
 
-// A genuine click at the middle of a window, through the system's input
-// queue: it reaches the window only where the system lets input through.
+// A click through the system's input queue, then time for it to arrive.
 void ClickAt(Application& app, HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  INPUT input[2]{};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, input, sizeof(INPUT));
+  pravik::testing::SendClickAt(window);
   for (int i = 0; i < 20; ++i) {
     Pump(app);
     Sleep(10);
