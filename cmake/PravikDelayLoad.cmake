@@ -23,10 +23,14 @@ function(pravik_delay_import name dll)
   # "Name" or "Name@N", whose decoration dlltool -k drops from the import.
   string(REGEX MATCHALL "[ \t]I __imp__?[A-Za-z0-9_@?$]+" imports "${symbols}")
   set(def "LIBRARY ${dll}\nEXPORTS\n")
+  set(stubs)
   foreach(entry ${imports})
     string(REGEX REPLACE "^[ \t]I __imp_" "" export "${entry}")
+    string(APPEND stubs "-u ${export}\n")
+    # One underscore only: comctl32's "_TrackMouseEvent" is not user32's
+    # "TrackMouseEvent". (REGEX REPLACE "^_" would take both.)
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-      string(REGEX REPLACE "^_" "" export "${export}")
+      string(SUBSTRING "${export}" 1 -1 export)
     endif()
     string(APPEND def "${export}\n")
   endforeach()
@@ -45,6 +49,14 @@ function(pravik_delay_import name dll)
   endif()
   add_library(${target} STATIC IMPORTED GLOBAL)
   set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${folder}/libdelay_${name}.a)
+  # The x86 linker drops an import library's jump stub that no code calls by
+  # name, and code calls through the import address (__imp_) only: the
+  # address would then point at the dropped stub, at zero. So every stub is
+  # asked for by name.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    file(WRITE ${folder}/${name}.stubs "${stubs}")
+    set_target_properties(${target} PROPERTIES INTERFACE_LINK_OPTIONS "LINKER:@${folder}/${name}.stubs")
+  endif()
 endfunction()
 
 if(PRAVIK_WIN)

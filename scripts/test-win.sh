@@ -27,6 +27,16 @@ if [ ${#arches[@]} -eq 0 ]; then
 fi
 echo "Windows tier: ${arches[*]} ($why)"
 
+# A tree whose programs cannot run here still has the tests that only read
+# its files (labelled files_only): the build's own checks of its programs.
+for arch in win32 win64; do
+  [[ " ${arches[*]} " == *" $arch "* ]] && continue
+  tree=$(dirname "$(pravik_win_bin "$arch")")
+  [ -f "$tree/CTestTestfile.cmake" ] || continue
+  echo "== Windows tests, $arch, its files only ($tree)"
+  (cd "$tree" && ctest --output-on-failure -L files_only) || exit 1
+done
+
 # Every rerun of every tier goes to one file, which make test prints at its end.
 reruns=${PRAVIK_RERUNS:-$root/build/reruns.log}
 mkdir -p "$(dirname "$reruns")"

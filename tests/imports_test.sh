@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The load-time import check: the suite's programs pass it, and a program
-# that imports winspool.drv at load time fails it, with its line.
+# The load-time import check: the suite's programs pass it, a program that
+# imports winspool.drv at load time fails it, with its line, and so does a
+# 32-bit program that lost the stub of a function it delay-loads.
 #   imports_test.sh BIN_FOLDER
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,5 +19,17 @@ if [ $rc != 1 ] || ! echo "$out" | grep -qx 'winspool_importer imports WINSPOOL.
   printf 'FAIL: the control program gave exit code %s and\n%s\n' "$rc" "$out"
   status=1
 fi
-[ $status = 0 ] && echo "imports: every program passes and the control is caught"
+# Only the x86 linker drops a stub nobody names; on x86-64 the control keeps it.
+out=$(bash "$check" "$bin" dropped_stub)
+rc=$?
+case $(od -An -tx2 -j$(($(od -An -tu4 -j60 -N4 "$bin/dropped_stub.exe" | tr -d ' ') + 4)) -N2 "$bin/dropped_stub.exe" | tr -d ' ') in
+  014c) expected=1 ;;
+  *) expected=0 ;;
+esac
+if [ $rc != $expected ] ||
+   { [ $expected = 1 ] && ! echo "$out" | grep -qx 'dropped_stub calls _InitCommonControlsEx@4 without its delay-load stub'; }; then
+  printf 'FAIL: the stub control gave exit code %s (expected %s) and\n%s\n' "$rc" "$expected" "$out"
+  status=1
+fi
+[ $status = 0 ] && echo "imports: every program passes and the controls are caught"
 exit $status
