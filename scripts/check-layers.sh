@@ -12,7 +12,7 @@ set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 programs=(tunedeck portwizard pickerbox packsetup packpurge tuneprofile)
-sdk='<(windows|winspool|setupapi|shellapi|shlobj|commctrl|commdlg|gdiplus|objbase|ole2|winsock2|ws2tcpip|iphlpapi|devguid|cfgmgr32|winioctl)\.h>'
+sdk='<(windows|winspool|setupapi|shellapi|shlobj|commctrl|commdlg|wincodec|objbase|ole2|winsock2|ws2tcpip|iphlpapi|devguid|cfgmgr32|winioctl)\.h>'
 
 allowed_tops() {  # allowed_tops TOP: the folders a layer may include from
   case $1 in

@@ -45,7 +45,7 @@ struct Raster {
 // alone keeps it at zero and makes the picture opaque to show it.
 using Bitmap = Raster<uint32_t>;
 
-// Pictures above this many pixels are scaled down while read (GDI+), or
+// Pictures above this many pixels are scaled down while read (WIC), or
 // refused (the plain PNM reader) rather than allocated.
 constexpr long long kMaxPicturePixels = 1LL << 25;
 

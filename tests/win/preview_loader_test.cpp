@@ -1,5 +1,8 @@
-// The preview's platform picture loader: GDI+ as Wine (or Windows) has it.
-#include "tunedeck/preview/win/gdiplus_loader.h"
+// The preview's platform picture loader: WIC as Wine (or Windows) has it.
+#include "tunedeck/preview/win/wic_loader.h"
+
+#include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -20,17 +23,20 @@ const std::string kDir = PRAVIK_SOURCE_ROOT "/tests/fixtures/preview/loader/";
 // A PNG of width x height pixels all of one palette colour, written small:
 // its pixel data is all zero bytes (filter 0, index 0), which a deflate
 // stream of fixed codes holds as one literal and repeats of 258 at distance 1.
+// Indices of 1 bit make a picture of many pixels that a decoder holds in few
+// bytes.
 class OneColourPng {
  public:
-  OneColourPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
+  OneColourPng(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b, uint8_t bitsPerIndex = 8) {
     out_ = "\x89PNG\r\n\x1a\n";
     std::string header;
     Be32(header, width);
     Be32(header, height);
-    header += std::string("\x08\x03\x00\x00\x00", 5);  // 8-bit palette indices
+    header += static_cast<char>(bitsPerIndex);
+    header += std::string("\x03\x00\x00\x00", 4);  // palette indices
     Chunk("IHDR", header);
     Chunk("PLTE", std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)});
-    const uint64_t zeros = static_cast<uint64_t>(width + 1) * height;
+    const uint64_t zeros = ((static_cast<uint64_t>(width) * bitsPerIndex + 7) / 8 + 1) * height;
     std::string idat("\x78\x01", 2);
     Bits(1, 1);  // the last block
     Bits(1, 2);  // fixed codes
@@ -90,18 +96,18 @@ class OneColourPng {
 
 class PreviewLoaderTest : public ::testing::Test {
  protected:
-  GdiplusPictureLoader gdiplus;
+  WicPictureLoader loader;
   Bitmap32 card = PictureFileLoader().Load(kDir + "card.ppm");
 };
 
 TEST_F(PreviewLoaderTest, LosslessFormatsGiveThePixels) {
   for (const char* name : {"card.png", "card.bmp", "card.gif"}) {
-    EXPECT_EQ(gdiplus.Load(kDir + name), card) << name;
+    EXPECT_EQ(loader.Load(kDir + name), card) << name;
   }
 }
 
 TEST_F(PreviewLoaderTest, JpegComesClose) {
-  const Bitmap32 jpeg = gdiplus.Load(kDir + "card.jpg");
+  const Bitmap32 jpeg = loader.Load(kDir + "card.jpg");
   ASSERT_EQ(jpeg.width, 4);
   ASSERT_EQ(jpeg.height, 3);
   for (size_t i = 0; i < card.pixels.size(); ++i) {
@@ -112,16 +118,16 @@ TEST_F(PreviewLoaderTest, JpegComesClose) {
 }
 
 TEST_F(PreviewLoaderTest, TransparencyOverWhite) {
-  const Bitmap32 picture = gdiplus.Load(kDir + "alpha.png");
+  const Bitmap32 picture = loader.Load(kDir + "alpha.png");
   ASSERT_EQ(picture.pixels.size(), 2u);
   EXPECT_EQ(picture.pixels[0], Rgb(255, 255, 255));  // fully transparent
   EXPECT_EQ(picture.pixels[1], Rgb(127, 127, 255));  // blue at alpha 128
 }
 
 TEST_F(PreviewLoaderTest, UnreadableFilesThrow) {
-  EXPECT_THROW(gdiplus.Load(kDir + "notapicture.png"), PictureError);
+  EXPECT_THROW(loader.Load(kDir + "notapicture.png"), PictureError);
   try {
-    gdiplus.Load(kDir + "no-such-picture.png");
+    loader.Load(kDir + "no-such-picture.png");
     ADD_FAILURE() << "a missing file loaded";
   } catch (const PictureError& e) {
     EXPECT_NE(std::string(e.what()).find("no-such-picture.png"), std::string::npos) << e.what();
@@ -133,7 +139,7 @@ TEST_F(PreviewLoaderTest, UnreadableFilesThrow) {
 TEST_F(PreviewLoaderTest, PicturesAboveTheLimitAreScaledDownWhileRead) {
   const std::string small = ::testing::TempDir() + "one-colour-small.png";
   OneColourPng(3, 2, 200, 30, 90).Save(small);
-  const Bitmap32 check = gdiplus.Load(small);
+  const Bitmap32 check = loader.Load(small);
   EXPECT_EQ(check, Bitmap32(3, 2, Rgb(200, 30, 90))) << "the generated PNG itself";
 
   const struct {
@@ -144,7 +150,7 @@ TEST_F(PreviewLoaderTest, PicturesAboveTheLimitAreScaledDownWhileRead) {
     const std::string path = ::testing::TempDir() + "one-colour-large.png";
     OneColourPng(c.width, c.height, 200, 30, 90).Save(path);
     EXPECT_LT(std::filesystem::file_size(path), 2u << 20);
-    const Bitmap32 picture = gdiplus.Load(path);
+    const Bitmap32 picture = loader.Load(path);
     std::filesystem::remove(path);
     const long long pixels = static_cast<long long>(picture.width) * picture.height;
     EXPECT_LE(pixels, kMaxPicturePixels);
@@ -158,12 +164,31 @@ TEST_F(PreviewLoaderTest, PicturesAboveTheLimitAreScaledDownWhileRead) {
   std::filesystem::remove(small);
 }
 
+// 400 million pixels would take 1.6 GB as the programs' pixels: the frame
+// goes through the scaler row by row, so the read stays far below that (the
+// result itself is 128 MB, the decoder's 1-bit rows 50 MB).
+TEST_F(PreviewLoaderTest, AHugePictureIsScaledWithinBoundedMemory) {
+  const std::string path = ::testing::TempDir() + "one-colour-huge.png";
+  OneColourPng(20000, 20000, 10, 120, 250, 1).Save(path);
+  const Bitmap32 picture = loader.Load(path);
+  std::filesystem::remove(path);
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof memory;
+  ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory));
+  EXPECT_LT(memory.PeakWorkingSetSize, size_t{768} << 20);
+  EXPECT_GT(memory.PeakWorkingSetSize, size_t{128} << 20) << "the result alone takes this much";
+  EXPECT_EQ(picture.width, 5792);
+  EXPECT_EQ(picture.height, 5792);
+  EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), Rgb(10, 120, 250)),
+            static_cast<std::ptrdiff_t>(picture.pixels.size()));
+}
+
 TEST_F(PreviewLoaderTest, NamesOutsideTheAnsiCodePage) {
   const std::string name = ::testing::TempDir() + "\xE9\xA2\x84\xE8\xA7\x88-\xC3\xA9t\xC3\xA9.png";  // 预览-été
   const auto path = std::filesystem::path(std::u8string(name.begin(), name.end()));
   std::filesystem::copy_file(kDir + "card.png", path, std::filesystem::copy_options::overwrite_existing);
-  EXPECT_EQ(gdiplus.Load(name), card);
-  EXPECT_EQ(PictureFileLoader(&gdiplus).Load(name), card);
+  EXPECT_EQ(loader.Load(name), card);
+  EXPECT_EQ(PictureFileLoader(&loader).Load(name), card);
   std::filesystem::remove(path);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "tunedeck/main_form.h"
-#include "tunedeck/preview/win/gdiplus_loader.h"
+#include "tunedeck/preview/win/wic_loader.h"
 #include "common/usb/win/usb_port_win.h"
 
 namespace pravik::tunedeck::win {
@@ -21,8 +21,8 @@ class PanelSystemWin final : public PanelSystem {
  private:
   std::string printerName_;
   usb::win::UsbPrinterPortWin usb_;
-  GdiplusPictureLoader gdiplus_;
-  PictureFileLoader pictures_{&gdiplus_};
+  WicPictureLoader platformPictures_;
+  PictureFileLoader pictures_{&platformPictures_};
 };
 
 }  // namespace pravik::tunedeck::win

@@ -17,7 +17,7 @@
 #include "ui/timer.h"
 #include "ui/win/form_peer.h"
 #include "ui/win/gdi_canvas.h"
-#include "ui/win/gdiplus_picture.h"
+#include "ui/win/wic_picture.h"
 #include "ui/win/peer_factory.h"
 #include "ui/win/window_peer.h"
 
@@ -267,8 +267,7 @@ bool Win32Platform::ExecuteSaveDialog(SaveDialog& dialog) {
 }
 
 Bitmap Win32Platform::LoadPicture(const std::string& path) {
-  if (!pictures_) pictures_ = std::make_unique<GdiplusPictureReader>();
-  return pictures_->Read(path);
+  return ReadPicture(path);
 }
 
 std::string Win32Platform::Title() {

@@ -1,6 +1,6 @@
 // The form library on Windows: real windows for every control, the
 // message loop, timers on a message-only window, the system's boxes and
-// dialogs, GDI+ for picture files.
+// dialogs, the Windows Imaging Component for picture files.
 #pragma once
 #include <windows.h>
 
@@ -14,8 +14,6 @@
 #include "ui/platform.h"
 
 namespace pravik::ui::win {
-
-class GdiplusPictureReader;
 
 class Win32Platform final : public Platform {
  public:
@@ -54,8 +52,6 @@ class Win32Platform final : public Platform {
   std::mutex mutex_;
   std::deque<std::function<void()>> work_;
   bool quitPosted_ = false;
-  // Started at the first picture a form loads.
-  std::unique_ptr<GdiplusPictureReader> pictures_;
 };
 
 }  // namespace pravik::ui::win

@@ -1,6 +1,7 @@
-#include "tunedeck/preview/win/gdiplus_loader.h"
+#include "tunedeck/preview/win/wic_loader.h"
 
 #include "tunedeck/preview/pnm.h"
+#include "ui/win/wic_picture.h"
 
 namespace pravik::tunedeck::win {
 namespace {
@@ -14,8 +15,8 @@ uint32_t OverWhite(uint32_t argb) {
 
 }  // namespace
 
-Bitmap32 GdiplusPictureLoader::Load(const std::string& utf8Path) const {
-  Bitmap32 picture = reader_.Read(utf8Path, kMaxPicturePixels);
+Bitmap32 WicPictureLoader::Load(const std::string& utf8Path) const {
+  Bitmap32 picture = ui::win::ReadPicture(utf8Path, kMaxPicturePixels);
   for (uint32_t& pixel : picture.pixels) pixel = OverWhite(pixel);
   return picture;
 }
