@@ -70,8 +70,8 @@ run32 reg add "$printers\\Pravik LX20 (wow64 test)" /v 'Printer Driver' /d "Prav
 run32 reg add "$printers\\Pravik LX20 (wow64 test)" /v Attributes /t REG_DWORD /d 0 /f >/dev/null
 (cd "$package" && PRAVIK_LOCALE=en_US.UTF-8 run32 "$package/pickerbox.exe") &
 chooser=$!
-run32 "$bin32/window_driver.exe" "Select Printer" rows 1 60
-run32 "$bin32/window_driver.exe" "Select Printer" click OPEN
+run32 "$bin32/window_driver.exe" PrintConfig rows 1 60
+run32 "$bin32/window_driver.exe" PrintConfig click OPEN
 check "OPEN pressed" $? 0
 for _ in $(seq 300); do kill -0 $chooser 2>/dev/null || break; sleep 0.1; done
 check "the preferences went to the native printui" "$(calls "$native" | grep -c 'PrintUIEntry /e /n "Pravik LX20 (wow64 test)"')" 1
