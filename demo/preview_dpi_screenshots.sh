@@ -18,7 +18,7 @@ for dpi in 96 120 144; do
   # That session has no display: it must be over before the panel's starts.
   (. "$root/scripts/wine-env.sh" && wineserver -w)
   work=$out/run-$dpi
-  PRAVIK_SHOTS_OUT=$work DEMO_LOCALE=en_US.UTF-8 DEMO_SECONDS=40 "$root/scripts/demo.sh" >/dev/null
+  PRAVIK_SHOTS_OUT=$work DEMO_LOCALE=en_US.UTF-8 DEMO_SECONDS=15 "$root/scripts/demo.sh" >/dev/null
   shot=$out/tunedeck-en_US-dpi$dpi.png
   mv "$work/tunedeck-en_US.png" "$shot"
   rm -rf "$work"

@@ -143,11 +143,16 @@ ToolRun Tuneprofile(const std::wstring& args, const wchar_t* program = nullptr) 
     if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 99);
     GetExitCodeProcess(process.get(), &run.exitCode);
   }
+  // Said in the result, so that a run that never started cannot pass for
+  // a program that printed nothing.
+  const std::string notStarted = started.hProcess == nullptr || out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE
+                                     ? "(not started: error " + std::to_string(GetLastError()) + ")\n"
+                                     : "";
   CloseHandle(out);
   CloseHandle(err);
   const pravik::win::SystemAnsiCodec codec;
   run.out = codec.FromAnsi(ReadAll(outPath));
-  run.err = codec.FromAnsi(ReadAll(errPath));
+  run.err = notStarted + codec.FromAnsi(ReadAll(errPath));
   DeleteFileW(outPath.c_str());
   DeleteFileW(errPath.c_str());
   return run;
