@@ -14,7 +14,7 @@ std::pair<int, int> FittedSize(long long width, long long height, long long maxP
 }
 
 PictureShrinker::PictureShrinker(int sourceWidth, int sourceHeight, int width, int height)
-    : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), sums_(width), result_(width, height) {
+    : sourceHeight_(sourceHeight), sums_(width), result_(width, height) {
   columnEnds_.reserve(width);
   for (int x = 1; x <= width; ++x) columnEnds_.push_back(static_cast<int>(BoxStart(x, width, sourceWidth)));
 }

@@ -35,7 +35,7 @@ class PictureShrinker {
   long long BoxStart(long long index, long long count, long long source) const { return index * source / count; }
   void EmitRow();
 
-  int sourceWidth_, sourceHeight_;
+  int sourceHeight_;
   int sourceRow_ = 0;  // rows taken so far
   int row_ = 0;        // the result's row being summed
   std::vector<int> columnEnds_;  // source column each result column stops before
