@@ -139,7 +139,42 @@ TEST(AnsiUnderWine, CutKeepsWholeDoubleByteCharacters) {
 }
 
 TEST(DriverVersionUnderWine, NoSuchPrinterGivesZero) {
+  EXPECT_FALSE(tunedeck::win::ReadDriverVersion("Pravik LX20 Missing").has_value());
   EXPECT_EQ(tunedeck::win::GetDriverVersion("Pravik LX20 Missing"), "0.0");
+}
+
+// A printer named in Chinese, in the English run too (code page 1252, which
+// holds none of it): the wide calls open it and read its driver, where its
+// name narrowed to the code page would name no printer. Wine keeps no
+// driver version, so what is proven is that the driver was read at all.
+TEST(DriverVersionUnderWine, APrinterNamedInAnyLanguageIsRead) {
+  wchar_t library[MAX_PATH];
+  GetSystemDirectoryW(library, MAX_PATH);
+  std::wstring file = std::wstring(library) + L"\\msvcrt.dll";
+  std::wstring driverName = L"Pravik version test driver";
+  DRIVER_INFO_3W driver{};
+  driver.cVersion = 3;
+  driver.pName = driverName.data();
+  driver.pDriverPath = driver.pDataFile = driver.pConfigFile = file.data();
+  ASSERT_TRUE(AddPrinterDriverExW(nullptr, 3, reinterpret_cast<BYTE*>(&driver), APD_COPY_NEW_FILES))
+      << GetLastError();
+  std::wstring name = L"\u6253\u5370\u673A \u7248\u672C";  // 打印机 版本
+  std::wstring port = L"FILE:", processor = L"WinPrint", datatype = L"RAW";
+  PRINTER_INFO_2W printer{};
+  printer.pPrinterName = name.data();
+  printer.pPortName = port.data();
+  printer.pDriverName = driverName.data();
+  printer.pPrintProcessor = processor.data();
+  printer.pDatatype = datatype.data();
+  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&printer));
+  ASSERT_NE(added, nullptr) << GetLastError();
+  const pravik::win::ScopedPrinter owner(added);
+
+  EXPECT_TRUE(tunedeck::win::ReadDriverVersion(pravik::win::Narrow(name)).has_value());
+
+  // The other tests of this session list the printers there are.
+  EXPECT_TRUE(DeletePrinter(owner.get())) << GetLastError();
+  DeletePrinterDriverW(nullptr, nullptr, driverName.data());
 }
 
 // A window handle that went through 32 bits (the plug-in's command line) comes
