@@ -313,6 +313,34 @@ TEST(UsbOverPipeProgram, RefusesTheReadsItIsToldToFail) {
 }
 
 // Wine has no USB devices: the lookup must come back empty, not fail.
+// A device played by a pipe whose only instance is taken for a moment: the
+// opening waits for the instance to listen again rather than failing.
+TEST(UsbOverPipeProgram, AnOpeningWaitsForABusyPipe) {
+  const std::wstring path = pravik::win::Widen("\\\\.\\pipe\\" + UniquePipeName());
+  const pravik::win::ScopedFile server(CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                                                        PIPE_TYPE_BYTE | PIPE_WAIT, 1, 512, 512, 0, nullptr));
+  ASSERT_TRUE(server);
+  const pravik::win::ScopedFile first(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(first);
+  ASSERT_EQ(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PIPE_BUSY));
+
+  // 100 ms on, the first client is let go and the instance listens again.
+  const pravik::win::ScopedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  OVERLAPPED listening{};
+  listening.hEvent = event.get();
+  std::thread release([&] {
+    Sleep(100);
+    DisconnectNamedPipe(server.get());
+    ConnectNamedPipe(server.get(), &listening);
+  });
+  const auto opened = win::OpenOverlappedFile(pravik::win::Narrow(path), IoDirection::kWrite);
+  release.join();
+  EXPECT_NE(opened, nullptr);
+  DWORD n = 0;
+  if (!opened && CancelIoEx(server.get(), &listening)) GetOverlappedResult(server.get(), &listening, &n, TRUE);
+}
+
 TEST(UsbLookupOnWine, FindsNothingAndSaysSo) {
   win::UsbPrinterPortWin port;
   pravik::win::SystemAnsiCodec codec;

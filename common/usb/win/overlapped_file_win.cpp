@@ -1,9 +1,11 @@
 #include <windows.h>
 
+#include <string>
 #include <utility>
 
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
+#include "common/usb/usb_exchange.h"
 #include "common/usb/win/usb_port_win.h"
 
 namespace pravik::usb::win {
@@ -73,9 +75,22 @@ class WinOverlappedFile final : public OverlappedFile {
 
 std::unique_ptr<OverlappedFile> OpenOverlappedFile(const std::string& path, IoDirection direction) {
   const bool reading = direction == IoDirection::kRead;
-  ScopedFile file(CreateFileW(Widen(path).c_str(), reading ? GENERIC_READ : GENERIC_WRITE,
-                              reading ? FILE_SHARE_READ : FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_OVERLAPPED, nullptr));
+  const std::wstring widePath = Widen(path);
+  auto open = [&] {
+    return CreateFileW(widePath.c_str(), reading ? GENERIC_READ : GENERIC_WRITE,
+                       reading ? FILE_SHARE_READ : FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
+                       nullptr);
+  };
+  HANDLE opened = open();
+  // A device played by a named pipe (--device \\.\pipe\...) may have all
+  // its instances taken for a moment while its server is busy: one is
+  // waited for, within an exchange's own I/O limit. A USB device never
+  // answers so.
+  if (opened == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PIPE_BUSY &&
+      WaitNamedPipeW(widePath.c_str(), kIoWaitMs)) {
+    opened = open();
+  }
+  ScopedFile file(opened);
   if (!file) return nullptr;
   ScopedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!event) return nullptr;
