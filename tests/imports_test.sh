@@ -22,10 +22,8 @@ fi
 # Only the x86 linker drops a stub nobody names; on x86-64 the control keeps it.
 out=$(bash "$check" "$bin" dropped_stub)
 rc=$?
-case $(od -An -tx2 -j$(($(od -An -tu4 -j60 -N4 "$bin/dropped_stub.exe" | tr -d ' ') + 4)) -N2 "$bin/dropped_stub.exe" | tr -d ' ') in
-  014c) expected=1 ;;
-  *) expected=0 ;;
-esac
+expected=0
+[ "$(. "$root/scripts/wine-env.sh" && pravik_pe_arch "$bin/dropped_stub.exe")" = win32 ] && expected=1
 if [ $rc != $expected ] ||
    { [ $expected = 1 ] && ! echo "$out" | grep -qx 'dropped_stub calls _InitCommonControlsEx@4 without its delay-load stub'; }; then
   printf 'FAIL: the stub control gave exit code %s (expected %s) and\n%s\n' "$rc" "$expected" "$out"

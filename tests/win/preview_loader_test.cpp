@@ -165,8 +165,9 @@ TEST_F(PreviewLoaderTest, PicturesAboveTheLimitAreScaledDownWhileRead) {
 }
 
 // 400 million pixels would take 1.6 GB as the programs' pixels: the frame
-// goes through the scaler row by row, so the read stays far below that (the
-// result itself is 128 MB, the decoder's 1-bit rows 50 MB).
+// is converted a band of rows at a time and shrunk as it comes, so the read
+// stays far below that (the result itself is 128 MB, the decoder's 1-bit
+// rows 50 MB).
 TEST_F(PreviewLoaderTest, AHugePictureIsScaledWithinBoundedMemory) {
   const std::string path = ::testing::TempDir() + "one-colour-huge.png";
   OneColourPng(20000, 20000, 10, 120, 250, 1).Save(path);
