@@ -24,10 +24,16 @@ pravik_xvfb_start() {
     done
     pravik_xvfb_stop
   done
+  echo "no display free for Xvfb (:91 to :140)" >&2
   return 1
 }
 pravik_xvfb_stop() {
-  if [ -n "$_pravik_xvfb_pid" ]; then kill "$_pravik_xvfb_pid" 2>/dev/null; wait "$_pravik_xvfb_pid" 2>/dev/null; fi
+  # A server that lost the race for its number has ended already: neither
+  # its kill nor its exit status may end a script under set -e.
+  if [ -n "$_pravik_xvfb_pid" ]; then
+    kill "$_pravik_xvfb_pid" 2>/dev/null || true
+    wait "$_pravik_xvfb_pid" 2>/dev/null || true
+  fi
   _pravik_xvfb_pid=
 }
 

@@ -81,6 +81,9 @@ class PrinterSim {
     const std::wstring exe = ProgramFolder() + L"printer_sim.exe";
     const std::wstring line =
         L"\"" + exe + L"\" --pipe " + pipe_ + L" --restart-delay 300 --log \"" + log_ + L"\" " + args;
+    // The simulator appends to its log, and Wine reuses process ids: a run
+    // that was killed may have left this very file.
+    DeleteFileW(log_.c_str());
     process_ = pravik::testing::StartChild(exe, line);
     if (!process_) return;
     for (int i = 0; i < 1200 && !started_; ++i) {

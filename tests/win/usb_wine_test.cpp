@@ -269,6 +269,8 @@ TEST(UsbOverPipeProgram, EveryHandleIsClosed) {
 
 TEST(UsbOverPipeProgram, ServesAModelFromItsCommandLine) {
   const std::wstring log = ProgramFolder() + pravik::win::Widen(UniquePipeName()) + L".log";
+  // The simulator appends: a run killed with the same process id left its lines.
+  DeleteFileW(log.c_str());
   {
     PrinterSimProcess printer(L"--model basic --set PRINT_MODE=3 --set PRINT_DARKNESS_SIZE=15 --log \"" + log + L"\"");
     ASSERT_TRUE(printer.started());

@@ -18,6 +18,8 @@ class ScratchFolder {
     static int count = 0;
     path_ =
         win::Narrow(temp) + "pravik " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count) + "\\";
+    // Wine reuses process ids: a killed run may have left a folder so named.
+    Remove(win::Widen(path_));
     CreateDirectoryW(win::Widen(path_).c_str(), nullptr);
   }
   ~ScratchFolder() { Remove(win::Widen(path_)); }

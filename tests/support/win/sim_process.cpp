@@ -31,6 +31,10 @@ std::wstring UniqueTempFolder() {
 PluginSimProcess::PluginSimProcess(const std::wstring& extraArgs) : dir_(UniqueTempFolder()) {
   logFile_ = dir_ + L"requests.log";
   hwndFile_ = dir_ + L"hwnd.txt";
+  // Wine reuses process ids: a killed run may have left this folder's files,
+  // and the simulator appends to its log.
+  DeleteFileW(logFile_.c_str());
+  DeleteFileW(hwndFile_.c_str());
   std::wstring exe = ProgramFolder() + L"plugin_sim.exe";
   std::wstring cmd =
       L"\"" + exe + L"\" --log \"" + logFile_ + L"\" --hwnd-file \"" + hwndFile_ + L"\" --run-ms 120000 " + extraArgs;
