@@ -62,13 +62,15 @@ test-win: win win64
 	@bash scripts/test-win.sh
 
 # Each test that failed once and was run again (scripts/test-win.sh) is
-# listed in build/reruns.log, printed at the end whether the run passed or not;
+# listed in build/reruns.log, printed at the end whether the run passed or not,
+# and the end of each failed Windows test's output (build/failures.log);
 # then the time of each step (build/times.log): the install, each build, each tier.
 RERUNS := $(BUILD)/reruns.log
+FAILURES := $(BUILD)/failures.log
 TIMES := $(BUILD)/times.log
 timed = PRAVIK_TIMES=$(TIMES) bash scripts/timed.sh
 test:
-	@mkdir -p $(BUILD) && rm -f $(RERUNS) $(TIMES)
+	@mkdir -p $(BUILD) && rm -f $(RERUNS) $(FAILURES) $(TIMES)
 	@status=0; \
 	  { $(timed) install $(MAKE) --no-print-directory deps && \
 	    $(timed) "build native" $(MAKE) --no-print-directory native && \
@@ -78,6 +80,8 @@ test:
 	    $(timed) "Windows tests" bash scripts/test-win.sh; } || status=1; \
 	  if [ -s $(RERUNS) ]; then echo "== Tests run a second time ($(RERUNS)):"; cat $(RERUNS); \
 	  else echo "== No test was run a second time"; fi; \
+	  if [ -s $(FAILURES) ]; then echo "== The end of each failed Windows test's output ($(FAILURES)):"; \
+	    cat $(FAILURES); fi; \
 	  $(timed) --summary; exit $$status
 
 demo: win-default

@@ -13,7 +13,7 @@ for locale in zh_CN en_US; do
     PRAVIK_WINE_X11=1 PRAVIK_LOCALE="$locale.UTF-8" "$root/scripts/wine-run" \
       "$bin/edit_paper_demo.exe" -open:$open -exit-after:60000 "$ready_arg" &
     pid=$!
-    pravik_wait_ready "$ready"
+    pravik_wait_ready "$ready" "edit_paper_demo -open:$open ($locale)" "$pid"
     import -window root "$shot"
     rm -f "$ready"  # shot taken: the demo ends now
     # The top of the main window with the list, or the dialog in the middle.

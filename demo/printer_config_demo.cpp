@@ -48,8 +48,14 @@ class PrinterSim {
       throw std::runtime_error("Cannot start printer_sim.exe");
     }
     process_ = pravik::win::ScopedProcess(started);
-    // The pipe exists once the simulator has created it.
-    for (int i = 0; i < 200 && !WaitNamedPipeW(Path().c_str(), 0); ++i) Sleep(25);
+    // The pipe exists once the simulator has created it; a loaded machine
+    // may take seconds to start it, and the bound only matters when it never does.
+    bool up = false;
+    for (int i = 0; i < 1200 && !(up = WaitNamedPipeW(Path().c_str(), 0)); ++i) Sleep(25);
+    if (!up) {
+      TerminateProcess(process_.get(), 1);
+      throw std::runtime_error("printer_sim.exe did not open its pipe within 30 s");
+    }
   }
   ~PrinterSim() {
     TerminateProcess(process_.get(), 0);

@@ -16,7 +16,7 @@ shot() {
   PRAVIK_WINE_X11=1 PRAVIK_LOCALE="$locale.UTF-8" "$root/scripts/wine-run" \
     "$bin/printer_config_demo.exe" -exit-after:60000 "$ready_arg" "$@" &
   local pid=$!
-  pravik_wait_ready "$ready"
+  pravik_wait_ready "$ready" "printer_config_demo $* ($locale)" "$pid"
   import -window root "$file"
   rm -f "$ready"  # shot taken: the demo ends now
   # Only the dialog: the screen around it is black.

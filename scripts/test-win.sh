@@ -4,6 +4,8 @@
 #   PRAVIK_WIN64_ONLY=1  runs the 64-bit build alone, as on a machine that
 #                        cannot execute 32-bit code
 #   PRAVIK_RERUNS        the file each rerun is listed in (build/reruns.log)
+#   PRAVIK_FAILURES      the file the end of each failed test's output goes
+#                        to (build/failures.log)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/wine-env.sh"
@@ -40,6 +42,33 @@ done
 # Every rerun of every tier goes to one file, which make test prints at its end.
 reruns=${PRAVIK_RERUNS:-$root/build/reruns.log}
 mkdir -p "$(dirname "$reruns")"
+# So does the end of each failed test's output: in the middle of a long log,
+# beside another tier's lines, it is the first thing cut from an excerpt.
+failures=${PRAVIK_FAILURES:-$root/build/failures.log}
+rm -f "$failures"
+
+# failure_tail ARCH TREE TEST: the last lines TEST printed in the tree's last
+# ctest run, into the failures file.
+failure_tail() {
+  {
+    echo "== $1 $3: the end of its output"
+    python3 - "$2/Testing/Temporary/LastTest.log" "$3" <<'PY' | tail -n 25 | sed 's/^/   /'
+import sys
+name, lines, inside, ours = sys.argv[2], [], False, False
+for line in open(sys.argv[1], errors="replace"):
+    line = line.rstrip("\n")
+    if line.endswith(" Test: " + name):
+        ours, lines = True, []
+    elif ours and line == "Output:":
+        inside = True
+    elif ours and line == "<end of output>":
+        inside = ours = False
+    elif inside and not line.startswith("-" * 58):
+        lines.append(line)
+print("\n".join(lines))
+PY
+  } >>"$failures"
+}
 
 # tier ARCH: the tests of one Windows tree; a failed test labelled may_rerun
 # gets one more run alone, any other failure fails the tier.
@@ -69,14 +98,17 @@ for test in json.load(sys.stdin)["tests"]:
     for test in "${failed[@]}"; do
       if ! printf '%s\n' "${rerunnable[@]}" | grep -qxF -- "$test"; then
         echo "== Failed ($arch), not run again: $test"
+        failure_tail "$arch" "$tree" "$test"
         status=1
         continue
       fi
       echo "== Failed once ($arch), run again alone: $test"
+      failure_tail "$arch" "$tree" "$test"
       if (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -R "^${test}\$"); then
         echo "$arch $test: failed once, passed when run again" >>"$reruns"
       else
         echo "$arch $test: failed once, failed again" >>"$reruns"
+        failure_tail "$arch" "$tree" "$test"
         status=1
       fi
     done

@@ -37,14 +37,20 @@ pravik_xvfb_stop() {
   _pravik_xvfb_pid=
 }
 
-# pravik_wait_ready FILE [SECONDS]: waits until a demo's ready file appears
-# (default 60 s); fails, saying so, when it does not.
+# pravik_wait_ready FILE WHAT [PID]: waits until a demo's ready file appears
+# (within 60 s); fails, naming WHAT, when it does not, at once when the
+# program PID has ended before.
 pravik_wait_ready() {
-  local file=$1 tenths=$((${2:-60} * 10))
+  local file=$1 what=$2 pid=${3:-} tenths=600 rc=0
   while [ ! -e "$file" ]; do
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" || rc=$?
+      echo "$what ended (exit code $rc) before it was ready to be shown" >&2
+      return 1
+    fi
     tenths=$((tenths - 1))
     if [ $tenths -le 0 ]; then
-      echo "no ready signal at $file" >&2
+      echo "$what was not ready to be shown within 60 s" >&2
       return 1
     fi
     sleep 0.1

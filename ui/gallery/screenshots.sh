@@ -11,7 +11,7 @@ for locale in zh_CN en_US; do
   PRAVIK_WINE_X11=1 PRAVIK_LOCALE="$locale.UTF-8" "$root/scripts/wine-run" "$bin/gallery.exe" \
     -exit-after:60000 "$ready_arg" &
   pid=$!
-  pravik_wait_ready "$ready"
+  pravik_wait_ready "$ready" "gallery ($locale)" "$pid"
   import -window root "$out/gallery-$locale.png"
   rm -f "$ready"  # shot taken: the demo ends now
   pravik_shown_ends "$pid" "gallery ($locale)"
