@@ -47,12 +47,12 @@ mkdir -p "$(dirname "$reruns")"
 failures=${PRAVIK_FAILURES:-$root/build/failures.log}
 rm -f "$failures"
 
-# failure_tail ARCH TREE TEST: the last lines TEST printed in the tree's last
-# ctest run, into the failures file.
+# failure_tail ARCH LOG TEST: the last lines TEST printed in the ctest run
+# whose log (Testing/Temporary/LastTest.log) is LOG, into the failures file.
 failure_tail() {
   {
     echo "== $1 $3: the end of its output"
-    python3 - "$2/Testing/Temporary/LastTest.log" "$3" <<'PY' | tail -n 25 | sed 's/^/   /'
+    python3 - "$2" "$3" <<'PY' | tail -n 25 | sed 's/^/   /'
 import sys
 name, lines, inside, ours = sys.argv[2], [], False, False
 for line in open(sys.argv[1], errors="replace"):
@@ -82,7 +82,9 @@ tier() {
     # may_rerun) gets a second run, alone; any other failure fails the tier.
     # The labels come from ctest's own description of the tests (ctest -L
     # would add the fixtures the labelled tests need).
-    local failed rerunnable
+    local failed rerunnable first=$tree/Testing/Temporary/LastTest-all.log
+    # Each rerun writes a log of its own over ctest's.
+    cp "$tree/Testing/Temporary/LastTest.log" "$first"
     mapfile -t failed < <(cut -d: -f2- "$tree/Testing/Temporary/LastTestsFailed.log" | grep -v '^$')
     mapfile -t rerunnable < <(cd "$tree" && ctest --show-only=json-v1 | python3 -c '
 import json, sys
@@ -98,17 +100,17 @@ for test in json.load(sys.stdin)["tests"]:
     for test in "${failed[@]}"; do
       if ! printf '%s\n' "${rerunnable[@]}" | grep -qxF -- "$test"; then
         echo "== Failed ($arch), not run again: $test"
-        failure_tail "$arch" "$tree" "$test"
+        failure_tail "$arch" "$first" "$test"
         status=1
         continue
       fi
       echo "== Failed once ($arch), run again alone: $test"
-      failure_tail "$arch" "$tree" "$test"
+      failure_tail "$arch" "$first" "$test"
       if (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -R "^${test}\$"); then
         echo "$arch $test: failed once, passed when run again" >>"$reruns"
       else
         echo "$arch $test: failed once, failed again" >>"$reruns"
-        failure_tail "$arch" "$tree" "$test"
+        failure_tail "$arch" "$tree/Testing/Temporary/LastTest.log" "$test"
         status=1
       fi
     done
