@@ -1,5 +1,7 @@
 #include "tests/support/win/child_process.h"
 
+#include <cstdio>
+
 namespace pravik::testing {
 namespace {
 
@@ -31,8 +33,13 @@ pravik::win::ScopedProcess StartChild(const std::wstring& exe, std::wstring comm
   PROCESS_INFORMATION started{};
   const BOOL ok = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
                                  nullptr, &si, &started);
+  const DWORD error = ok ? 0 : GetLastError();
   if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-  if (!ok) return {};
+  if (!ok) {
+    // Said here, as every caller's check only sees that nothing started.
+    fprintf(stderr, "StartChild: %ls did not start: error %lu\n", exe.c_str(), static_cast<unsigned long>(error));
+    return {};
+  }
   pravik::win::ScopedProcess process(started);
   if (HANDLE job = ChildrenJob()) AssignProcessToJobObject(job, process.get());
   ResumeThread(process.thread());

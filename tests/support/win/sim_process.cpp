@@ -53,6 +53,7 @@ PluginSimProcess::PluginSimProcess(const std::wstring& extraArgs) : dir_(UniqueT
     }
     if (dialog_ == nullptr) Sleep(25);
   }
+  if (dialog_ == nullptr) fprintf(stderr, "plugin_sim.exe started but showed no window within 30 s\n");
 }
 
 PluginSimProcess::~PluginSimProcess() {
