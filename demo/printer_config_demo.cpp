@@ -43,10 +43,15 @@ class PrinterSim {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &si, &started)) {
-      throw std::runtime_error("Cannot start printer_sim.exe");
+    // Tried three times: Wine on a busy machine has failed a start at once.
+    BOOL ok = FALSE;
+    for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+      std::wstring line = commandLine;
+      ok = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                          &started);
+      if (!ok) Sleep(200);
     }
+    if (!ok) throw std::runtime_error("Cannot start printer_sim.exe: error " + std::to_string(GetLastError()));
     process_ = pravik::win::ScopedProcess(started);
     // The pipe exists once the simulator has created it; a loaded machine
     // may take seconds to start it, and the bound only matters when it never does.

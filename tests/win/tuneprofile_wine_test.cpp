@@ -132,7 +132,7 @@ ToolRun Tuneprofile(const std::wstring& args, const wchar_t* program = nullptr) 
   HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   ToolRun run;
   const std::wstring exe = program ? program : ProgramFolder() + L"tuneprofile.exe";
-  std::wstring line = L"\"" + exe + L"\" " + args;
+  const std::wstring line = L"\"" + exe + L"\" " + args;
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
@@ -140,16 +140,28 @@ ToolRun Tuneprofile(const std::wstring& args, const wchar_t* program = nullptr) 
   si.hStdOutput = out;
   si.hStdError = err;
   PROCESS_INFORMATION started{};
-  if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
-                     &started)) {
+  // Tried three times, as StartChild does: Wine on a busy machine has failed
+  // a start at once.
+  BOOL ok = FALSE;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+    std::wstring writable = line;
+    ok = CreateProcessW(exe.c_str(), writable.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                        &started);
+    if (!ok) {
+      startError = GetLastError();
+      Sleep(200);
+    }
+  }
+  if (ok) {
     const pravik::win::ScopedProcess process(started);
     if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 99);
     GetExitCodeProcess(process.get(), &run.exitCode);
   }
   // Said in the result, so that a run that never started cannot pass for
   // a program that printed nothing.
-  const std::string notStarted = started.hProcess == nullptr || out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE
-                                     ? "(not started: error " + std::to_string(GetLastError()) + ")\n"
+  const std::string notStarted = !ok || out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE
+                                     ? "(not started: error " + std::to_string(ok ? GetLastError() : startError) + ")\n"
                                      : "";
   CloseHandle(out);
   CloseHandle(err);

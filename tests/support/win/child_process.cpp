@@ -31,15 +31,22 @@ pravik::win::ScopedProcess StartChild(const std::wstring& exe, std::wstring comm
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = si.hStdOutput = si.hStdError = nul;
   PROCESS_INFORMATION started{};
-  const BOOL ok = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                                 nullptr, &si, &started);
-  const DWORD error = ok ? 0 : GetLastError();
-  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-  if (!ok) {
-    // Said here, as every caller's check only sees that nothing started.
-    fprintf(stderr, "StartChild: %ls did not start: error %lu\n", exe.c_str(), static_cast<unsigned long>(error));
-    return {};
+  // A start under Wine on a busy machine has failed at once, with nothing
+  // wrong in the program or its line: each failure is said here, as every
+  // caller's check only sees that nothing started, and it is tried three times.
+  BOOL ok = FALSE;
+  for (int attempt = 1; attempt <= 3 && !ok; ++attempt) {
+    std::wstring line = commandLine;  // CreateProcessW may write to it
+    ok = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &si,
+                        &started);
+    if (!ok) {
+      fprintf(stderr, "StartChild: %ls did not start (attempt %d): error %lu\n", exe.c_str(), attempt,
+              static_cast<unsigned long>(GetLastError()));
+      Sleep(200);
+    }
   }
+  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+  if (!ok) return {};
   pravik::win::ScopedProcess process(started);
   if (HANDLE job = ChildrenJob()) AssignProcessToJobObject(job, process.get());
   ResumeThread(process.thread());

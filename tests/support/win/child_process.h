@@ -12,7 +12,7 @@ namespace pravik::testing {
 // Wine a child otherwise keeps the test runner's output pipe open, and a
 // child that outlives the test would keep the runner waiting. The child also
 // joins a job that ends it when this test process ends, however it ends.
-// Nothing when it cannot be started.
+// Nothing when three tries cannot start it; each failed try is said on stderr.
 pravik::win::ScopedProcess StartChild(const std::wstring& exe, std::wstring commandLine);
 
 }  // namespace pravik::testing
