@@ -76,12 +76,19 @@ tier() {
   local arch=$1 tree status=0 test start=$SECONDS
   tree=$(dirname "$(pravik_win_bin "$arch")")
   echo "== Windows tests, $arch ($tree)"
-  rm -f "$tree/wine-hangs.log" "$tree/Testing/Temporary/LastTestsFailed.log"
+  # Where scripts/wine-keep says that the session's Wine server ended
+  # while the tests ran.
+  local lost
+  lost=$(pravik_wine_use "$arch" && echo "$WINEPREFIX.server-lost")
+  rm -f "$tree/wine-hangs.log" "$tree/Testing/Temporary/LastTestsFailed.log" "$lost"
   if ! (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -j "$jobs"); then
     # Only a test that starts other processes or uses the network (labelled
     # may_rerun) gets a second run, alone; any other failure fails the tier.
     # The labels come from ctest's own description of the tests (ctest -L
-    # would add the fixtures the labelled tests need).
+    # would add the fixtures the labelled tests need). When the session's
+    # server itself ended, every program of the session lost it (they wait
+    # for its answers for ever): then every failed test runs again, alone,
+    # in a session of its own.
     local failed rerunnable first=$tree/Testing/Temporary/LastTest-all.log
     # Each rerun writes a log of its own over ctest's.
     cp "$tree/Testing/Temporary/LastTest.log" "$first"
@@ -97,6 +104,12 @@ for test in json.load(sys.stdin)["tests"]:
       echo "== ctest failed ($arch) without naming a failed test"
       status=1
     fi
+    local why="failed once"
+    if [ -f "$lost" ]; then
+      echo "== $(cat "$lost") ($arch): each failed test runs again alone"
+      rerunnable=("${failed[@]}")
+      why="failed once, after the session's Wine server ended"
+    fi
     for test in "${failed[@]}"; do
       if ! printf '%s\n' "${rerunnable[@]}" | grep -qxF -- "$test"; then
         echo "== Failed ($arch), not run again: $test"
@@ -107,9 +120,9 @@ for test in json.load(sys.stdin)["tests"]:
       echo "== Failed once ($arch), run again alone: $test"
       failure_tail "$arch" "$first" "$test"
       if (cd "$tree" && PRAVIK_WINE_ARCH=$arch ctest --output-on-failure -R "^${test}\$"); then
-        echo "$arch $test: failed once, passed when run again" >>"$reruns"
+        echo "$arch $test: $why, passed when run again" >>"$reruns"
       else
-        echo "$arch $test: failed once, failed again" >>"$reruns"
+        echo "$arch $test: $why, failed again" >>"$reruns"
         failure_tail "$arch" "$tree/Testing/Temporary/LastTest.log" "$test"
         status=1
       fi
