@@ -106,7 +106,8 @@ for test in json.load(sys.stdin)["tests"]:
     fi
     local why="failed once"
     if [ -f "$lost" ]; then
-      echo "== $(cat "$lost") ($arch): each failed test runs again alone"
+      echo "== $(head -n 1 "$lost") ($arch): each failed test runs again alone"
+      tail -n +2 "$lost"
       rerunnable=("${failed[@]}")
       why="failed once, after the session's Wine server ended"
     fi
