@@ -24,6 +24,7 @@
 #include "common/win/program_win.h"
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
+#include "tests/support/win/child_process.h"
 #include "tests/support/win/pipe_usb_port.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
@@ -39,19 +40,13 @@ class PrinterSim {
   explicit PrinterSim(const std::wstring& args)
       : pipe_(L"pravik-config-demo-" + std::to_wstring(GetCurrentProcessId())) {
     const std::wstring exe = pravik::win::Widen(pravik::win::ProgramFolder()) + L"printer_sim.exe";
-    std::wstring commandLine = L"\"" + exe + L"\" --pipe " + pipe_ + L" " + args;
+    const std::wstring commandLine = L"\"" + exe + L"\" --pipe " + pipe_ + L" " + args;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION started{};
-    // Tried three times: Wine on a busy machine has failed a start at once.
-    BOOL ok = FALSE;
-    for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
-      std::wstring line = commandLine;
-      ok = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
-                          &started);
-      if (!ok) Sleep(200);
+    if (!pravik::testing::CreateProcessTried(exe, commandLine, FALSE, CREATE_NO_WINDOW, si, started)) {
+      throw std::runtime_error("Cannot start printer_sim.exe: error " + std::to_string(GetLastError()));
     }
-    if (!ok) throw std::runtime_error("Cannot start printer_sim.exe: error " + std::to_string(GetLastError()));
     process_ = pravik::win::ScopedProcess(started);
     // The pipe exists once the simulator has created it; a loaded machine
     // may take seconds to start it, and the bound only matters when it never does.

@@ -140,19 +140,8 @@ ToolRun Tuneprofile(const std::wstring& args, const wchar_t* program = nullptr) 
   si.hStdOutput = out;
   si.hStdError = err;
   PROCESS_INFORMATION started{};
-  // Tried three times, as StartChild does: Wine on a busy machine has failed
-  // a start at once.
-  BOOL ok = FALSE;
-  DWORD startError = 0;
-  for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
-    std::wstring writable = line;
-    ok = CreateProcessW(exe.c_str(), writable.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
-                        &started);
-    if (!ok) {
-      startError = GetLastError();
-      Sleep(200);
-    }
-  }
+  const BOOL ok = pravik::testing::CreateProcessTried(exe, line, TRUE, CREATE_NO_WINDOW, si, started);
+  const DWORD startError = ok ? 0 : GetLastError();
   if (ok) {
     const pravik::win::ScopedProcess process(started);
     if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) TerminateProcess(process.get(), 99);

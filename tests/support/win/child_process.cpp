@@ -22,7 +22,26 @@ HANDLE ChildrenJob() {
 
 }  // namespace
 
-pravik::win::ScopedProcess StartChild(const std::wstring& exe, std::wstring commandLine) {
+BOOL CreateProcessTried(const std::wstring& exe, const std::wstring& commandLine, BOOL inheritHandles, DWORD flags,
+                        const STARTUPINFOW& si, PROCESS_INFORMATION& started) {
+  DWORD error = 0;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    std::wstring line = commandLine;  // CreateProcessW may write to it
+    STARTUPINFOW startup = si;
+    if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, inheritHandles, flags, nullptr, nullptr, &startup,
+                       &started)) {
+      return TRUE;
+    }
+    error = GetLastError();
+    fprintf(stderr, "%ls did not start (try %d of 3): error %lu\n", exe.c_str(), attempt,
+            static_cast<unsigned long>(error));
+    if (attempt < 3) Sleep(200);
+  }
+  SetLastError(error);
+  return FALSE;
+}
+
+pravik::win::ScopedProcess StartChild(const std::wstring& exe, const std::wstring& commandLine) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                            OPEN_EXISTING, 0, nullptr);
@@ -31,20 +50,7 @@ pravik::win::ScopedProcess StartChild(const std::wstring& exe, std::wstring comm
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = si.hStdOutput = si.hStdError = nul;
   PROCESS_INFORMATION started{};
-  // A start under Wine on a busy machine has failed at once, with nothing
-  // wrong in the program or its line: each failure is said here, as every
-  // caller's check only sees that nothing started, and it is tried three times.
-  BOOL ok = FALSE;
-  for (int attempt = 1; attempt <= 3 && !ok; ++attempt) {
-    std::wstring line = commandLine;  // CreateProcessW may write to it
-    ok = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &si,
-                        &started);
-    if (!ok) {
-      fprintf(stderr, "StartChild: %ls did not start (attempt %d): error %lu\n", exe.c_str(), attempt,
-              static_cast<unsigned long>(GetLastError()));
-      Sleep(200);
-    }
-  }
+  const BOOL ok = CreateProcessTried(exe, commandLine, TRUE, CREATE_SUSPENDED, si, started);
   if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
   if (!ok) return {};
   pravik::win::ScopedProcess process(started);
