@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstring>
 #include <vector>
 
+#include "common/win/com_thread.h"
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
 
@@ -264,12 +264,14 @@ bool WinProcessRunner::Elevated(const ElevatedRun& run) {
   info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
   info.nShow = run.show;
   lastElevatedExitCode_ = kRunFailed;
-  // The shell may hand the verb to an extension, which needs COM on this
-  // thread; a thread that has it already keeps its own.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  const BOOL started = ShellExecuteExW(&info);
-  const DWORD shellError = GetLastError();
-  if (SUCCEEDED(com)) CoUninitialize();
+  BOOL started = FALSE;
+  DWORD shellError = 0;
+  {
+    // The shell may hand the verb to an extension, which needs COM on this thread.
+    const ComForThisThread com;
+    started = ShellExecuteExW(&info);
+    shellError = GetLastError();
+  }
   if (!started) {
     lastShellError_ = shellError;
     return false;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/win/com_thread.h"
 #include "common/win/unicode.h"
 #include "ui/picture_shrink.h"
 
@@ -30,21 +31,6 @@ class ComRef {
 
  private:
   T* p_ = nullptr;
-};
-
-// COM for the length of one read, on whatever thread reads: a thread that
-// has COM already (in either model) keeps it as it is.
-class ComForThisThread {
- public:
-  ComForThisThread() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~ComForThisThread() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-  ComForThisThread(const ComForThisThread&) = delete;
-  ComForThisThread& operator=(const ComForThisThread&) = delete;
-
- private:
-  HRESULT hr_;
 };
 
 std::string Hex(HRESULT hr) {
@@ -77,7 +63,7 @@ void Check(const std::string& path, HRESULT hr) {
 }  // namespace
 
 Bitmap ReadPicture(const std::string& utf8Path, long long maxPixels) {
-  const ComForThisThread com;
+  const pravik::win::ComForThisThread com;
   ComRef<IWICImagingFactory> factory;
   HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(factory.Out()));
