@@ -125,29 +125,81 @@ std::string_view PrinterEnvironment(std::string_view toolArchitecture) {
   return toolArchitecture == "x64" ? "Windows x64" : "Windows NT x86";
 }
 
-void DeletePrinter(PackageTools& tools, std::string_view printer) { tools.spooler.RemovePrinter(printer); }
+namespace {
 
-void DeleteDriver(PackageTools& tools, std::string_view driver) {
-  tools.spooler.RemovePrinterDriver(driver, PrinterEnvironment(tools.folders.arch));
+bool Listed(const std::vector<SpoolerPrinterInfo>& printers, std::string_view name) {
+  return std::any_of(printers.begin(), printers.end(), [name](const SpoolerPrinterInfo& p) { return p.name == name; });
 }
 
-void UninstallOemPackage(PackageTools& tools, std::string_view package) { tools.store.UninstallOemPackage(package); }
+Removal Stays(std::string reason) { return {Removal::Outcome::kStays, std::move(reason)}; }
 
-void RemovePreviousInstallation(PackageTools& tools, const PackageInventory& inventory, uint32_t pauseAfterPackageMs) {
+// Whether the driver is installed in the environment; nothing when the
+// spooler cannot list its drivers.
+std::optional<bool> DriverInstalled(PackageTools& tools, std::string_view driver) {
+  const auto drivers = tools.spooler.ListPrinterDrivers(PrinterEnvironment(tools.folders.arch));
+  if (!drivers) return std::nullopt;
+  return std::find(drivers->begin(), drivers->end(), driver) != drivers->end();
+}
+
+}  // namespace
+
+Removal DeletePrinter(PackageTools& tools, std::string_view printer) {
+  const bool deleted = tools.spooler.RemovePrinter(printer);
+  const auto printers = tools.spooler.ListPrinters();
+  if (printers && !Listed(*printers, printer)) return {};
+  if (!printers && deleted) return {};
+  return Stays(deleted ? "the spooler still lists it" : "the spooler refused to delete it");
+}
+
+Removal DeleteDriver(PackageTools& tools, std::string_view driver) {
+  const bool deleted = tools.spooler.RemovePrinterDriver(driver, PrinterEnvironment(tools.folders.arch));
+  const std::optional<bool> installed = DriverInstalled(tools, driver);
+  if (installed ? !*installed : deleted) return {};
+  // A printer that still uses the driver is the usual reason.
+  if (const auto printers = tools.spooler.ListPrinters()) {
+    for (const SpoolerPrinterInfo& p : *printers) {
+      if (p.driver == driver) return Stays("printer " + p.name + " still uses it");
+    }
+  }
+  return Stays("the spooler refused to delete it");
+}
+
+Removal UninstallOemPackage(PackageTools& tools, std::string_view package) {
+  if (std::optional<std::string> why = tools.store.UninstallOemPackage(package)) return Stays(std::move(*why));
+  return {};
+}
+
+std::string NotRemovedText(std::string_view name, std::string_view reason) {
+  return "not removed:" + std::string(name) + " (" + std::string(reason) + ")";
+}
+
+bool ReportStays(const Removal& removal, std::string_view name, ErrorNotice& notice) {
+  if (removal.outcome != Removal::Outcome::kStays) return false;
+  notice.ShowError(NotRemovedText(name, removal.reason), "Error");
+  return true;
+}
+
+bool RemovePreviousInstallation(PackageTools& tools, const PackageInventory& inventory, ErrorNotice& notice,
+                                uint32_t pauseAfterPackageMs) {
+  bool all = true;
   for (const std::string& printer : inventory.printerNames) {
     PrintLine(tools, "delete printer:", printer);
-    DeletePrinter(tools, printer);
+    all = !ReportStays(DeletePrinter(tools, printer), printer, notice) && all;
   }
   for (const std::string& driver : inventory.driverNames) {
+    // The INF names every model; only those installed are removed. When the
+    // spooler cannot say, the removal is tried and its answer decides.
+    if (DriverInstalled(tools, driver) == false) continue;
     PrintLine(tools, "delete driver:", driver);
-    DeleteDriver(tools, driver);
+    all = !ReportStays(DeleteDriver(tools, driver), driver, notice) && all;
   }
   for (const std::string& package : inventory.oemPackages) {
     if (package.empty()) continue;
     PrintLine(tools, "delete inf package:", package);
-    UninstallOemPackage(tools, package);
+    all = !ReportStays(UninstallOemPackage(tools, package), package, notice) && all;
     if (pauseAfterPackageMs > 0) tools.sleep(pauseAfterPackageMs);
   }
+  return all;
 }
 
 std::string DpinstErrorText(int exitCode) {

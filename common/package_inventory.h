@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,10 @@ struct PackageInventory {
 class DriverStore {
  public:
   virtual ~DriverStore() = default;
-  // Removes a published package even while devices use it; false when it
-  // could not be removed (already gone, say).
-  virtual bool UninstallOemPackage(std::string_view publishedName) = 0;
+  // Removes a published package even while devices use it. Nothing when the
+  // package is gone afterwards (also when it was not there at all); else why
+  // it stays.
+  virtual std::optional<std::string> UninstallOemPackage(std::string_view publishedName) = 0;
 };
 
 // Where the progress lines go: standard output.
@@ -93,20 +95,28 @@ enum class InventorySummary { kPrint, kNone };
 // summary of printers and packages.
 void CollectInventory(PackageTools& tools, PackageInventory& inventory, InventorySummary summary);
 
-// One removal each; what the spooler or the store answers is not looked at.
-// Printers and drivers go through the spooler itself rather than printui:
-// the same effect without a process per name, and no name to quote. A driver
-// goes from the environment of the machine's processor, the one the
-// package installer of that architecture installed it into.
-void DeletePrinter(PackageTools& tools, std::string_view printer);
-void DeleteDriver(PackageTools& tools, std::string_view driver);
+// One removal each, checked by what the spooler or the store answers and by
+// a look afterwards. Printers and drivers go through the spooler itself
+// rather than printui: the same effect without a process per name, and no
+// name to quote. A driver goes from the environment of the machine's
+// processor, the one the package installer of that architecture installed it
+// into.
+Removal DeletePrinter(PackageTools& tools, std::string_view printer);
+Removal DeleteDriver(PackageTools& tools, std::string_view driver);
 // "Windows x64" for the x64 tools, else "Windows NT x86".
 std::string_view PrinterEnvironment(std::string_view toolArchitecture);
-void UninstallOemPackage(PackageTools& tools, std::string_view package);
+Removal UninstallOemPackage(PackageTools& tools, std::string_view package);
+// "not removed:NAME (reason)", the line of a thing that is still there.
+std::string NotRemovedText(std::string_view name, std::string_view reason);
+// Says the line of a removal that left its thing in place; true when it did.
+bool ReportStays(const Removal& removal, std::string_view name, ErrorNotice& notice);
 
 // The installer's removal: printers, then drivers, then packages, each with
-// its line; the remover pauses after each package removal. Paper forms stay.
-void RemovePreviousInstallation(PackageTools& tools, const PackageInventory& inventory,
+// its progress line before it is removed; a driver that is not installed
+// gets neither. The remover pauses after each package removal. Paper forms
+// stay. Each thing still there afterwards is named through `notice`;
+// returns false when there was one.
+bool RemovePreviousInstallation(PackageTools& tools, const PackageInventory& inventory, ErrorNotice& notice,
                                 uint32_t pauseAfterPackageMs = 0);
 
 // The package installer's exit code, a bit field: packages installed on a

@@ -93,8 +93,14 @@ void InstallPaper(FileSystem& fs, const AnsiCodec& codec, SpoolerPort& spooler, 
   if (!server->ReplaceForm(form.name, form)) server->AddNewForm(form);
 }
 
-void DeletePaper(SpoolerPort& spooler, std::string_view formName) {
-  if (std::unique_ptr<SpoolerPrinter> server = spooler.OpenServer()) server->RemoveForm(formName);
+Removal DeletePaper(SpoolerPort& spooler, std::string_view formName) {
+  const std::unique_ptr<SpoolerPrinter> server = spooler.OpenServer();
+  if (!server) return {Removal::Outcome::kStays, "the spooler could not be opened"};
+  const std::optional<SpoolerForm> there = server->ReadForm(formName);
+  if (!there || there->flags == kFormBuiltin) return {Removal::Outcome::kAbsent, {}};
+  const bool deleted = server->RemoveForm(formName);
+  if (!server->ReadForm(formName)) return {};
+  return {Removal::Outcome::kStays, deleted ? "the spooler still has it" : "the spooler refused to delete it"};
 }
 
 }  // namespace pravik

@@ -33,7 +33,8 @@ SpoolerForm PaperForm(std::string_view iniUtf8, std::string_view section);
 // a form that the spooler refuses to change stays as it was.
 void InstallPaper(FileSystem& fs, const AnsiCodec& codec, SpoolerPort& spooler, std::string_view listPath,
                   std::string_view section);
-// Deletes one form; the result is not looked at.
-void DeletePaper(SpoolerPort& spooler, std::string_view formName);
+// Deletes one user form and looks whether it is gone. A built-in form is
+// none of a package's papers and counts as absent, as a missing one does.
+Removal DeletePaper(SpoolerPort& spooler, std::string_view formName);
 
 }  // namespace pravik

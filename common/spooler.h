@@ -45,6 +45,14 @@ struct SpoolerPrinterInfo {
   bool operator==(const SpoolerPrinterInfo&) const = default;
 };
 
+// What one removal came to, by the call's answer and a look afterwards.
+// kAbsent: there was nothing to remove, which is no failure and is not
+// announced as a removal.
+struct Removal {
+  enum class Outcome { kRemoved, kAbsent, kStays } outcome = Outcome::kRemoved;
+  std::string reason;  // why it stays
+};
+
 // An open printer (or print server) handle; closed by the destructor.
 class SpoolerPrinter {
  public:
@@ -75,6 +83,9 @@ class SpoolerPort {
   // x86") with the files no other driver uses; false when it is missing or a
   // printer still uses it.
   virtual bool RemovePrinterDriver(std::string_view driverName, std::string_view environment) = 0;
+  // The names of the printer drivers installed for an environment; nullopt
+  // when they cannot be had.
+  virtual std::optional<std::vector<std::string>> ListPrinterDrivers(std::string_view environment) = 0;
   // A standard TCP/IP port in raw mode through the spooler's own port
   // monitor; true when it was made or a port of that name exists already.
   virtual bool AddRawTcpPort(std::string_view portName, std::string_view host, uint32_t tcpPort) = 0;

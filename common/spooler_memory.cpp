@@ -117,6 +117,16 @@ bool MemorySpooler::RemovePrinterDriver(std::string_view driverName, std::string
   return drivers_.erase({std::string(driverName), std::string(environment)}) != 0;
 }
 
+std::optional<std::vector<std::string>> MemorySpooler::ListPrinterDrivers(std::string_view environment) {
+  Log(SpoolerOp::kListDrivers, environment);
+  if (Refused(SpoolerOp::kListDrivers)) return std::nullopt;
+  std::vector<std::string> names;
+  for (const auto& [name, env] : drivers_) {
+    if (env == environment) names.push_back(name);
+  }
+  return names;
+}
+
 bool MemorySpooler::MakeDefault(std::string_view printerName) {
   Log(SpoolerOp::kMakeDefault, printerName);
   if (Refused(SpoolerOp::kMakeDefault) || printers_.count(std::string(printerName)) == 0) return false;

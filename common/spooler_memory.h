@@ -15,7 +15,8 @@
 namespace pravik {
 
 enum class SpoolerOp {
-  kOpen, kEnum, kGet, kAdd, kSet, kDelete, kClose, kListPrinters, kMakeDefault, kRemovePrinter, kRemoveDriver, kAddPort
+  kOpen, kEnum, kGet, kAdd, kSet, kDelete, kClose, kListPrinters, kMakeDefault, kRemovePrinter, kRemoveDriver, kAddPort,
+  kListDrivers
 };
 
 struct SpoolerCall {
@@ -64,6 +65,7 @@ class MemorySpooler final : public SpoolerPort {
   bool MakeDefault(std::string_view printerName) override;
   bool RemovePrinter(std::string_view printerName) override;
   bool RemovePrinterDriver(std::string_view driverName, std::string_view environment) override;
+  std::optional<std::vector<std::string>> ListPrinterDrivers(std::string_view environment) override;
   bool AddRawTcpPort(std::string_view portName, std::string_view host, uint32_t tcpPort) override;
 
  private:

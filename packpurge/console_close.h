@@ -3,13 +3,10 @@
 // lines can be read; started from a console, a script or a deployment tool
 // it must never wait, or the caller hangs on it.
 #pragma once
-#include <string>
-#include <vector>
-
 namespace pravik::packpurge {
 
 struct ConsoleFacts {
-  bool quiet = false;             // started with /quiet
+  bool quiet = false;             // started with /quiet or /q
   unsigned consoleProcesses = 0;  // processes attached to its console; 0 for none
   bool consoleVisible = false;    // the console's window is shown
   bool inputIsConsole = false;    // standard input reads that console
@@ -18,9 +15,6 @@ struct ConsoleFacts {
 // Only in a console of its own (no other process on it), shown, with
 // standard input on it, and never under /quiet.
 bool WaitsForKey(const ConsoleFacts& facts);
-
-// Some argument after argument 0 is "/quiet", in any case.
-bool AsksQuiet(const std::vector<std::string>& arguments);
 
 constexpr const char* kPressAnyKey = "Press any key to close this window.\n";
 

@@ -63,18 +63,29 @@ bool EnglishFromArguments(bool useEnglish, const std::vector<std::string>& argum
   return useEnglish;
 }
 
-bool QuietRequested(const std::vector<std::string>& arguments) {
-  for (size_t i = 1; i < arguments.size(); ++i) {
-    if (AsciiLower(arguments[i]) == "/quiet") return true;
-  }
-  return false;
-}
-
-void QuietSurface::ShowError(std::string_view text, std::string_view caption) {
-  std::string label(caption);
-  label += ": ";
-  PrintItemLine(out_, label, text);
-}
+const char* const kSetupUsage =
+    "usage: packsetup [/quiet] [-language:english]\n"
+    "\n"
+    "Installs the driver package that lies beside this program: removes what an\n"
+    "earlier installation left, trusts the package's own signer, installs the\n"
+    "driver and its paper sizes.\n"
+    "\n"
+    "  /quiet, /q          no window and no box, nothing waits; progress goes to\n"
+    "                      standard output, errors to standard error\n"
+    "  -language:english   English texts on a Chinese system\n"
+    "  /?, -h, --help      this text; nothing is changed\n"
+    "\n"
+    "exit codes (bits that add up):\n"
+    "  0    installed\n"
+    "  1    the spooler could not be started; nothing was removed or installed\n"
+    "  2    the package installer or the driver is missing, did not start or failed\n"
+    "  4    a certificate of the package could not be added\n"
+    "  8    stopped on an unexpected error of its own\n"
+    "  16   installed; Windows asks for a restart\n"
+    "  32   another installer or remover is running; nothing was changed\n"
+    "  64   something of the earlier installation is still there (\"not removed:\" lines)\n"
+    "  128  a system DLL or function could not be loaded\n"
+    "  87   a bad command line; nothing was changed\n";
 
 bool AddCertificates(PackageTools& tools, const std::vector<std::string>& infFiles, ErrorNotice& notice) {
   const std::string& folder = tools.folders.program;
@@ -104,7 +115,6 @@ bool AddCertificates(PackageTools& tools, const std::vector<std::string>& infFil
       why = std::string("certutil.exe refused it: ") + hex;
     }
     if (why.empty()) continue;
-    PrintItemLine(tools.out, "certificate not added:", name);
     notice.ShowError(std::string(name) + ": " + why, "Error");
     all = false;
   }
@@ -129,13 +139,11 @@ std::optional<std::string> MissingPackagePart(PackageTools& tools, const SetupTe
 int ExecuteInstall(InstallJob& job, InstallSurface& surface) {
   PackageTools& tools = job.tools;
   if (!job.lock.TryTake()) {
-    surface.ShowStatus(job.texts.busy);
     surface.ShowError(job.texts.busy, job.texts.failureCaption);
     surface.Terminate();
     return kSetupBusy;
   }
   if (const std::optional<std::string> missing = MissingPackagePart(tools, job.texts)) {
-    surface.ShowStatus(*missing);
     surface.ShowError(*missing, job.texts.failureCaption);
     surface.Terminate();
     return kSetupInstallerFailed;
@@ -152,8 +160,7 @@ int ExecuteInstall(InstallJob& job, InstallSurface& surface) {
   }
   CollectInventory(tools, job.inventory, InventorySummary::kPrint);
   surface.ShowStatus(job.texts.installing);
-  RemovePreviousInstallation(tools, job.inventory);
-  int code = kSetupDone;
+  int code = RemovePreviousInstallation(tools, job.inventory, surface) ? kSetupDone : kSetupNotRemoved;
   if (!AddCertificates(tools, job.inventory.infFiles, surface)) code |= kSetupCertificateFailed;
   for (size_t i = 0; i < job.inventory.infFiles.size(); ++i) {
     // The installer takes the whole "driver" folder each time.

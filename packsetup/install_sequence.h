@@ -35,9 +35,8 @@ constexpr size_t kArgumentBytes = 256;
 // included, one pair of quotes removed) that starts with "-language:" and
 // whose value holds "english" in any case; never set back to Chinese.
 bool EnglishFromArguments(bool useEnglish, const std::vector<std::string>& arguments);
-// An unattended run: "/quiet" (any case) among the arguments after the
-// program's own path.
-bool QuietRequested(const std::vector<std::string>& arguments);
+// The text /? prints: the switches and the exit codes.
+extern const char* const kSetupUsage;
 
 // Exit codes. Failures after the spooler has started leave the sequence
 // running and add up: 6 is both an installer error and a certificate that
@@ -49,6 +48,8 @@ constexpr int kSetupCertificateFailed = 4;  // certutil did not add one of the p
 constexpr int kSetupAborted = 8;            // stopped on an unexpected error of its own (its text was shown)
 constexpr int kSetupRestartNeeded = 16;     // dpinst succeeded and asks for a restart
 constexpr int kSetupBusy = 32;              // another installer or remover runs: nothing was changed
+constexpr int kSetupNotRemoved = 64;        // something of the earlier installation is still there
+// A bad command line ends with kBadCommandLine, which none of these sums is.
 
 // The waits around the spooler's start, and the longest wait for certutil.
 constexpr uint32_t kSpoolerStartPauseMs = 1000;
@@ -64,18 +65,20 @@ class InstallSurface : public ErrorNotice {
   virtual void Terminate() = 0;
 };
 
-// The unattended run's surface: no window; each progress line, and what a
-// box would say ("caption: text"), becomes a line on standard output.
+// The unattended run's surface: no window and nothing that waits; each
+// progress line becomes a line on standard output, and what a box would say
+// a line on standard error.
 class QuietSurface final : public InstallSurface {
  public:
-  explicit QuietSurface(LineOutput& out) : out_(out) {}
+  QuietSurface(LineOutput& out, LineOutput& err) : out_(out), err_(err) {}
   void ShowStatus(std::string_view text) override { PrintItemLine(out_, text, ""); }
   void HideWindow() override {}
-  void ShowError(std::string_view text, std::string_view caption) override;
+  void ShowError(std::string_view text, std::string_view) override { PrintItemLine(err_, text, ""); }
   void Terminate() override {}
 
  private:
   LineOutput& out_;
+  LineOutput& err_;
 };
 
 // Trusts the package's own signer and the issuers on its chain
@@ -84,8 +87,8 @@ class QuietSurface final : public InstallSurface {
 // waited for at most kCertutilWaitMs and ended when that passes. Every other
 // certificate, and each INF file without a signed catalogue, is named in a
 // progress line. A certificate certutil did not add (not started, an exit
-// code other than 0, the time limit) is reported by name; the next one is
-// still added. Returns whether every one was added.
+// code other than 0, the time limit) is reported by name, once, as an error;
+// the next one is still added. Returns whether every one was added.
 bool AddCertificates(PackageTools& tools, const std::vector<std::string>& infFiles, ErrorNotice& notice);
 
 struct InstallJob {
@@ -102,7 +105,7 @@ struct InstallJob {
 std::optional<std::string> MissingPackagePart(PackageTools& tools, const SetupTexts& texts);
 
 // The whole sequence; returns the exit code. While another installer or
-// remover holds the lock it changes nothing and says so. A package that cannot be
+// remover holds the lock it changes nothing and says so, as an error only. A package that cannot be
 // installed ends it before anything is removed: the machine keeps its
 // earlier driver rather than being left with none. The spooler is started
 // before the inventory is taken: a stopped spooler lists no printers, and

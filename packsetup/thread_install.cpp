@@ -34,6 +34,7 @@ void TThreadInstall::HideWindow() {
 }
 
 void TThreadInstall::ShowError(std::string_view text, std::string_view caption) {
+  if (errors_) PrintItemLine(*errors_, text, "");
   ui::Application::Current().Synchronize(
       [&] { ui::Application::Current().ShowMessageBox(text, caption, ui::mb::kOk | ui::mb::kIconError); });
 }

@@ -14,8 +14,10 @@ namespace pravik::packsetup {
 
 class TThreadInstall final : public InstallSurface {
  public:
-  // Created suspended; the job outlives the worker.
-  explicit TThreadInstall(InstallJob& job) : job_(job) {}
+  // Created suspended; the job outlives the worker. What a box says goes to
+  // `errors` as well, when given (standard error, for a script that started
+  // the installer).
+  explicit TThreadInstall(InstallJob& job, LineOutput* errors = nullptr) : job_(job), errors_(errors) {}
   // Waits for the sequence to end.
   ~TThreadInstall() override;
   TThreadInstall(const TThreadInstall&) = delete;
@@ -40,6 +42,7 @@ class TThreadInstall final : public InstallSurface {
   void Execute();
 
   InstallJob& job_;
+  LineOutput* errors_;
   ui::Form* window_ = nullptr;
   ui::Panel* statusLine_ = nullptr;
   // The text handed to the window; only the worker writes it, and only

@@ -8,9 +8,13 @@
 
 namespace pravik::win {
 
-bool WinDriverStore::UninstallOemPackage(std::string_view publishedName) {
+std::optional<std::string> WinDriverStore::UninstallOemPackage(std::string_view publishedName) {
   const std::wstring wide = Widen(publishedName);
-  return SetupUninstallOEMInfW(wide.c_str(), SUOI_FORCEDELETE, nullptr) != FALSE;
+  if (SetupUninstallOEMInfW(wide.c_str(), SUOI_FORCEDELETE, nullptr)) return std::nullopt;
+  const DWORD error = GetLastError();
+  // Gone already, by another hand: nothing stays.
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+  return SystemErrorText(error);
 }
 
 bool WinPackageLock::TryTake() {

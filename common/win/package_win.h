@@ -10,7 +10,7 @@ namespace pravik::win {
 // SetupUninstallOEMInfW with SUOI_FORCEDELETE.
 class WinDriverStore final : public DriverStore {
  public:
-  bool UninstallOemPackage(std::string_view publishedName) override;
+  std::optional<std::string> UninstallOemPackage(std::string_view publishedName) override;
 };
 
 // A mutex named in the global namespace, so that it holds across sessions

@@ -176,6 +176,25 @@ bool WinSpooler::RemovePrinterDriver(std::string_view driverName, std::string_vi
   return DeletePrinterDriverExW(nullptr, wideEnvironment.data(), name.data(), DPD_DELETE_UNUSED_FILES, 0) != FALSE;
 }
 
+std::optional<std::vector<std::string>> WinSpooler::ListPrinterDrivers(std::string_view environment) {
+  std::wstring wideEnvironment = Widen(environment);
+  DWORD needed = 0;
+  DWORD count = 0;
+  if (EnumPrinterDriversW(nullptr, wideEnvironment.data(), 1, nullptr, 0, &needed, &count)) {
+    return std::vector<std::string>{};
+  }
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
+  std::vector<DRIVER_INFO_1W> buffer(needed / sizeof(DRIVER_INFO_1W) + 1);
+  const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(DRIVER_INFO_1W));
+  if (!EnumPrinterDriversW(nullptr, wideEnvironment.data(), 1, reinterpret_cast<BYTE*>(buffer.data()), size, &needed,
+                           &count)) {
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  for (DWORD i = 0; i < count; ++i) names.push_back(Text(buffer[i].pName));
+  return names;
+}
+
 bool WinSpooler::MakeDefault(std::string_view printerName) {
   const std::wstring wide = Widen(printerName);
   return SetDefaultPrinterW(wide.c_str()) != FALSE;

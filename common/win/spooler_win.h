@@ -24,6 +24,7 @@ class WinSpooler final : public SpoolerPort {
   bool MakeDefault(std::string_view printerName) override;
   bool RemovePrinter(std::string_view printerName) override;
   bool RemovePrinterDriver(std::string_view driverName, std::string_view environment) override;
+  std::optional<std::vector<std::string>> ListPrinterDrivers(std::string_view environment) override;
   bool AddRawTcpPort(std::string_view portName, std::string_view host, uint32_t tcpPort) override;
 };
 

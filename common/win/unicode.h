@@ -1,6 +1,7 @@
 // Text conversion at the Win32 boundary: UTF-8 inside, UTF-16 or the ANSI
 // code page at the API call.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view wide);
 std::string WideToAnsi(std::wstring_view wide);
 std::wstring AnsiToWide(std::string_view ansi);
+
+// The system's message for a Win32 error code, in the user's language,
+// without its line end, followed by the code: "Access is denied (5)".
+std::string SystemErrorText(uint32_t code);
 
 // The system's ANSI code page (CP_ACP).
 class SystemAnsiCodec final : public AnsiCodec {

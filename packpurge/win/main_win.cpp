@@ -1,6 +1,7 @@
-// The console remover's entry: the package beside the program, this
-// machine's spooler, tools and driver store; the exit code says whether the
-// spooler could be started, another installer or remover was running, or
+// The console remover's entry: its switches (help and a bad command line
+// change nothing), the package beside the program, this machine's spooler,
+// tools and driver store; the exit code says whether the spooler could be
+// started, another installer or remover was running, something stayed, or
 // the remover stopped on an error of its own.
 #include <windows.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "common/last_chance.h"
+#include "common/package_switches.h"
 #include "common/win/files_win.h"
 #include "common/win/package_win.h"
 #include "common/win/process_runner_win.h"
@@ -48,14 +50,34 @@ void WaitForKey() {
   }
 }
 
+// Errors and things that stay, one line each on standard error.
+class ErrorLines final : public pravik::ErrorNotice {
+ public:
+  explicit ErrorLines(pravik::LineOutput& err) : err_(err) {}
+  void ShowError(std::string_view text, std::string_view) override { err_.Print(std::string(text) + "\n"); }
+
+ private:
+  pravik::LineOutput& err_;
+};
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char**) {
   pravik::win::LoadDllsFromSystemFolderOnly();
   using namespace pravik;
-  const bool quiet = packpurge::AsksQuiet(std::vector<std::string>(argv, argv + argc));
   win::SystemAnsiCodec codec;
   win::StdoutLines out(codec);
+  win::StdoutLines err(codec, true);
+  const PackageSwitches switches = ReadPackageSwitches(win::Utf8Arguments(), false);
+  if (switches.run == PackageSwitches::Run::kHelp) {
+    out.Print(packpurge::kPurgeUsage);
+    return packpurge::kPurgeDone;
+  }
+  if (switches.run == PackageSwitches::Run::kBadLine) {
+    err.Print(BadArgumentText("packpurge", switches.bad) + "\n" + packpurge::kPurgeUsage);
+    return kBadCommandLine;
+  }
+  ErrorLines errors(err);
   return RunWithLastChance(
       [&] {
         win::WinFileSystem files;
@@ -67,9 +89,9 @@ int main(int argc, char** argv) {
         win::WinPackageLock lock;
         PackageTools tools{files, codec, spooler, runner, folders, store, out, [](uint32_t ms) { Sleep(ms); }};
         PackageInventory inventory;
-        const int code = packpurge::Purge(tools, services, inventory, lock);
-        if (packpurge::WaitsForKey(ReadConsoleFacts(quiet))) WaitForKey();
+        const int code = packpurge::Purge(tools, services, inventory, lock, errors);
+        if (packpurge::WaitsForKey(ReadConsoleFacts(switches.quiet))) WaitForKey();
         return code;
       },
-      [&out](std::string_view text) { out.Print(std::string(text) + "\n"); }, packpurge::kPurgeAborted);
+      [&errors](std::string_view text) { errors.ShowError(text, "Error"); }, packpurge::kPurgeAborted);
 }

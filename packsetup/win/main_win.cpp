@@ -1,6 +1,7 @@
-// The installer's entry: the language, this machine's spooler, tools and
-// driver store, then either the progress window with its worker or, with
-// "/quiet", the same sequence on this thread without any window or box.
+// The installer's entry: its switches (help and a bad command line change
+// nothing), the language, this machine's spooler, tools and driver store,
+// then either the progress window with its worker or, with /quiet, the same
+// sequence on this thread without any window or box.
 #include <windows.h>
 
 #include <exception>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "common/last_chance.h"
+#include "common/package_switches.h"
 #include "common/win/files_win.h"
 #include "common/win/language_win.h"
 #include "common/win/package_win.h"
@@ -28,6 +30,7 @@ struct Machine {
   explicit Machine(const AnsiCodec& codec) : codec(codec), out(codec) {}
 
   const AnsiCodec& codec;
+  pravik::win::StdoutLines err{codec, true};
   pravik::win::WinFileSystem files;
   pravik::win::WinSpooler spooler;
   pravik::win::WinProcessRunner runner;
@@ -47,10 +50,10 @@ int RunQuiet(const std::vector<std::string>& arguments) {
       [&] {
         InstallJob job{machine.tools, machine.services, machine.inventory,
                        ChooseTexts(EnglishFromArguments(pravik::win::DecideLanguage(), arguments)), machine.lock};
-        QuietSurface surface(machine.out);
+        QuietSurface surface(machine.out, machine.err);
         return ExecuteInstall(job, surface);
       },
-      [&machine](std::string_view text) { machine.out.Print(std::string(text) + "\n"); }, kSetupAborted);
+      [&machine](std::string_view text) { machine.err.Print(std::string(text) + "\n"); }, kSetupAborted);
 }
 
 int RunWindowed() {
@@ -59,11 +62,35 @@ int RunWindowed() {
     start.english = EnglishFromArguments(start.english, start.arguments);
     Machine machine(start.codec);
     InstallJob job{machine.tools, machine.services, machine.inventory, ChooseTexts(start.english), machine.lock};
-    TThreadInstall worker(job);
+    TThreadInstall worker(job, &machine.err);
     start.RunForms([&worker](ui::Application& app) { app.CreateForm<TForm1>(worker); });
     code = worker.WaitFor();
   });
   return code;
+}
+
+// A windowed program started from a console has no standard handles unless
+// they were redirected: for its console lines it writes to the console it
+// was started from, if any.
+void UseParentConsole() {
+  if (GetStdHandle(STD_OUTPUT_HANDLE) || GetStdHandle(STD_ERROR_HANDLE)) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  if (console == INVALID_HANDLE_VALUE) return;
+  SetStdHandle(STD_OUTPUT_HANDLE, console);
+  SetStdHandle(STD_ERROR_HANDLE, console);
+}
+
+// Help and a bad command line change nothing and show no window.
+int AnswerSwitches(const PackageSwitches& switches) {
+  pravik::win::SystemAnsiCodec codec;
+  if (switches.run == PackageSwitches::Run::kHelp) {
+    pravik::win::StdoutLines(codec).Print(kSetupUsage);
+    return kSetupDone;
+  }
+  pravik::win::StdoutLines(codec, true).Print(BadArgumentText("packsetup", switches.bad) + "\n" + kSetupUsage);
+  return kBadCommandLine;
 }
 
 }  // namespace
@@ -71,7 +98,11 @@ int RunWindowed() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   pravik::win::LoadDllsFromSystemFolderOnly();
+  using namespace pravik::packsetup;
   const std::vector<std::string> arguments = pravik::win::Utf8Arguments();
-  if (pravik::packsetup::QuietRequested(arguments)) return pravik::packsetup::RunQuiet(arguments);
-  return pravik::packsetup::RunWindowed();
+  const pravik::PackageSwitches switches = pravik::ReadPackageSwitches(arguments, true);
+  if (switches.quiet || switches.run != pravik::PackageSwitches::Run::kSequence) UseParentConsole();
+  if (switches.run != pravik::PackageSwitches::Run::kSequence) return AnswerSwitches(switches);
+  if (switches.quiet) return RunQuiet(arguments);
+  return RunWindowed();
 }

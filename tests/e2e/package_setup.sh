@@ -32,20 +32,20 @@ arch=x32
 [ "$PRAVIK_WINE_ARCH" = win64 ] && arch=x64
 
 # run PROGRAM ARGS...: runs it with a stopped spooler (a fresh session);
-# standard output in $out, the exit code in $rc, the tools' calls in $calls.
+# standard output in $out, standard error in $err, the exit code in $rc, the
+# tools' calls in $calls. RUN_LIMIT, in seconds, ends a run that waits for
+# somebody (then $rc is 124).
 run() {
   stop_session
   rm -f "$log"
-  timeout 300 "$WINE_RUN" "$package/$1" "${@:2}" >"$E2E_TMP/out.txt"
+  timeout "${RUN_LIMIT:-300}" "$WINE_RUN" "$package/$1" "${@:2}" >"$E2E_TMP/out.txt" 2>"$E2E_TMP/err.txt"
   rc=$?
   out=$(tr -d '\r' <"$E2E_TMP/out.txt")
+  err=$(tr -d '\r' <"$E2E_TMP/err.txt" | grep -v '^[0-9a-f]*:\(fixme\|err\|warn\):')
   calls=$(tr -d '\r' <"$log" 2>/dev/null)
 }
 published() { (cd "$inf_folder" && ls oem*.inf 2>/dev/null | tr '\n' ' '); }
 
-drivers="delete driver:Pravik LX20
-delete driver:Pravik LX30
-delete driver:Pravik P58 Label"
 certutil_call="certutil.exe	$pkg_win	-addstore root pravik_test.crt
 certutil.exe	$pkg_win	-addstore TrustedPublisher pravik_test.crt"
 # The package's signer (made by package.sh), its own root.
@@ -60,16 +60,37 @@ for program in packsetup packpurge; do
   check "$program: manifest" "$(grep -c 'level="requireAdministrator"' "$package/$program.exe")" 1
 done
 
-# A first installation, unattended: nothing of an earlier one is found.
+# A request for help prints the usage and changes nothing; an argument that
+# is no switch prints it on standard error, changes nothing and ends with 87.
+for program in packsetup packpurge; do
+  for help in /? -? /help -h --help; do
+    run $program.exe "$help"
+    check "$program $help: exit code" "$rc" 0
+    check "$program $help: the usage" "$(echo "$out" | head -n 1)" "usage: $program [/quiet]$([ $program = packsetup ] && echo ' [-language:english]')"
+    check "$program $help: the exit codes" "$(echo "$out" | grep -c '^  87 ')" 1
+    check "$program $help: no tool ran" "$calls" ""
+  done
+  for bad in /bogus -quiet /s; do
+    run $program.exe "$bad"
+    check "$program $bad: exit code" "$rc" 87
+    check "$program $bad: says so" "$(echo "$err" | head -n 1)" "$program: unknown argument $bad"
+    check "$program $bad: the usage on standard error" "$(echo "$err" | grep -c "^usage: $program")" 1
+    check "$program $bad: nothing on standard output" "$out" ""
+    check "$program $bad: no tool ran" "$calls" ""
+  done
+done
+
+# A first installation, unattended: nothing of an earlier one is found, and
+# no driver of the package is installed, so none is announced as removed.
 run packsetup.exe /quiet
 check "packsetup /quiet: exit code" "$rc" 0
 check "packsetup /quiet: output" "$out" "Start Service Spooler...
 Printers:0
 Oems:0
 Driver Installing...
-$drivers
 $trusted
 dpinst.exe r=1"
+check "packsetup /quiet: no error" "$err" ""
 check "packsetup /quiet: tools in order" "$calls" "$dp_enum_call
 $certutil_call
 $dpinst_call
@@ -83,7 +104,6 @@ check "packsetup: exit code" "$rc" 0
 check "packsetup: output" "$out" "Printers:0
 Oems:1
 Oem:oem0.inf
-$drivers
 delete inf package:oem0.inf
 $trusted
 dpinst.exe r=1"
@@ -101,7 +121,8 @@ check "packsetup /quiet, Chinese: progress lines" "$(echo "$out" | iconv -f GBK 
 
 # A package without its installer tool, or without the driver's INF: nothing
 # is removed or run, the driver store keeps the earlier package, and the run
-# says why and ends with 2.
+# says why, once, on standard error, and ends with 2; /q is /quiet, and no
+# box waits for anybody.
 for missing in "dpinst_$arch.exe" "driver/pravik.inf"; do
   mv "$package/$missing" "$E2E_TMP/aside"
   if [ "$missing" = "driver/pravik.inf" ]; then
@@ -109,10 +130,10 @@ for missing in "dpinst_$arch.exe" "driver/pravik.inf"; do
   else
     reason="$missing is missing, nothing was changed"
   fi
-  run packsetup.exe /quiet -language:English
+  RUN_LIMIT=60 run packsetup.exe /q -language:English
   check "without $missing: exit code" "$rc" 2
-  check "without $missing: output" "$out" "$reason
-Error: $reason"
+  check "without $missing: output" "$out" ""
+  check "without $missing: the error" "$err" "$reason"
   check "without $missing: no tool ran" "$calls" ""
   check "without $missing: the driver store is unchanged" "$(published)" "oem0.inf "
   mv "$E2E_TMP/aside" "$package/$missing"
@@ -129,9 +150,9 @@ for answer in "0x80010000 2 -2147418112" "0x40000001 16 1073741825" "2 0 2"; do
   run packsetup.exe /quiet -language:English
   check "dpinst $code: exit code" "$rc" "$expected"
   check "dpinst $code: the installer's line" "$(echo "$out" | grep '^dpinst.exe r=')" "dpinst.exe r=$printed"
-  errors=$(echo "$out" | grep '^Error: ')
+  errors=$err
   if [ "$expected" = 2 ]; then
-    check "dpinst $code: the error line" "$errors" "Error: DPInst.exe error $code"
+    check "dpinst $code: the error line" "$errors" "DPInst.exe error $code"
   else
     check "dpinst $code: no error line" "$errors" ""
   fi
@@ -160,12 +181,9 @@ rm -f "$package/downloaded.crt" "$package/driver/below.crt"
 printf 'pravik_test.crt\r\n' >"$package/certutil_refuse.txt"
 run packsetup.exe /quiet -language:English
 check "certutil refuses: exit code" "$rc" 4
-check "certutil refuses: named" "$(echo "$out" | grep -i "certif\|certutil")" "add certificate:root pravik_test.crt
-certificate not added:pravik_test.crt
-Error: pravik_test.crt: certutil.exe refused it: 0x80070005
-add certificate:TrustedPublisher pravik_test.crt
-certificate not added:pravik_test.crt
-Error: pravik_test.crt: certutil.exe refused it: 0x80070005"
+check "certutil refuses: progress" "$(echo "$out" | grep -i "certif\|certutil")" "$trusted"
+check "certutil refuses: named once for each store" "$err" "pravik_test.crt: certutil.exe refused it: 0x80070005
+pravik_test.crt: certutil.exe refused it: 0x80070005"
 check "certutil refuses: dpinst still runs" "$(echo "$calls" | grep -c '^dpinst')" 1
 rm -f "$package/certutil_refuse.txt"
 
@@ -189,13 +207,13 @@ timeout 300 "$WINE_RUN" "$package/packsetup.exe" /quiet -language:English >"$E2E
 first=$!
 for _ in $(seq 600); do grep -q '^dpinst' "$log" 2>/dev/null && break; sleep 0.1; done
 busy="Another driver installer or remover is running; nothing was changed"
-timeout 120 "$WINE_RUN" "$package/packsetup.exe" /quiet -language:English >"$E2E_TMP/second.txt"
+timeout 120 "$WINE_RUN" "$package/packsetup.exe" /quiet -language:English >"$E2E_TMP/second.txt" 2>"$E2E_TMP/second_err.txt"
 check "a second packsetup: exit code" $? 32
-check "a second packsetup: says so" "$(tr -d '\r' <"$E2E_TMP/second.txt")" "$busy
-Error: $busy"
-timeout 120 "$WINE_RUN" "$package/packpurge.exe" >"$E2E_TMP/purge.txt"
+check "a second packsetup: no progress" "$(tr -d '\r' <"$E2E_TMP/second.txt")" ""
+check "a second packsetup: says so" "$(tr -d '\r' <"$E2E_TMP/second_err.txt" | grep -v ':fixme:')" "$busy"
+timeout 120 "$WINE_RUN" "$package/packpurge.exe" >"$E2E_TMP/purge.txt" 2>"$E2E_TMP/purge_err.txt"
 check "packpurge meanwhile: exit code" $? 32
-check "packpurge meanwhile: says so" "$(tr -d '\r' <"$E2E_TMP/purge.txt")" "$busy"
+check "packpurge meanwhile: says so" "$(tr -d '\r' <"$E2E_TMP/purge_err.txt" | grep -v ':fixme:')" "$busy"
 wait $first
 check "the first packsetup: exit code" $? 0
 check "only the first one ran tools" "$(tr -d '\r' <"$log")" "$dp_enum_call
@@ -218,10 +236,8 @@ Oem:oem0.inf"
 rm -f "$package/devcon_state.txt"
 
 # The remover, twice: the second run finds no package of the provider.
-papers="delete papers:40 x 30mm
-delete papers:50 x 30mm
-delete papers:60 x 40mm
-delete papers:100 x 150mm"
+# Wine's spooler keeps no paper form and no driver of the package, so none
+# is announced as removed.
 # The remover is a console program: the tools it runs hidden share its
 # console, so devcon's own lines follow its lines.
 rescan_lines="Scanning for new hardware.
@@ -229,18 +245,16 @@ Scanning completed."
 run packpurge.exe
 check "packpurge: exit code" "$rc" 0
 check "packpurge: output" "$out" "Start Service Spooler...
-$papers
-$drivers
 delete inf package:oem0.inf
 $rescan_lines"
+check "packpurge: no error" "$err" ""
 check "packpurge: tools in order" "$calls" "$dp_enum_call
 $rescan_call"
 check "packpurge: the driver store is empty" "$(published)" ""
 run packpurge.exe
 check "packpurge again: exit code" "$rc" 0
 check "packpurge again: output" "$out" "Start Service Spooler...
-$papers
-$drivers
 $rescan_lines"
+check "packpurge again: no error" "$err" ""
 
 finish

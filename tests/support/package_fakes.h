@@ -3,6 +3,7 @@
 // printed lines and the pauses, with one journal of everything in the order
 // it happened.
 #pragma once
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,10 +30,18 @@ class PackageMachine {
   MemorySpooler spooler;
   RecordingRunner runner;
   MemoryLock lock;
+  // Packages the driver store keeps, as one still in use by a device whose
+  // removal the system refuses.
+  std::set<std::string> refusedPackages;
   const Utf8AnsiCodec codec;
   const ToolFolders folders{"C:\\Windows\\system32\\", "C:\\Windows\\system32\\", "C:\\pkg\\", "x64"};
   PackageTools tools{files,   codec,  spooler_, runner,
                      folders, store_, out_,     [this](uint32_t ms) { Note("sleep " + std::to_string(ms)); }};
+
+  // Where errors and things that stay go (standard error, or a box), noted
+  // in the journal as "error TEXT".
+  ErrorNotice& errors = errors_;
+  const std::vector<std::string>& ErrorLines() const { return errorLines_; }
 
   // Every line printed, in order.
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -72,6 +81,9 @@ class PackageMachine {
       machine_.Note("remove driver " + std::string(name) + " (" + std::string(environment) + ")");
       return machine_.spooler.RemovePrinterDriver(name, environment);
     }
+    std::optional<std::vector<std::string>> ListPrinterDrivers(std::string_view environment) override {
+      return machine_.spooler.ListPrinterDrivers(environment);
+    }
     bool AddRawTcpPort(std::string_view port, std::string_view host, uint32_t tcpPort) override {
       return machine_.spooler.AddRawTcpPort(port, host, tcpPort);
     }
@@ -82,10 +94,11 @@ class PackageMachine {
   class Store final : public DriverStore {
    public:
     explicit Store(PackageMachine& machine) : machine_(machine) {}
-    bool UninstallOemPackage(std::string_view name) override {
+    std::optional<std::string> UninstallOemPackage(std::string_view name) override {
       machine_.uninstalled_.emplace_back(name);
       machine_.Note("uninstall " + std::string(name));
-      return true;
+      if (machine_.refusedPackages.contains(std::string(name))) return "Access is denied (5)";
+      return std::nullopt;
     }
 
    private:
@@ -103,9 +116,23 @@ class PackageMachine {
     PackageMachine& machine_;
   };
 
+  class Errors final : public ErrorNotice {
+   public:
+    explicit Errors(PackageMachine& machine) : machine_(machine) {}
+    void ShowError(std::string_view text, std::string_view) override {
+      machine_.errorLines_.emplace_back(text);
+      machine_.Note("error " + std::string(text));
+    }
+
+   private:
+    PackageMachine& machine_;
+  };
+
   Spooler spooler_;
   Store store_;
   Out out_;
+  Errors errors_{*this};
+  std::vector<std::string> errorLines_;
   std::vector<std::string> lines_;
   std::vector<std::string> uninstalled_;
   std::vector<std::pair<size_t, std::string>> events_;

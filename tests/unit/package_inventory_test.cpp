@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "tests/support/latin1_codec.h"
 #include "tests/support/package_fakes.h"
@@ -223,12 +224,16 @@ TEST(RemovePreviousInstallation, PrintersThenDriversThenPackages) {
   m.spooler.AddDriver("Pravik LX20", "Windows x64");
   m.spooler.AddDriver("Bad\"Driver", "Windows x64");
   m.spooler.AddDriver("Pravik LX30", "Windows x64");
+  // Installed for the other processor only: not this machine's to remove.
+  m.spooler.AddDriver("Pravik P58 Label", "Windows NT x86");
   PackageInventory inventory;
   inventory.printerNames = {"LX20 label", "Say \"hi\""};
-  inventory.driverNames = {"Pravik LX20", "Bad\"Driver", "Pravik LX30"};
+  inventory.driverNames = {"Pravik LX20", "Bad\"Driver", "Pravik LX30", "Pravik P58 Label", "Never installed"};
   inventory.oemPackages = {"oem3.inf", "", "oem9.inf"};
-  RemovePreviousInstallation(m.tools, inventory);
-  // An empty package name is skipped without a line.
+  EXPECT_FALSE(RemovePreviousInstallation(m.tools, inventory, m.errors));
+  // An empty package name is skipped without a line, and so is a driver
+  // that is not installed; a driver a remaining printer uses stays, and is
+  // named.
   EXPECT_EQ(m.Journal(), (Names{
                              "print delete printer:LX20 label\n",
                              "remove printer LX20 label",
@@ -240,24 +245,66 @@ TEST(RemovePreviousInstallation, PrintersThenDriversThenPackages) {
                              "remove driver Bad\"Driver (Windows x64)",
                              "print delete driver:Pravik LX30\n",
                              "remove driver Pravik LX30 (Windows x64)",
+                             "error not removed:Pravik LX30 (printer Kept still uses it)",
                              "print delete inf package:oem3.inf\n",
                              "uninstall oem3.inf",
                              "print delete inf package:oem9.inf\n",
                              "uninstall oem9.inf",
                          }));
-  // A name with a double quote goes as well; a driver a remaining printer
-  // uses stays.
   EXPECT_EQ(m.spooler.Listed().size(), 1u);
   EXPECT_FALSE(m.spooler.HasDriver("Pravik LX20", "Windows x64"));
   EXPECT_FALSE(m.spooler.HasDriver("Bad\"Driver", "Windows x64"));
   EXPECT_TRUE(m.spooler.HasDriver("Pravik LX30", "Windows x64"));
+  EXPECT_TRUE(m.spooler.HasDriver("Pravik P58 Label", "Windows NT x86"));
   EXPECT_TRUE(m.runner.Runs().empty());
 
   PackageMachine paused;
-  RemovePreviousInstallation(paused.tools, inventory, 1000);
+  EXPECT_TRUE(RemovePreviousInstallation(paused.tools, inventory, paused.errors, 1000));
   const Names journal = paused.Journal();
   EXPECT_EQ(journal.back(), "sleep 1000");
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "sleep 1000"), 2);
+}
+
+// Each removal is looked at: what is still there afterwards is named with
+// its reason, once, as an error; what went is not.
+TEST(RemovePreviousInstallation, WhatTheSpoolerOrTheStoreKeepsIsNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(PackageMachine&)> refuse;
+    Names errors;
+  };
+  const Case cases[] = {
+      {"everything goes", [](PackageMachine&) {}, {}},
+      {"the spooler refuses the printer",
+       [](PackageMachine& m) { m.spooler.Refuse(SpoolerOp::kRemovePrinter); },
+       // Its driver then stays in use too.
+       {"not removed:LX20 label (the spooler refused to delete it)",
+        "not removed:Pravik LX20 (printer LX20 label still uses it)"}},
+      {"the spooler refuses the driver",
+       [](PackageMachine& m) { m.spooler.Refuse(SpoolerOp::kRemoveDriver); },
+       {"not removed:Pravik LX20 (the spooler refused to delete it)"}},
+      {"the store keeps a package in use",
+       [](PackageMachine& m) { m.refusedPackages.insert("oem3.inf"); },
+       {"not removed:oem3.inf (Access is denied (5))"}},
+      {"the spooler cannot list its drivers: the removal's answer decides",
+       [](PackageMachine& m) { m.spooler.Refuse(SpoolerOp::kListDrivers); },
+       {}},
+  };
+  for (const Case& c : cases) {
+    PackageMachine m;
+    m.spooler.ListPrinter({"LX20 label", "USB001", "Pravik LX20", 0});
+    m.spooler.AddDriver("Pravik LX20", "Windows x64");
+    PackageInventory inventory;
+    inventory.printerNames = {"LX20 label"};
+    inventory.driverNames = {"Pravik LX20"};
+    inventory.oemPackages = {"oem3.inf"};
+    c.refuse(m);
+    EXPECT_EQ(RemovePreviousInstallation(m.tools, inventory, m.errors), c.errors.empty()) << c.what;
+    EXPECT_EQ(m.ErrorLines(), c.errors) << c.what;
+    EXPECT_EQ(m.Lines(), (Names{"delete printer:LX20 label\n", "delete driver:Pravik LX20\n",
+                                "delete inf package:oem3.inf\n"}))
+        << c.what;
+  }
 }
 
 TEST(PrinterEnvironment, OfTheToolArchitecture) {

@@ -31,6 +31,8 @@ void SamplePackage(PackageMachine& m) {
     m.spooler.Seed({kFormUser, paper, 40000, 30000, 0, 0, 40000, 30000});
   }
   m.spooler.ListPrinter({"LX20 label", "USB001", "Pravik LX20", 0});
+  m.spooler.AddDriver("Pravik LX20", "Windows x64");
+  m.spooler.AddDriver("Pravik LX30", "Windows x64");
   m.runner.Script("dp_enum", {.output = testing::DpEnum({{"oem3.inf", "Selmar"}, {"oem4.inf", "Other"}})});
 }
 
@@ -40,8 +42,8 @@ TEST(Purge, WhileAnotherInstallerOrRemoverRunsNothingChanges) {
   m.lock.heldElsewhere = true;
   SpoolerService spooler(m.spooler, false);
   PackageInventory inventory;
-  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeBusy);
-  EXPECT_EQ(m.Journal(), Names{"print Another driver installer or remover is running; nothing was changed\n"});
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock, m.errors), kPurgeBusy);
+  EXPECT_EQ(m.Journal(), Names{"error Another driver installer or remover is running; nothing was changed"});
   EXPECT_EQ(spooler.StartRequests(), 0);
   EXPECT_EQ(m.spooler.Forms().size(), 4u);
 }
@@ -82,7 +84,7 @@ TEST(Purge, RemovesPapersPrintersDriversAndPackagesInOrder) {
   SamplePackage(m);
   SpoolerService spooler(m.spooler, true);
   PackageInventory inventory;
-  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeDone);
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock, m.errors), kPurgeDone);
   EXPECT_EQ(m.Journal(), (Names{
                              kDpEnumRun,
                              "print delete papers:40 x 30mm\n",
@@ -99,13 +101,14 @@ TEST(Purge, RemovesPapersPrintersDriversAndPackagesInOrder) {
                              kRescanRun,
                          }));
   EXPECT_EQ(spooler.StartRequests(), 0);
-  // The GPD papers, then the list's; the paper named in both goes twice,
-  // the second time failing quietly.
+  // The GPD papers, then the list's; the paper named in both is gone when
+  // the list's turn comes, and is not deleted again.
   Names deleted;
   for (const SpoolerCall& call : m.spooler.Calls()) {
     if (call.op == SpoolerOp::kDelete) deleted.push_back(call.name);
   }
-  EXPECT_EQ(deleted, (Names{"40 x 30mm", "50 x 30mm", "40 x 30mm", "60 x 40mm"}));
+  EXPECT_EQ(deleted, (Names{"40 x 30mm", "50 x 30mm", "60 x 40mm"}));
+  EXPECT_TRUE(m.ErrorLines().empty());
   EXPECT_EQ(FormNames(m.spooler), Names{"Office paper"});
   EXPECT_EQ(m.spooler.OpenHandles(), 0);
 }
@@ -121,7 +124,7 @@ TEST(Purge, RemovesAPrinterAndAPackageNamedInChinese) {
   m.runner.Script("dp_enum", {.output = testing::DpEnum({{"oem3.inf", "Other"}, {"oem7.inf", "前台标签科技"}})});
   SpoolerService spooler(m.spooler, true);
   PackageInventory inventory;
-  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeDone);
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock, m.errors), kPurgeDone);
   const Names journal = m.Journal();
   for (const char* wanted : {"print delete printer:前台标签打印机\n", "remove printer 前台标签打印机",
                              "print delete inf package:oem7.inf\n", "uninstall oem7.inf"}) {
@@ -136,7 +139,7 @@ TEST(Purge, StartsAStoppedSpoolerBeforeTheInventory) {
   SamplePackage(m);
   SpoolerService spooler(m.spooler, false);
   PackageInventory inventory;
-  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeDone);
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock, m.errors), kPurgeDone);
   const Names journal = m.Journal();
   ASSERT_GE(journal.size(), 4u);
   EXPECT_EQ(Names(journal.begin(), journal.begin() + 4),
@@ -151,28 +154,47 @@ TEST(Purge, SpoolerThatCannotStartEndsWithNothingRemoved) {
   SamplePackage(m);
   SpoolerService spooler(m.spooler, false, false);
   PackageInventory inventory;
-  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeSpoolerFailed);
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock, m.errors), kPurgeSpoolerFailed);
   EXPECT_EQ(m.Journal(),
             (Names{"print Start Service Spooler...\n", "sleep 1000", "print Service Spooler Start Fail...\n"}));
   EXPECT_EQ(FormNames(m.spooler).size(), 4u);
 }
 
-TEST(Purge, SecondRunFindsNoPrintersOrPackagesYetNamesPapersAndDriversAgain) {
+// Run twice: the second run finds nothing of the package, announces no
+// removal and has no failure to report.
+TEST(Purge, SecondRunFindsNothingAndAnnouncesNothing) {
   PackageMachine m;
   SamplePackage(m);
   SpoolerService spooler(m.spooler, true);
   PackageInventory inventory;
-  Purge(m.tools, spooler, inventory, m.lock);
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock, m.errors), kPurgeDone);
   // What the first run removed is gone from the machine.
-  m.spooler.UnlistPrinter("LX20 label");
   m.runner.Script("dp_enum", {.output = testing::DpEnum({{"oem4.inf", "Other"}})});
   const size_t firstRunLines = m.Lines().size();
 
-  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeDone);
-  EXPECT_EQ(Names(m.Lines().begin() + firstRunLines, m.Lines().end()),
-            (Names{"delete papers:40 x 30mm\n", "delete papers:50 x 30mm\n", "delete driver:Pravik LX20\n",
-                   "delete driver:Pravik LX30\n"}));
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock, m.errors), kPurgeDone);
+  EXPECT_EQ(Names(m.Lines().begin() + firstRunLines, m.Lines().end()), Names{});
   EXPECT_EQ(m.Uninstalled(), Names{"oem3.inf"});
+  EXPECT_TRUE(m.ErrorLines().empty());
+}
+
+// What stays is named on the error side and sets its bit; the rest of the
+// pass goes on.
+TEST(Purge, WhatStaysIsNamedAndSetsItsBit) {
+  PackageMachine m;
+  SamplePackage(m);
+  m.refusedPackages.insert("oem3.inf");
+  m.spooler.Refuse(SpoolerOp::kDelete);
+  SpoolerService spooler(m.spooler, true);
+  PackageInventory inventory;
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock, m.errors), kPurgeNotRemoved);
+  EXPECT_EQ(m.ErrorLines(), (Names{"not removed:40 x 30mm (the spooler refused to delete it)",
+                                   "not removed:50 x 30mm (the spooler refused to delete it)",
+                                   "not removed:40 x 30mm (the spooler refused to delete it)",
+                                   "not removed:60 x 40mm (the spooler refused to delete it)",
+                                   "not removed:oem3.inf (Access is denied (5))"}));
+  EXPECT_EQ(m.Journal().back(), kRescanRun);
+  EXPECT_TRUE(m.spooler.Listed().empty());
 }
 
 TEST(Purge, FolderWithoutInfOrGpdDeletesOnlyTheListsPapers) {
@@ -181,7 +203,7 @@ TEST(Purge, FolderWithoutInfOrGpdDeletesOnlyTheListsPapers) {
   m.spooler.Seed({kFormUser, "60 x 40mm", 60000, 40000, 0, 0, 60000, 40000});
   SpoolerService spooler(m.spooler, true);
   PackageInventory inventory;
-  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock), kPurgeDone);
+  EXPECT_EQ(Purge(m.tools, spooler, inventory, m.lock, m.errors), kPurgeDone);
   EXPECT_TRUE(m.Lines().empty());
   EXPECT_EQ(m.Journal(), Names{kRescanRun});
   EXPECT_TRUE(m.spooler.Forms().empty());
@@ -214,12 +236,68 @@ TEST(ConsoleClose, WaitsOnlyInAVisibleConsoleOfItsOwnReadFromIt) {
   for (const Case& c : cases) EXPECT_EQ(WaitsForKey(c.facts), c.waits) << c.what;
 }
 
-TEST(ConsoleClose, QuietIsAnyArgumentAfterTheProgramsName) {
-  EXPECT_TRUE(AsksQuiet({"packpurge.exe", "/quiet"}));
-  EXPECT_TRUE(AsksQuiet({"packpurge.exe", "x", "/QUIET"}));
-  EXPECT_FALSE(AsksQuiet({"/quiet"}));
-  EXPECT_FALSE(AsksQuiet({"packpurge.exe", "/quiet2", "-quiet", "quiet"}));
-  EXPECT_FALSE(AsksQuiet({}));
+// The remover's and the installer's switches: help and a bad command line
+// change nothing; /quiet and /q in any case; only the installer takes the
+// language switch; argument 0 is never a switch.
+TEST(PackageSwitches, HelpQuietAndBadArguments) {
+  using Run = PackageSwitches::Run;
+  struct Case {
+    Names arguments;
+    bool languageSwitch;
+    Run run;
+    bool quiet;
+    std::string bad;
+  };
+  const Case cases[] = {
+      {{"packpurge.exe"}, false, Run::kSequence, false, ""},
+      {{}, false, Run::kSequence, false, ""},
+      {{"packpurge.exe", "/quiet"}, false, Run::kSequence, true, ""},
+      {{"packpurge.exe", "/QUIET"}, false, Run::kSequence, true, ""},
+      {{"packpurge.exe", "/q"}, false, Run::kSequence, true, ""},
+      {{"packpurge.exe", "/Q"}, false, Run::kSequence, true, ""},
+      {{"/quiet"}, false, Run::kSequence, false, ""},  // the program's own path
+      {{"packpurge.exe", "/?"}, false, Run::kHelp, false, ""},
+      {{"packpurge.exe", "-?"}, false, Run::kHelp, false, ""},
+      {{"packpurge.exe", "/help"}, false, Run::kHelp, false, ""},
+      {{"packpurge.exe", "/HELP"}, false, Run::kHelp, false, ""},
+      {{"packpurge.exe", "-h"}, false, Run::kHelp, false, ""},
+      {{"packpurge.exe", "--help"}, false, Run::kHelp, false, ""},
+      {{"packpurge.exe", "/quiet", "/?"}, false, Run::kHelp, true, ""},
+      {{"packpurge.exe", "/quiet2"}, false, Run::kBadLine, false, "/quiet2"},
+      {{"packpurge.exe", "-quiet"}, false, Run::kBadLine, false, "-quiet"},
+      {{"packpurge.exe", "quiet"}, false, Run::kBadLine, false, "quiet"},
+      {{"packpurge.exe", "/s"}, false, Run::kBadLine, false, "/s"},
+      {{"packpurge.exe", ""}, false, Run::kBadLine, false, ""},
+      // A bad argument wins over help: the line as a whole makes no sense.
+      {{"packpurge.exe", "/?", "/bogus", "/worse"}, false, Run::kBadLine, false, "/bogus"},
+      {{"packpurge.exe", "-language:english"}, false, Run::kBadLine, false, "-language:english"},
+      {{"packsetup.exe", "-language:english"}, true, Run::kSequence, false, ""},
+      {{"packsetup.exe", "\"-language:chinese\""}, true, Run::kSequence, false, ""},
+      {{"packsetup.exe", "-Language:english"}, true, Run::kBadLine, false, "-Language:english"},
+      {{"packsetup.exe", "/q", "-language:English"}, true, Run::kSequence, true, ""},
+      {{"packsetup.exe", "-h", "-language:English"}, true, Run::kHelp, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += "[" + a + "]";
+    const PackageSwitches switches = ReadPackageSwitches(c.arguments, c.languageSwitch);
+    EXPECT_EQ(switches.run, c.run) << shown;
+    EXPECT_EQ(switches.quiet, c.quiet) << shown;
+    if (c.run == Run::kBadLine) {
+      EXPECT_EQ(switches.bad, c.bad) << shown;
+    }
+  }
+  EXPECT_EQ(BadArgumentText("packpurge", "/bogus"), "packpurge: unknown argument /bogus");
+}
+
+// The usage names every switch and every exit code the remover can end with.
+TEST(PackageSwitches, TheUsageNamesEveryExitCode) {
+  for (int code : {kPurgeDone, kPurgeSpoolerFailed, kPurgeAborted, kPurgeBusy, kPurgeNotRemoved, kBadCommandLine, 128}) {
+    EXPECT_NE(std::string(kPurgeUsage).find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
+  }
+  for (const char* word : {"/quiet", "/q", "/?", "-h", "--help"}) {
+    EXPECT_NE(std::string(kPurgeUsage).find(word), std::string::npos) << word;
+  }
 }
 
 }  // namespace

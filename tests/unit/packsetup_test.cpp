@@ -71,7 +71,7 @@ TEST(Arguments, LanguageAndQuiet) {
   for (const Case& c : cases) {
     EXPECT_EQ(EnglishFromArguments(false, c.arguments), c.english) << c.arguments.back();
     EXPECT_TRUE(EnglishFromArguments(true, c.arguments)) << "never set back: " << c.arguments.back();
-    EXPECT_EQ(QuietRequested(c.arguments), c.quiet) << c.arguments.back();
+    EXPECT_EQ(ReadPackageSwitches(c.arguments, true).quiet, c.quiet) << c.arguments.back();
   }
 }
 
@@ -135,8 +135,7 @@ TEST(ExecuteInstall, WholeSequenceInOrder) {
                              "remove printer LX20 label",
                              "print delete driver:Pravik LX20\n",
                              "remove driver Pravik LX20 (Windows x64)",
-                             "print delete driver:Pravik LX30\n",
-                             "remove driver Pravik LX30 (Windows x64)",
+                             // Pravik LX30 was never installed: no line, no removal.
                              "print delete inf package:oem3.inf\n",
                              "uninstall oem3.inf",
                              "print skip certificate:pravik_test.crt\n",
@@ -235,9 +234,13 @@ TEST(ExecuteInstall, CertificateNotAddedIsNamedAndTheNextOneStillAdded) {
     const Names journal = m.Journal();
     const auto box = std::find(journal.begin(), journal.end(), "box Error|certs\\pravik signer.crt: " + c.why);
     ASSERT_NE(box, journal.end()) << c.what;
-    EXPECT_EQ(*(box - 2), kCertutil + "root " + kSignerFile) << c.what;
-    EXPECT_EQ(*(box - 1), "print certificate not added:certs\\pravik signer.crt\n") << c.what;
+    // Said once, as an error; no progress line repeats it.
+    EXPECT_EQ(*(box - 1), kCertutil + "root " + kSignerFile) << c.what;
     EXPECT_EQ(*(box + 2), kCertutil + "TrustedPublisher " + kSignerFile) << c.what;
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& e) { return e.find("signer.crt: ") != std::string::npos; }),
+              1)
+        << c.what;
     EXPECT_NE(std::find(journal.begin(), journal.end(), kDpinst), journal.end()) << c.what;
   }
 
@@ -273,8 +276,7 @@ TEST(ExecuteInstall, WhileAnotherInstallerOrRemoverRunsNothingChanges) {
     const std::string text = english ? "Another driver installer or remover is running; nothing was changed"
                                      : "另一个驱动安装或卸载程序正在运行，未做任何更改";
     EXPECT_EQ(Install(m, spooler, english), kSetupBusy);
-    EXPECT_EQ(m.Journal(), (Names{"status " + text, "box " + std::string(english ? "Error" : "错误") + "|" + text,
-                                  "terminate"}));
+    EXPECT_EQ(m.Journal(), (Names{"box " + std::string(english ? "Error" : "错误") + "|" + text, "terminate"}));
     EXPECT_EQ(spooler.StartRequests(), 0);
     EXPECT_EQ(m.spooler.Listed().size(), 1u);
   }
@@ -336,7 +338,7 @@ TEST(ExecuteInstall, WithoutTheInstallerToolOrADriverNothingIsRemoved) {
     SpoolerService spooler(m.spooler, false);
     EXPECT_EQ(Install(m, spooler, c.english), kSetupInstallerFailed);
     const std::string caption = c.english ? "Error" : "错误";
-    EXPECT_EQ(m.Journal(), (Names{"status " + c.reason, "box " + caption + "|" + c.reason, "terminate"}));
+    EXPECT_EQ(m.Journal(), (Names{"box " + caption + "|" + c.reason, "terminate"}));
     EXPECT_EQ(m.spooler.Listed().size(), 1u);
     EXPECT_TRUE(m.spooler.HasDriver("Pravik LX20", "Windows x64"));
     EXPECT_TRUE(m.Uninstalled().empty());
@@ -378,35 +380,81 @@ TEST(ExecuteInstall, ExitCodeFollowsTheInstallersBitFields) {
   }
 }
 
-TEST(QuietSurface, ProgressAndBoxesBecomeLines) {
+// Lines as a stream receives them.
+struct RecordedLines final : LineOutput {
+  void Print(std::string_view text) override { lines.emplace_back(text); }
+  Names lines;
+};
+
+TEST(QuietSurface, ProgressOnStandardOutputErrorsOnceOnStandardError) {
   PackageMachine m;
   SamplePackage(m);
   m.runner.Script("dpinst", {.exitCode = 2});
   SpoolerService spooler(m.spooler, false, false);
   PackageInventory inventory;
   InstallJob job{m.tools, spooler, inventory, ChooseTexts(true), m.lock};
-  QuietSurface quiet(m.tools.out);
+  RecordedLines err;
+  QuietSurface quiet(m.tools.out, err);
   EXPECT_EQ(ExecuteInstall(job, quiet), kSetupSpoolerFailed);
-  EXPECT_EQ(m.Lines(),
-            (Names{"Start Service Spooler...\n", "Service Spooler Start Fail...\n", "Error: Driver Install Fail\n"}));
+  EXPECT_EQ(m.Lines(), (Names{"Start Service Spooler...\n", "Service Spooler Start Fail...\n"}));
+  EXPECT_EQ(err.lines, Names{"Driver Install Fail\n"});
 
   PackageMachine second;
   SamplePackage(second);
   second.runner.Script("dpinst", {.exitCode = static_cast<int>(0x80010000u)});
   SpoolerService running(second.spooler, true);
   InstallJob secondJob{second.tools, running, inventory, ChooseTexts(true), second.lock};
-  QuietSurface secondQuiet(second.tools.out);
+  RecordedLines secondErr;
+  QuietSurface secondQuiet(second.tools.out, secondErr);
   EXPECT_EQ(ExecuteInstall(secondJob, secondQuiet), kSetupInstallerFailed);
-  EXPECT_EQ(second.Lines().back(), "Error: DPInst.exe error 0x80010000\n");
+  EXPECT_EQ(secondErr.lines, Names{"DPInst.exe error 0x80010000\n"});
 
   PackageMachine third;
   SamplePackage(third);
   third.files.Remove("C:\\pkg\\dpinst_x64.exe");
   InstallJob thirdJob{third.tools, running, inventory, ChooseTexts(true), third.lock};
-  QuietSurface thirdQuiet(third.tools.out);
+  RecordedLines thirdErr;
+  QuietSurface thirdQuiet(third.tools.out, thirdErr);
   EXPECT_EQ(ExecuteInstall(thirdJob, thirdQuiet), kSetupInstallerFailed);
-  EXPECT_EQ(third.Lines(), (Names{"dpinst_x64.exe is missing, nothing was changed\n",
-                                  "Error: dpinst_x64.exe is missing, nothing was changed\n"}));
+  EXPECT_TRUE(third.Lines().empty());
+  EXPECT_EQ(thirdErr.lines, Names{"dpinst_x64.exe is missing, nothing was changed\n"});
+}
+
+// What the earlier installation leaves behind is named and adds its bit to
+// the installation's own result; the installation goes on.
+TEST(ExecuteInstall, WhatStaysOfTheEarlierInstallationIsNamedAndAddsItsBit) {
+  PackageMachine m;
+  SamplePackage(m);
+  m.runner.Script("dpinst", {.exitCode = 0x40000001});
+  m.refusedPackages.insert("oem3.inf");
+  m.spooler.Refuse(SpoolerOp::kRemovePrinter);
+  SpoolerService spooler(m.spooler, true);
+  EXPECT_EQ(Install(m, spooler), kSetupNotRemoved | kSetupRestartNeeded);
+  const Names journal = m.Journal();
+  for (const char* box : {"box Error|not removed:LX20 label (the spooler refused to delete it)",
+                          "box Error|not removed:Pravik LX20 (printer LX20 label still uses it)",
+                          "box Error|not removed:oem3.inf (Access is denied (5))"}) {
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), box), 1) << box;
+  }
+  EXPECT_NE(std::find(journal.begin(), journal.end(), kDpinst), journal.end());
+}
+
+TEST(PackageSwitches, TheInstallersUsageNamesEveryExitCode) {
+  for (int code : {kSetupDone, kSetupSpoolerFailed, kSetupInstallerFailed, kSetupCertificateFailed, kSetupAborted,
+                   kSetupRestartNeeded, kSetupBusy, kSetupNotRemoved, kBadCommandLine, 128}) {
+    EXPECT_NE(std::string(kSetupUsage).find("\n  " + std::to_string(code) + " "), std::string::npos) << code;
+  }
+  for (const char* word : {"/quiet", "/q", "-language:", "/?", "-h", "--help"}) {
+    EXPECT_NE(std::string(kSetupUsage).find(word), std::string::npos) << word;
+  }
+  // No sum of the bits a run can set is the bad command line's code.
+  int every = 0;
+  for (int bit : {kSetupInstallerFailed, kSetupCertificateFailed, kSetupRestartNeeded, kSetupNotRemoved}) every |= bit;
+  for (int sum = 0; sum <= every; ++sum) {
+    if ((sum & ~every) == 0) {
+      EXPECT_NE(sum, kBadCommandLine) << sum;
+    }
+  }
 }
 
 // The worker against the headless window: each effect waits for the window
@@ -430,7 +478,8 @@ TEST(TThreadInstall, EveryEffectRunsOnTheWindowThreadWhileTheWorkerWaits) {
   };
   PackageInventory inventory;
   InstallJob job{m.tools, spooler, inventory, ChooseTexts(false), m.lock};
-  TThreadInstall worker(job);
+  RecordedLines err;
+  TThreadInstall worker(job, &err);
   form = app.CreateForm<TForm1>(worker);
   EXPECT_EQ(form->ClientWidth(), 372);
   EXPECT_EQ(form->ClientHeight(), 140);
@@ -455,6 +504,8 @@ TEST(TThreadInstall, EveryEffectRunsOnTheWindowThreadWhileTheWorkerWaits) {
   EXPECT_EQ(boxes[0].text, "DPInst.exe error 0x00010000");
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_EQ(boxes[0].flags, ui::mb::kOk | ui::mb::kIconError);
+  // The box's text reaches standard error too, once.
+  EXPECT_EQ(err.lines, Names{"DPInst.exe error 0x00010000\n"});
   EXPECT_FALSE(worker.Running());
 }
 

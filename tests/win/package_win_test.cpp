@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/win/package_win.h"
 #include "common/win/scoped.h"
@@ -20,7 +23,8 @@ std::wstring InfFolderFile(const wchar_t* name) {
 }
 
 // A published package is a file in the Windows "inf" folder; the forced
-// removal deletes it, and a second removal fails.
+// removal deletes it, and a second removal finds nothing there, which
+// leaves nothing behind either.
 TEST(WinDriverStore, ForcedRemovalOfAPublishedPackage) {
   const std::wstring published = InfFolderFile(L"oem9871.inf");
   HANDLE file =
@@ -28,9 +32,16 @@ TEST(WinDriverStore, ForcedRemovalOfAPublishedPackage) {
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
   win::WinDriverStore store;
-  EXPECT_TRUE(store.UninstallOemPackage("oem9871.inf"));
+  EXPECT_EQ(store.UninstallOemPackage("oem9871.inf"), std::nullopt);
   EXPECT_EQ(GetFileAttributesW(published.c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_FALSE(store.UninstallOemPackage("oem9871.inf"));
+  EXPECT_EQ(store.UninstallOemPackage("oem9871.inf"), std::nullopt);
+  // One that cannot be deleted stays, with the system's reason and code.
+  const std::wstring stuck = InfFolderFile(L"oem9872.inf");
+  ASSERT_TRUE(CreateDirectoryW(stuck.c_str(), nullptr));
+  const std::optional<std::string> refused = store.UninstallOemPackage("oem9872.inf");
+  RemoveDirectoryW(stuck.c_str());
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_TRUE(refused->ends_with(" (5)")) << *refused;
 }
 
 TEST(WinSpoolerRemoval, WhatIsNotThereFailsQuietly) {
@@ -38,6 +49,11 @@ TEST(WinSpoolerRemoval, WhatIsNotThereFailsQuietly) {
   EXPECT_FALSE(spooler.RemovePrinter("No such printer 9871"));
   EXPECT_FALSE(spooler.RemovePrinterDriver("No such driver 9871", "Windows NT x86"));
   EXPECT_FALSE(spooler.RemovePrinterDriver("No such driver 9871", "Windows x64"));
+  for (const char* environment : {"Windows NT x86", "Windows x64"}) {
+    const std::optional<std::vector<std::string>> drivers = spooler.ListPrinterDrivers(environment);
+    ASSERT_TRUE(drivers.has_value()) << environment;
+    EXPECT_EQ(std::count(drivers->begin(), drivers->end(), "No such driver 9871"), 0) << environment;
+  }
 }
 
 // Standard output redirected to a pipe keeps the ANSI code page a caller
