@@ -6,36 +6,60 @@
 
 namespace pravik::tuneprofile {
 
-const char* const kUsageText =
-    "usage: tuneprofile list [--device PATH] [--json]\n"
-    "       tuneprofile identify [--device PATH | --all]\n"
-    "       tuneprofile get [--device PATH | --all] NAME...\n"
-    "       tuneprofile set [--device PATH | --all] [--dry-run] NAME=VALUE...\n"
-    "       tuneprofile export [--device PATH] [--with-secrets] FILE\n"
-    "       tuneprofile import [--device PATH | --all] [--dry-run] [--force] FILE\n"
-    "       tuneprofile report [--device PATH] FILE";
-
 namespace {
 
 enum Option : unsigned { kDevice = 1, kAll = 2, kSecrets = 4, kDryRun = 8, kForce = 16, kJson = 32 };
 enum class Operands { kNone, kFile, kNames, kPairs };
 
+// One verb: its switches and operands, and what its help says. --device
+// goes with --printer: either names the printer.
 struct VerbRule {
   const char* name;
   CommandLine::Verb verb;
   unsigned options;
   Operands operands;
+  const char* synopsis;
+  const char* what;
+  const char* example;
 };
 
 constexpr VerbRule kVerbs[] = {
-    {"list", CommandLine::Verb::kList, kDevice | kJson, Operands::kNone},
-    {"identify", CommandLine::Verb::kIdentify, kDevice | kAll, Operands::kNone},
-    {"get", CommandLine::Verb::kGet, kDevice | kAll, Operands::kNames},
-    {"set", CommandLine::Verb::kSet, kDevice | kAll | kDryRun, Operands::kPairs},
-    {"export", CommandLine::Verb::kExport, kDevice | kSecrets, Operands::kFile},
-    {"import", CommandLine::Verb::kImport, kDevice | kAll | kDryRun | kForce, Operands::kFile},
-    {"report", CommandLine::Verb::kReport, kDevice, Operands::kFile},
+    {"list", CommandLine::Verb::kList, kDevice | kJson, Operands::kNone, "list [PRINTER] [--json]",
+     "Lists the package's connected USB printers: spooler name, device, model, firmware, Bluetooth name.",
+     "tuneprofile list --json"},
+    {"identify", CommandLine::Verb::kIdentify, kDevice | kAll, Operands::kNone, "identify [PRINTER | --all]",
+     "Makes the printer beep, for the person at the shelf.", "tuneprofile identify --printer \"Pravik LX20\""},
+    {"get", CommandLine::Verb::kGet, kDevice | kAll | kJson, Operands::kNames,
+     "get [PRINTER | --all] [--json] NAME...", "Reads registers; a secret shows as (set) or (empty).",
+     "tuneprofile get --printer \"Pravik LX20\" PRINT_DARKNESS BLUETOOTH_NAME"},
+    {"set", CommandLine::Verb::kSet, kDevice | kAll | kDryRun, Operands::kPairs,
+     "set [PRINTER | --all] [--dry-run] NAME=VALUE...",
+     "Writes registers, then has the printer keep them and restart, and reads them back.",
+     "tuneprofile set --printer \"Pravik LX20\" PRINT_DARKNESS=5 \"BLUETOOTH_NAME=Shelf 3\""},
+    {"export", CommandLine::Verb::kExport, kDevice | kSecrets, Operands::kFile,
+     "export [PRINTER] [--with-secrets] FILE", "Saves the printer's settings as a profile (UTF-8).",
+     "tuneprofile export --printer \"Pravik LX20\" \"C:\\Profiles\\shelf.ini\""},
+    {"import", CommandLine::Verb::kImport, kDevice | kAll | kDryRun | kForce, Operands::kFile,
+     "import [PRINTER | --all] [--dry-run] [--force] FILE",
+     "Loads a profile (UTF-8, or UTF-16 with its byte order mark): checked whole first, only what differs is "
+     "written.",
+     "tuneprofile import --all --dry-run \"C:\\Profiles\\shelf.ini\""},
+    {"report", CommandLine::Verb::kReport, kDevice, Operands::kFile, "report [PRINTER] FILE",
+     "Writes a support report of this machine and its printers; FILE - writes it to standard output.",
+     "tuneprofile report \"C:\\Temp\\pravik-report.txt\""},
+    {"registers", CommandLine::Verb::kRegisters, kJson, Operands::kNone, "registers [--json]",
+     "Lists every register a profile or set may carry: page, type, range or length limit, secret.",
+     "tuneprofile registers"},
 };
+
+constexpr const char* kHelpWords[] = {"--help", "-h", "/?"};
+
+const VerbRule* FindVerb(std::string_view name) {
+  for (const VerbRule& r : kVerbs) {
+    if (name == r.name) return &r;
+  }
+  return nullptr;
+}
 
 struct Flag {
   const char* text;
@@ -73,6 +97,8 @@ size_t Cells(std::string_view s) {
   return cells;
 }
 
+}  // namespace
+
 std::string JsonString(std::string_view s) {
   std::string out = "\"";
   auto escape = [&out](unsigned unit) {
@@ -97,7 +123,34 @@ std::string JsonString(std::string_view s) {
   return out + "\"";
 }
 
-}  // namespace
+std::string ShortUsageText() {
+  std::string text;
+  for (const VerbRule& r : kVerbs) text += std::string(text.empty() ? "usage: " : "       ") + "tuneprofile " + r.synopsis + "\n";
+  text += "       tuneprofile help [VERB] | --help | --version\n";
+  text += "PRINTER: --printer NAME (the name list shows) or --device PATH";
+  return text;
+}
+
+std::string UsageText(std::string_view verb) {
+  std::string text;
+  for (const VerbRule& r : kVerbs) {
+    if (!verb.empty() && verb != r.name) continue;
+    text += std::string("tuneprofile ") + r.synopsis + "\n    " + r.what + "\n    e.g. " + r.example + "\n";
+  }
+  if (!verb.empty()) return text + "PRINTER: --printer NAME (the name list shows) or --device PATH\n";
+  return ShortUsageText() + "\n\n" + text +
+         "\nWithout PRINTER a command works on the only connected printer of the package.\n"
+         "Quote every path and every value with a blank; cmd and PowerShell take them alike.\n"
+         "\nexit codes:\n"
+         "  0  done\n"
+         "  1  no printer to use (none connected, several, the driver INF missing, a device that\n"
+         "     cannot be opened), or the printer did not answer\n"
+         "  2  refused: the profile, a pair or a name; nothing was written\n"
+         "  3  written, but the printer reads back otherwise\n"
+         "  4  a bad command line, or a file that cannot be read or written\n"
+         "  8  stopped on an unexpected error of its own\n"
+         "  9  a system DLL or function could not be loaded\n";
+}
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   CommandLine line;
@@ -106,10 +159,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     return std::nullopt;
   }
   const std::string& verb = args[0];
-  const VerbRule* rule = nullptr;
-  for (const VerbRule& r : kVerbs) {
-    if (verb == r.name) rule = &r;
+  const bool helpWord = std::find(std::begin(kHelpWords), std::end(kHelpWords), verb) != std::end(kHelpWords);
+  if (helpWord || verb == "help" || verb == "--version") {
+    line.verb = verb == "--version" ? CommandLine::Verb::kVersion : CommandLine::Verb::kHelp;
+    const size_t most = line.verb == CommandLine::Verb::kHelp ? 2 : 1;
+    if (args.size() > most) {
+      error = verb + " takes " + (most == 2 ? "at most one VERB" : "nothing after it");
+    } else if (args.size() == 2 && !FindVerb(args[1])) {
+      error = "no command " + args[1];
+    }
+    if (!error.empty()) return std::nullopt;
+    line.operands.assign(args.begin() + 1, args.end());
+    return line;
   }
+  const VerbRule* rule = FindVerb(verb);
   if (!rule) {
     error = "unknown command " + verb;
     return std::nullopt;
@@ -124,12 +187,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (flag) {
       line.*(flag->field) = true;
-    } else if (arg == "--device" && (rule->options & kDevice)) {
+    } else if ((arg == "--device" || arg == "--printer") && (rule->options & kDevice)) {
       if (++i == args.size()) {
-        error = "--device needs a path";
+        error = arg + (arg == "--device" ? " needs a path" : " needs a printer's name");
         return std::nullopt;
       }
-      line.device = args[i];
+      (arg == "--device" ? line.device : line.printer) = args[i];
     } else if (arg.starts_with("--")) {
       error = arg + " is not an option of " + verb;
       return std::nullopt;
@@ -139,6 +202,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   }
   if (line.all && !line.device.empty()) {
     error = "--device and --all exclude each other";
+    return std::nullopt;
+  }
+  if (!line.printer.empty() && (line.all || !line.device.empty())) {
+    error = std::string("--printer and ") + (line.all ? "--all" : "--device") + " exclude each other";
     return std::nullopt;
   }
   switch (rule->operands) {
@@ -171,12 +238,22 @@ int ChoosePrinters(const CommandLine& line, const std::vector<std::string>& conn
     chosen.push_back(line.device);
     return kDone;
   }
+  if (!line.printer.empty()) {
+    if (std::find(connected.begin(), connected.end(), line.printer) != connected.end()) {
+      chosen.push_back(line.printer);
+      return kDone;
+    }
+    output.err("no connected USB printer of the package is named " + line.printer +
+               (connected.empty() ? std::string() : "; connected:"));
+    for (const std::string& name : connected) output.err("  " + name);
+    return kNoPrinter;
+  }
   if (connected.empty()) {
-    output.err("no USB printer of the package is connected");
+    output.err(kNoneConnected);
     return kNoPrinter;
   }
   if (connected.size() > 1 && !line.all) {
-    output.err("several printers are connected; name one with --device, or use --all:");
+    output.err("several printers are connected; name one with --printer or --device, or use --all:");
     for (const std::string& name : connected) output.err("  " + name);
     return kNoPrinter;
   }
@@ -264,6 +341,60 @@ std::string PrinterJson(const std::vector<PrinterLine>& printers) {
   return out + (printers.empty() ? "]" : "\n]");
 }
 
+std::string CannotOpenText(std::string_view path, std::string_view reason) {
+  return "cannot open the device " + std::string(path) + ": " + std::string(reason);
+}
+
+namespace {
+
+struct RegisterRow {
+  const usb::ProfilePage* page;
+  const usb::ProfileRegister* reg;
+  usb::RegisterRule rule;
+};
+
+std::vector<RegisterRow> RegisterRows() {
+  std::vector<RegisterRow> rows;
+  for (const usb::ProfilePage& page : usb::ProfilePages()) {
+    for (const usb::ProfileRegister& reg : page.registers) rows.push_back({&page, &reg, usb::DescribeRule(reg)});
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> RegisterTable() {
+  std::vector<std::array<std::string, 5>> rows{{"NAME", "PAGE", "TYPE", "RANGE OR LIMIT", "SECRET"}};
+  for (const RegisterRow& r : RegisterRows()) {
+    rows.push_back({r.reg->name, r.page->section, r.rule.type, r.rule.limit, r.reg->secret ? "yes" : "no"});
+  }
+  std::array<size_t, 5> widths{};
+  for (const auto& row : rows) {
+    for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+  }
+  std::vector<std::string> lines;
+  for (const auto& row : rows) {
+    std::string text;
+    for (size_t c = 0; c < row.size(); ++c) {
+      text += row[c];
+      if (c + 1 < row.size()) text += std::string(widths[c] - row[c].size() + 2, ' ');
+    }
+    lines.push_back(std::move(text));
+  }
+  return lines;
+}
+
+std::string RegisterJson() {
+  std::string out = "[";
+  for (const RegisterRow& r : RegisterRows()) {
+    out += out.size() == 1 ? "\n  {" : ",\n  {";
+    out += "\"name\": " + JsonString(r.reg->name) + ", \"page\": " + JsonString(r.page->section) +
+           ", \"type\": " + JsonString(r.rule.type) + ", \"limit\": " + JsonString(r.rule.limit) +
+           ", \"secret\": " + (r.reg->secret ? "true" : "false") + "}";
+  }
+  return out + "\n]";
+}
+
 int Identify(usb::TUsbPrnCmd& printer, const Output& output) {
   if (!printer.RunCommand("beep")) {
     output.err("the printer did not answer the beep");
@@ -280,22 +411,37 @@ std::optional<std::string> CheckRegisterNames(const std::vector<std::string>& na
   return std::nullopt;
 }
 
-int GetRegisters(usb::TUsbPrnCmd& printer, const std::vector<std::string>& names, const Output& output) {
+int GetRegisters(usb::TUsbPrnCmd& printer, const std::vector<std::string>& names, bool json, const Output& output) {
   int worst = kDone;
+  std::string object;
+  auto add = [&](const std::string& name, const std::string& shown, const std::string& value) {
+    if (!json) {
+      output.out(name + "=" + shown);
+      return;
+    }
+    object += object.empty() ? "{" : ", ";
+    object += JsonString(name) + ": " + JsonString(value);
+  };
   for (const std::string& name : names) {
     if (const usb::InfoRegister* info = usb::FindInfoRegister(name)) {
-      const std::optional<std::string> value = usb::ReadInfoValue(printer, *info);
-      if (!value) {
+      std::string text;
+      int32_t n = 0;
+      const bool read = info->text ? printer.ReadText(info->name, &text) : printer.ReadInt(info->name, &n);
+      if (!read) {
         output.err("the printer did not answer reading " + name);
         return kNoPrinter;
       }
-      output.out(name + "=" + *value);
+      if (!info->text) text = std::to_string(n);
+      add(name, info->text ? usb::QuoteText(text) : text, text);
       continue;
     }
     const usb::RegisterPlace place = usb::FindProfileRegister(name);
     std::string value;
     if (usb::ReadProfileValue(printer, *place.reg, value)) {
-      output.out(usb::ShownLine(*place.reg, value));
+      const std::string line = usb::ShownLine(*place.reg, value);
+      const std::string shown = line.substr(name.size() + 1);
+      // A secret shows its placeholder; a text its value, unquoted, in JSON.
+      add(name, shown, place.reg->secret || place.reg->type != usb::ProfileValue::kText ? shown : value);
       continue;
     }
     // A register of a page the printer lacks is refused, as unknown; tell
@@ -309,6 +455,7 @@ int GetRegisters(usb::TUsbPrnCmd& printer, const std::vector<std::string>& names
     output.err("the printer did not answer reading " + name);
     return kNoPrinter;
   }
+  if (json) output.out(object.empty() ? "{}" : object + "}");
   return worst;
 }
 

@@ -13,9 +13,9 @@ namespace pravik::usb {
 namespace {
 
 constexpr ProfileRegister kPrintRegisters[] = {
-    {"PRINT_DARKNESS", ProfileValue::kDarkness, false},    {"PRINT_MODE", ProfileValue::kMode, false},
-    {"AUTO_FEED", ProfileValue::kSwitch, false},           {"AUTO_REPRINT", ProfileValue::kSwitch, false},
-    {"PRINT_ONLY_ONE_PAGE", ProfileValue::kSwitch, false},
+    {"PRINT_DARKNESS", ProfileValue::kDarkness, false}, {"PRINT_MODE", ProfileValue::kMode, false, 0, 2},
+    {"AUTO_FEED", ProfileValue::kSwitch, false, 0, 1},  {"AUTO_REPRINT", ProfileValue::kSwitch, false, 0, 1},
+    {"PRINT_ONLY_ONE_PAGE", ProfileValue::kSwitch, false, 0, 1},
 };
 constexpr ProfileRegister kBluetoothRegisters[] = {
     {"BLUETOOTH_NAME", ProfileValue::kText, false},
@@ -138,8 +138,10 @@ std::optional<std::string> Canonical(const ProfileRegister& reg, std::string_vie
     case ProfileValue::kSwitch: {
       int32_t n = 0;
       if (!StrictInt(raw, n)) return "\"" + std::string(raw) + "\" is not a whole number";
-      if (reg.type == ProfileValue::kMode && (n < 0 || n > 2)) return std::to_string(n) + " is not within 0 to 2";
-      if (reg.type == ProfileValue::kSwitch && n != 0 && n != 1) return std::to_string(n) + " is not 0 or 1";
+      if (reg.type != ProfileValue::kDarkness && (n < reg.low || n > reg.high)) {
+        return std::to_string(n) + (reg.type == ProfileValue::kMode ? " is not within " : " is not ") +
+               DescribeRule(reg).limit;
+      }
       out = std::to_string(n);
       return std::nullopt;
     }
@@ -154,6 +156,9 @@ std::optional<std::string> Canonical(const ProfileRegister& reg, std::string_vie
         if (std::optional<std::string> why = Unquote(raw, out)) return why;
       } else {
         out = std::string(raw);
+      }
+      if (reg.secret && IsSecretPlaceholder(out)) {
+        return "\"" + out + "\" is what is shown in place of a secret, not a value for it";
       }
       if (out.find('\0') != std::string::npos) return std::string("the text holds a NUL");
       if (!ValidUtf8(out)) return std::string("the text is not UTF-8");
@@ -244,6 +249,74 @@ bool WriteValue(TUsbPrnCmd& printer, const ProfileRegister& reg, const std::stri
 }  // namespace
 
 std::span<const ProfilePage> ProfilePages() { return kPages; }
+
+RegisterRule DescribeRule(const ProfileRegister& reg) {
+  switch (reg.type) {
+    case ProfileValue::kDarkness: return {"integer", "the printer's range, -N/2 to N/2 of its PRINT_DARKNESS_SIZE N"};
+    case ProfileValue::kSwitch: return {"integer", std::to_string(reg.low) + " or " + std::to_string(reg.high)};
+    case ProfileValue::kMode: return {"integer", RangeText(reg.low, reg.high)};
+    case ProfileValue::kAddress: return {"address", "dotted, four numbers from 0 to 255"};
+    case ProfileValue::kText:
+      return {"text", "at most " + std::to_string(MaxTextBytes(reg.name)) + " bytes in the system's code page"};
+  }
+  return {};
+}
+
+bool IsSecretPlaceholder(std::string_view value) {
+  return value == "(set)" || value == "(empty)" || value == "(changed)";
+}
+
+namespace {
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ProfileTextAsUtf8(std::string_view bytes, std::string& utf8) {
+  utf8.clear();
+  const bool little = bytes.starts_with("\xFF\xFE"), big = bytes.starts_with("\xFE\xFF");
+  if (little || big) {
+    bytes.remove_prefix(2);
+    if (bytes.size() % 2 != 0) return std::string("not a text file: UTF-16 with an odd number of bytes");
+    auto unit = [&](size_t i) -> char16_t {
+      const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+      return static_cast<char16_t>(little ? a | b << 8 : a << 8 | b);
+    };
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+      char32_t c = unit(i);
+      if (c >= 0xD800 && c <= 0xDBFF && i + 2 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+        i += 2;
+      } else if (c >= 0xD800 && c <= 0xDFFF) {
+        return std::string("not a text file: a broken UTF-16 sequence");
+      }
+      AppendUtf8(c, utf8);
+    }
+  } else {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    utf8 = std::string(bytes);
+  }
+  if (utf8.find('\0') != std::string::npos) {
+    return std::string("not a text file: it holds NUL bytes (a profile is UTF-8, or UTF-16 with its byte order mark)");
+  }
+  return std::nullopt;
+}
 std::span<const InfoRegister> InfoRegisters() { return kInfoRegisters; }
 
 RegisterPlace FindProfileRegister(std::string_view name) {
@@ -256,13 +329,6 @@ const InfoRegister* FindInfoRegister(std::string_view name) {
     if (name == reg.name) return &reg;
   }
   return nullptr;
-}
-
-std::optional<std::string> ReadInfoValue(TUsbPrnCmd& printer, const InfoRegister& reg) {
-  std::string text;
-  int32_t n = 0;
-  if (reg.text) return printer.ReadText(reg.name, &text) ? std::optional(QuoteText(text)) : std::nullopt;
-  return printer.ReadInt(reg.name, &n) ? std::optional(std::to_string(n)) : std::nullopt;
 }
 
 std::string ShownLine(const ProfileRegister& reg, const std::string& value) {

@@ -29,11 +29,29 @@ namespace pravik::usb {
 
 enum class ProfileValue { kDarkness, kMode, kSwitch, kText, kAddress };
 
+// One register a profile or `set` may carry. low and high bound the whole
+// numbers of a mode or a switch; a darkness is bounded by the printer, a
+// text by its frame (MaxTextBytes).
 struct ProfileRegister {
   const char* name;
   ProfileValue type;
   bool secret;
+  int32_t low = 0;
+  int32_t high = 0;
 };
+
+// What a register takes, as `registers` lists it: its kind and its range or
+// length limit, from the same facts the checks use.
+struct RegisterRule {
+  std::string type;   // "integer", "text", "address"
+  std::string limit;  // "0 to 2", "at most 28 bytes", ...
+};
+RegisterRule DescribeRule(const ProfileRegister& reg);
+
+// What `get`, the report and a change list show in place of a secret. A
+// secret's value that is one of them is refused: a placeholder must never
+// become a printer's password.
+bool IsSecretPlaceholder(std::string_view value);
 
 // One page of the device dialog: its section, the switch that says whether
 // the printer has it (none for the print settings) and the command that
@@ -63,9 +81,6 @@ struct InfoRegister {
 };
 std::span<const InfoRegister> InfoRegisters();
 const InfoRegister* FindInfoRegister(std::string_view name);
-// The value as a profile would spell it (texts quoted); nothing when the
-// printer does not answer.
-std::optional<std::string> ReadInfoValue(TUsbPrnCmd& printer, const InfoRegister& reg);
 
 constexpr int kProfileFormat = 1;
 
@@ -114,6 +129,12 @@ struct ParsedProfile {
   std::vector<ProfileEntry> entries;
   std::map<const ProfilePage*, int> sectionLines;
 };
+
+// A profile file's bytes as UTF-8: UTF-8 with or without its byte order
+// mark, or UTF-16 (little or big endian) with its mark, as Notepad and
+// PowerShell save them. Anything that is not text (a NUL, a broken UTF-16
+// sequence) gives the reason it is refused.
+std::optional<std::string> ProfileTextAsUtf8(std::string_view bytes, std::string& utf8);
 
 // Checks everything that does not depend on the printer: syntax, known
 // sections and registers, value ranges, and that every text fits its

@@ -194,6 +194,14 @@ TEST_F(ProfileTest, BadLinesAreRefusedWithTheirLineAndNothingIsSent) {
        "BLUETOOTH_NAME: the text takes 103 bytes, the printer takes at most 102"},
       {"[Bluetooth]\nBLUETOOTH_PASSWORD_LE=" + std::string(96, 'p'),
        "BLUETOOTH_PASSWORD_LE: the text takes 96 bytes, the printer takes at most 95"},
+
+      // What get shows in place of a secret never becomes one, quoted or not.
+      {"[WIFI]\nWIFI_CONFIG_PASSWORD=(set)",
+       "WIFI_CONFIG_PASSWORD: \"(set)\" is what is shown in place of a secret, not a value for it"},
+      {"[Bluetooth]\nBLUETOOTH_PASSWORD=\"(empty)\"",
+       "BLUETOOTH_PASSWORD: \"(empty)\" is what is shown in place of a secret, not a value for it"},
+      {"[Bluetooth]\nBLUETOOTH_PASSWORD_LE=(changed)",
+       "BLUETOOTH_PASSWORD_LE: \"(changed)\" is what is shown in place of a secret, not a value for it"},
   };
   const std::string tail = "\nPRINT_DARKNESS=3\n";
   for (const Case& c : cases) {
@@ -205,6 +213,55 @@ TEST_F(ProfileTest, BadLinesAreRefusedWithTheirLineAndNothingIsSent) {
     EXPECT_EQ(*problem, (ProfileProblem{line, c.reason})) << Describe(*problem);
   }
   EXPECT_TRUE(device.Received().empty());
+}
+
+// The same words are a name's own where no secret is meant, and a pair of
+// the command line is refused as a profile line is.
+TEST_F(ProfileTest, PlaceholdersAreRefusedOnlyAsSecrets) {
+  ParsedProfile profile;
+  EXPECT_EQ(ParseAssignments(std::vector<std::string>{"BLUETOOTH_NAME=(set)", "WIFI_CONFIG_PASSWORD=(setup)"}, codec,
+                             profile),
+            std::nullopt);
+  EXPECT_EQ(ParseAssignments(std::vector<std::string>{"PRINT_MODE=1", "WIFI_CONFIG_PASSWORD=(set)"}, codec, profile),
+            (ProfileProblem{0, "WIFI_CONFIG_PASSWORD: \"(set)\" is what is shown in place of a secret, not a value "
+                               "for it"}));
+}
+
+// Profiles saved by Notepad ("Unicode") or PowerShell 5.1 are UTF-16 with a
+// byte order mark; they read as the same file in UTF-8.
+TEST(ProfileTextAsUtf8, ByteOrderMarksAndWhatIsNoText) {
+  const std::string text = "[Profile]\r\nModel=\"仓库 2 \U0001F5A8\"\r\n";
+  std::u16string units = u"[Profile]\r\nModel=\"仓库 2 \U0001F5A8\"\r\n";
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (char16_t u : units) {
+    le += static_cast<char>(u & 0xFF);
+    le += static_cast<char>(u >> 8);
+    be += static_cast<char>(u >> 8);
+    be += static_cast<char>(u & 0xFF);
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<std::string> refused;
+  } const cases[] = {
+      {"UTF-8", text, std::nullopt},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + text, std::nullopt},
+      {"UTF-16 LE with its mark", le, std::nullopt},
+      {"UTF-16 BE with its mark", be, std::nullopt},
+      {"UTF-16 without a mark", std::string("[\0P\0", 4),
+       "not a text file: it holds NUL bytes (a profile is UTF-8, or UTF-16 with its byte order mark)"},
+      {"UTF-16 cut in half", le.substr(0, le.size() - 1), "not a text file: UTF-16 with an odd number of bytes"},
+      {"a lone surrogate", std::string("\xFF\xFE\x3D\xD8\x41\x00", 6), "not a text file: a broken UTF-16 sequence"},
+      {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+       "not a text file: it holds NUL bytes (a profile is UTF-8, or UTF-16 with its byte order mark)"},
+  };
+  for (const Case& c : cases) {
+    std::string utf8;
+    EXPECT_EQ(ProfileTextAsUtf8(c.bytes, utf8), c.refused) << c.what;
+    if (!c.refused) {
+      EXPECT_EQ(utf8, text) << c.what;
+    }
+  }
 }
 
 TEST_F(ProfileTest, LongestTextsThatFitAreAccepted) {
@@ -514,7 +571,7 @@ class TwoPrinters final : public UsbPrinterPort {
   SimUsbPort &a_, &b_;
 };
 
-TEST(TuneprofileChoosePrinters, DevicePathOnlyPrinterOrAll) {
+TEST(TuneprofileChoosePrinters, DevicePathPrinterNameOnlyPrinterOrAll) {
   using tuneprofile::CommandLine;
   struct Case {
     CommandLine line;
@@ -530,8 +587,16 @@ TEST(TuneprofileChoosePrinters, DevicePathOnlyPrinterOrAll) {
        {"A", "B"},
        tuneprofile::kNoPrinter,
        {},
-       {"several printers are connected; name one with --device, or use --all:", "  A", "  B"}},
+       {"several printers are connected; name one with --printer or --device, or use --all:", "  A", "  B"}},
       {{.all = true}, {"A", "B"}, tuneprofile::kDone, {"A", "B"}, {}},
+      // By the spooler name list shows: one of the connected printers only.
+      {{.printer = "B"}, {"A", "B"}, tuneprofile::kDone, {"B"}, {}},
+      {{.printer = "b"},
+       {"A", "B"},
+       tuneprofile::kNoPrinter,
+       {},
+       {"no connected USB printer of the package is named b; connected:", "  A", "  B"}},
+      {{.printer = "A"}, {}, tuneprofile::kNoPrinter, {}, {"no connected USB printer of the package is named A"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> said, chosen;

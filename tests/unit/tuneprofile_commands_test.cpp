@@ -90,12 +90,13 @@ class Commands : public ::testing::Test {
         },
         printed.output);
   }
-  int RunGet(const std::vector<std::string>& printers, const std::vector<std::string>& names, Printed& printed) {
+  int RunGet(const std::vector<std::string>& printers, const std::vector<std::string>& names, Printed& printed,
+             bool json = false) {
     return ForEachPrinter(
         printers,
         [&](const std::string& name) {
           TUsbPrnCmd printer(shelf, codec, name);
-          return GetRegisters(printer, names, printed.output);
+          return GetRegisters(printer, names, json, printed.output);
         },
         printed.output);
   }
@@ -210,6 +211,16 @@ TEST_F(Commands, GetPrintsRegistersAsAProfileSpellsThem) {
                                                    "LAN_CONFIG_NETMASK=255.255.255.0", "PRINT_DARKNESS_SIZE=16",
                                                    "VERSION=\"1.2\""}));
   EXPECT_TRUE(lx20.WrittenNames().empty());
+
+  // As one JSON object: texts unquoted and escaped as JSON, a secret as its
+  // placeholder.
+  Printed json;
+  EXPECT_EQ(RunGet({"A"}, {"PRINT_DARKNESS", "BLUETOOTH_NAME", "BLUETOOTH_PASSWORD", "VERSION"}, json, true), kDone);
+  EXPECT_EQ(json.out, (std::vector<std::string>{"{\"PRINT_DARKNESS\": \"0\", \"BLUETOOTH_NAME\": \"Shop \\\"1\\\"\", "
+                                                "\"BLUETOOTH_PASSWORD\": \"(set)\", \"VERSION\": \"1.2\"}"}));
+  Printed lacking;
+  EXPECT_EQ(RunGet({"B"}, {"WIFI_CONFIG_SSID"}, lacking, true), kRefused);
+  EXPECT_EQ(lacking.out, std::vector<std::string>{"{}"});
   EXPECT_EQ(CheckRegisterNames({"AUTO_FEED", "OEM_MODELNAME", "beep"}), "unknown register beep");
   EXPECT_EQ(CheckRegisterNames({"AUTO_FEED", "WIFI_ENABLED"}), std::nullopt);
 }
@@ -374,6 +385,25 @@ TEST(TuneprofileCommandLineVerbs, EachVerbTakesItsOwnOptions) {
       {{"report"}, "report takes one FILE"},
       {{"report", "--all", "r.txt"}, "--all is not an option of report"},
       {{"export", "--json", "x"}, "--json is not an option of export"},
+      {{"get", "--json", "--printer", "Shelf 3", "AUTO_FEED"}, ""},
+      {{"list", "--printer", "Shelf 3"}, ""},
+      {{"list", "--printer"}, "--printer needs a printer's name"},
+      {{"set", "--printer", "p", "--all", "AUTO_FEED=1"}, "--printer and --all exclude each other"},
+      {{"identify", "--printer", "p", "--device", "q"}, "--printer and --device exclude each other"},
+      {{"registers"}, ""},
+      {{"registers", "--json"}, ""},
+      {{"registers", "--device", "p"}, "--device is not an option of registers"},
+      {{"registers", "x"}, "registers takes no file"},
+      {{"--help"}, ""},
+      {{"-h"}, ""},
+      {{"/?"}, ""},
+      {{"help"}, ""},
+      {{"help", "import"}, ""},
+      {{"help", "bogus"}, "no command bogus"},
+      {{"help", "get", "set"}, "help takes at most one VERB"},
+      {{"--version"}, ""},
+      {{"--version", "x"}, "--version takes nothing after it"},
+      {{"--Help"}, "unknown command --Help"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -392,7 +422,77 @@ TEST(TuneprofileCommandLineVerbs, EachVerbTakesItsOwnOptions) {
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->file, "out.txt");
   EXPECT_TRUE(report->operands.empty());
+  const std::optional<CommandLine> named = ParseCommandLine({"get", "--printer", "仓库 2", "AUTO_FEED"}, error);
+  ASSERT_TRUE(named.has_value());
+  EXPECT_EQ(named->printer, "仓库 2");
+  EXPECT_TRUE(named->device.empty());
+  for (const char* word : {"--help", "-h", "/?", "help"}) {
+    const std::optional<CommandLine> help = ParseCommandLine({word}, error);
+    ASSERT_TRUE(help.has_value()) << word;
+    EXPECT_EQ(help->verb, CommandLine::Verb::kHelp) << word;
+  }
+  EXPECT_EQ(ParseCommandLine({"help", "set"}, error)->operands, std::vector<std::string>{"set"});
+  EXPECT_EQ(ParseCommandLine({"--version"}, error)->verb, CommandLine::Verb::kVersion);
 }
+
+// The usage names every verb with an example, every exit code, and quotes
+// each example's paths; help for one verb is that verb's alone.
+TEST(TuneprofileUsage, EveryVerbAnExampleAndEveryExitCode) {
+  const std::string usage = UsageText();
+  for (const char* verb : {"list", "identify", "get", "set", "export", "import", "report", "registers"}) {
+    EXPECT_NE(usage.find(std::string("\n    e.g. tuneprofile ") + verb), std::string::npos) << verb;
+    const std::string one = UsageText(verb);
+    EXPECT_TRUE(one.starts_with(std::string("tuneprofile ") + verb + " ")) << one;
+    EXPECT_EQ(one.find("exit codes"), std::string::npos) << verb;
+  }
+  for (int code : {0, 1, 2, 3, 4, 8, 9}) {
+    EXPECT_NE(usage.find("\n  " + std::to_string(code) + "  "), std::string::npos) << code;
+  }
+  // Every Windows path in an example is quoted.
+  for (size_t at = usage.find("C:\\"); at != std::string::npos; at = usage.find("C:\\", at + 1)) {
+    EXPECT_EQ(usage[at - 1], '"') << usage.substr(at, 30);
+  }
+  EXPECT_TRUE(ShortUsageText().starts_with("usage: tuneprofile list"));
+}
+
+// The register list comes from the profile's own table: every register a
+// check takes is there, with the limit the check enforces.
+TEST(TuneprofileRegisters, ListedFromTheTableTheChecksUse) {
+  const std::vector<std::string> table = RegisterTable();
+  ASSERT_FALSE(table.empty());
+  EXPECT_TRUE(table[0].starts_with("NAME")) << table[0];
+  size_t registers = 0;
+  for (const usb::ProfilePage& page : usb::ProfilePages()) registers += page.registers.size();
+  EXPECT_EQ(table.size(), registers + 1);
+  auto row = [&table](std::string_view name) {
+    for (const std::string& line : table) {
+      if (line.starts_with(std::string(name) + " ")) return line;
+    }
+    return std::string();
+  };
+  EXPECT_NE(row("PRINT_MODE").find("PrintSettings"), std::string::npos);
+  EXPECT_NE(row("PRINT_MODE").find("0 to 2"), std::string::npos);
+  EXPECT_NE(row("AUTO_FEED").find("0 or 1"), std::string::npos);
+  EXPECT_TRUE(row("WIFI_CONFIG_PASSWORD").ends_with("yes")) << row("WIFI_CONFIG_PASSWORD");
+  EXPECT_TRUE(row("WIFI_CONFIG_SSID").ends_with("no"));
+  // The length limit is the one a set checks.
+  const size_t limit = usb::MaxTextBytes("BLUETOOTH_NAME");
+  EXPECT_NE(row("BLUETOOTH_NAME").find("at most " + std::to_string(limit) + " bytes"), std::string::npos);
+  usb::ParsedProfile parsed;
+  const Utf8AnsiCodec codec;
+  EXPECT_EQ(usb::ParseAssignments(std::vector<std::string>{"BLUETOOTH_NAME=" + std::string(limit, 'n')}, codec, parsed),
+            std::nullopt);
+  EXPECT_NE(usb::ParseAssignments(std::vector<std::string>{"BLUETOOTH_NAME=" + std::string(limit + 1, 'n')}, codec,
+                                  parsed),
+            std::nullopt);
+  const std::string json = RegisterJson();
+  EXPECT_NE(json.find("{\"name\": \"WIFI_CONFIG_PASSWORD\", \"page\": \"WIFI\", \"type\": \"text\", \"limit\": \"at most "),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"secret\": true}"), std::string::npos);
+  EXPECT_TRUE(json.starts_with("[\n  {") && json.ends_with("}\n]")) << json;
+}
+
 
 }  // namespace
 }  // namespace pravik::tuneprofile

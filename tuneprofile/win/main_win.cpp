@@ -1,8 +1,9 @@
 // tuneprofile: printer settings from the command line: list, identify, read
 // and set single registers, export and import profiles, write a support
-// report. The printer is the package's only USB printer, or the device path
-// given with --device (a named pipe reaches the printer simulator); --all
-// works on every one.
+// report, list the registers. The printer is the package's only USB
+// printer, the one named with --printer, or the device path given with
+// --device (a named pipe reaches the printer simulator); --all works on
+// every one.
 #include <windows.h>
 
 #include <sys/stat.h>
@@ -51,18 +52,33 @@ void PrintTo(bool standardError, const AnsiCodec& codec, std::string_view line) 
 }
 
 // The spooler's printers of the package that have their USB device attached.
-std::vector<std::string> ConnectedPrinters(const AnsiCodec& codec, usb::UsbPrinterPort& port) {
+struct Connected {
+  std::vector<std::string> names;
+  bool noDriverInf = false;  // the package's models are not known
+};
+
+Connected ConnectedPrinters(const AnsiCodec& codec, usb::UsbPrinterPort& port) {
   win::WinFileSystem files;
   win::WinSpooler spooler;
-  std::vector<std::string> names;
+  Connected connected;
   const std::optional<DriverCatalogue> catalogue = LoadDriverCatalogue(files, codec, win::ProgramFolder());
-  if (!catalogue) return names;
+  connected.noDriverInf = !catalogue;
+  if (!catalogue) return connected;
   const auto printers = ListPackagePrinters(spooler, catalogue->families);
-  if (!printers) return names;
+  if (!printers) return connected;
   for (const SpoolerPrinterInfo& printer : *printers) {
-    if (usb::IsUsbPrinter(port, printer.name)) names.push_back(printer.name);
+    if (usb::IsUsbPrinter(port, printer.name)) connected.names.push_back(printer.name);
   }
-  return names;
+  return connected;
+}
+
+// Opens the printer's device once, as each exchange will; the line that says
+// why when it cannot be opened.
+std::optional<std::string> CannotOpen(usb::UsbPrinterPort& port, const std::string& name) {
+  const std::string path = port.FindUsbDevicePath(name);
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  if (!path.empty() && port.Open(path, usb::IoDirection::kWrite)) return std::nullopt;
+  return tuneprofile::CannotOpenText(path.empty() ? name : path, win::SystemErrorText(GetLastError()));
 }
 
 // The program stopped on an unexpected error of its own; 3 and 4 already
@@ -104,36 +120,60 @@ std::string UtcNow() {
   return text;
 }
 
-// `list` and `report` cover the --device printer, else every connected one.
-int ListOrReport(const CommandLine& line, const AnsiCodec& codec, const std::vector<std::string>& connected,
+// Why no printer is connected: the package's models unknown, or none there.
+const char* NoneReason(const Connected& connected) {
+  return connected.noDriverInf ? tuneprofile::kNoDriverInf : tuneprofile::kNoneConnected;
+}
+
+// `list` and `report` cover the --device or --printer printer, else every
+// connected one. A device that cannot be opened is named on standard error
+// and left out of the list.
+int ListOrReport(const CommandLine& line, const AnsiCodec& codec, const Connected& connected,
                  usb::UsbPrinterPort& port, const tuneprofile::Output& output) {
-  const std::vector<std::string> printers = line.device.empty() ? connected : std::vector<std::string>{line.device};
+  std::vector<std::string> printers = line.device.empty() ? connected.names : std::vector<std::string>{line.device};
   int code = tuneprofile::kDone;
+  const bool none = printers.empty();
+  if (!none && !line.printer.empty()) {
+    code = tuneprofile::ChoosePrinters(line, connected.names, output, printers);
+    if (code != tuneprofile::kDone) printers.clear();
+  }
   if (line.verb == CommandLine::Verb::kList) {
-    if (printers.empty()) {
-      output.err("no USB printer of the package is connected");
-      return tuneprofile::kNoPrinter;
+    if (none) {
+      output.err(NoneReason(connected));
+      code = tuneprofile::kNoPrinter;
     }
     std::vector<tuneprofile::PrinterLine> lines;
     for (const std::string& name : printers) {
+      if (std::optional<std::string> why = CannotOpen(port, name)) {
+        output.err(*why);
+        code = tuneprofile::kNoPrinter;
+        continue;
+      }
       usb::TUsbPrnCmd printer(port, codec, name);
       lines.push_back(tuneprofile::DescribePrinter(printer, name, port.FindUsbDevicePath(name)));
       if (!lines.back().problem.empty()) code = tuneprofile::kNoPrinter;
     }
+    // A script reading --json always gets an array, empty when none.
     if (line.json) {
       output.out(tuneprofile::PrinterJson(lines));
-    } else {
+    } else if (!lines.empty()) {
       for (const std::string& text : tuneprofile::PrinterTable(lines)) output.out(text);
     }
     return code;
   }
+  if (code != tuneprofile::kDone) return code;
   std::vector<tuneprofile::ReportSection> sections = tuneprofile::win::MachineSections(codec);
-  if (printers.empty()) sections.push_back({"USB printers", {"none connected"}});
+  if (printers.empty()) sections.push_back({"USB printers", {NoneReason(connected)}});
   for (const std::string& name : printers) {
     usb::TUsbPrnCmd printer(port, codec, name);
     sections.push_back(tuneprofile::PrinterSection(printer, name, port.FindUsbDevicePath(name)));
   }
-  if (!WriteWholeFile(line.file, tuneprofile::ComposeReport(UtcNow(), sections))) {
+  const std::string report = tuneprofile::ComposeReport(UtcNow(), sections);
+  if (line.file == "-") {
+    output.out(std::string_view(report).substr(0, report.ends_with('\n') ? report.size() - 1 : report.size()));
+    return tuneprofile::kDone;
+  }
+  if (!WriteWholeFile(line.file, report)) {
     output.err("cannot write " + line.file);
     return tuneprofile::kUsage;
   }
@@ -148,8 +188,7 @@ int Run(const CommandLine& line, const AnsiCodec& codec) {
   GivenPathPort givenPort;
   usb::UsbPrinterPort& port = line.device.empty() ? static_cast<usb::UsbPrinterPort&>(machinePort) : givenPort;
 
-  const std::vector<std::string> connected =
-      line.device.empty() ? ConnectedPrinters(codec, machinePort) : std::vector<std::string>();
+  const Connected connected = line.device.empty() ? ConnectedPrinters(codec, machinePort) : Connected{};
   if (line.verb == CommandLine::Verb::kList || line.verb == CommandLine::Verb::kReport) {
     return ListOrReport(line, codec, connected, port, output);
   }
@@ -167,8 +206,19 @@ int Run(const CommandLine& line, const AnsiCodec& codec) {
     }
   }
   std::vector<std::string> printers;
-  if (const int code = tuneprofile::ChoosePrinters(line, connected, output, printers); code != tuneprofile::kDone) {
+  if (line.device.empty() && connected.names.empty()) {
+    output.err(NoneReason(connected));
+    return tuneprofile::kNoPrinter;
+  }
+  if (const int code = tuneprofile::ChoosePrinters(line, connected.names, output, printers);
+      code != tuneprofile::kDone) {
     return code;
+  }
+  for (const std::string& name : printers) {
+    if (std::optional<std::string> why = CannotOpen(port, name)) {
+      output.err(*why);
+      return tuneprofile::kNoPrinter;
+    }
   }
 
   const usb::WaitClock clock{[](uint32_t ms) { Sleep(ms); }};
@@ -179,7 +229,7 @@ int Run(const CommandLine& line, const AnsiCodec& codec) {
           usb::TUsbPrnCmd printer(port, codec, name);
           switch (line.verb) {
             case CommandLine::Verb::kIdentify: return tuneprofile::Identify(printer, output);
-            case CommandLine::Verb::kGet: return tuneprofile::GetRegisters(printer, line.operands, output);
+            case CommandLine::Verb::kGet: return tuneprofile::GetRegisters(printer, line.operands, line.json, output);
             default: return tuneprofile::ImportProfile(printer, pairs, {line.dryRun, false}, clock, output);
           }
         },
@@ -199,10 +249,14 @@ int Run(const CommandLine& line, const AnsiCodec& codec) {
     return tuneprofile::kDone;
   }
 
-  std::string text;
-  if (bool tooLarge = false; !ReadWholeFile(line.file, text, tooLarge)) {
+  std::string bytes, text;
+  if (bool tooLarge = false; !ReadWholeFile(line.file, bytes, tooLarge)) {
     output.err(tooLarge ? "refused, larger than 1 MiB: " + line.file : "cannot read " + line.file);
     return tuneprofile::kUsage;
+  }
+  if (std::optional<std::string> why = usb::ProfileTextAsUtf8(bytes, text)) {
+    output.err("refused, nothing written: " + line.file + ": " + *why);
+    return tuneprofile::kRefused;
   }
   usb::ParsedProfile profile;
   if (std::optional<usb::ProfileProblem> problem = usb::ParseProfile(text, codec, profile)) {
@@ -229,8 +283,27 @@ int wmain(int argc, wchar_t** argv) {
   const std::optional<CommandLine> line = tuneprofile::ParseCommandLine(args, error);
   if (!line) {
     PrintTo(true, codec, "tuneprofile: " + error);
-    PrintTo(true, codec, tuneprofile::kUsageText);
+    PrintTo(true, codec, tuneprofile::ShortUsageText());
     return tuneprofile::kUsage;
+  }
+  // Answered without the machine: nothing to look up, nothing to open.
+  switch (line->verb) {
+    case CommandLine::Verb::kHelp: {
+      const std::string usage = tuneprofile::UsageText(line->operands.empty() ? "" : line->operands[0]);
+      PrintTo(false, codec, std::string_view(usage).substr(0, usage.size() - 1));
+      return tuneprofile::kDone;
+    }
+    case CommandLine::Verb::kVersion:
+      PrintTo(false, codec, "Pravik printer utilities " PRAVIK_SUITE_VERSION " (build " PRAVIK_SUITE_BUILD ")");
+      return tuneprofile::kDone;
+    case CommandLine::Verb::kRegisters:
+      if (line->json) {
+        PrintTo(false, codec, tuneprofile::RegisterJson());
+      } else {
+        for (const std::string& text : tuneprofile::RegisterTable()) PrintTo(false, codec, text);
+      }
+      return tuneprofile::kDone;
+    default: break;
   }
   return RunWithLastChance([&] { return Run(*line, codec); },
                            [&codec](std::string_view text) { PrintTo(true, codec, "tuneprofile: " + std::string(text)); },
