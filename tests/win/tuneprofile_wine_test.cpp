@@ -164,6 +164,9 @@ ToolRun Tuneprofile(const std::wstring& args, const wchar_t* program = nullptr) 
 
 std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
 
+// The system's words for an error, as the program gives them.
+std::string Reason(DWORD code) { return pravik::win::SystemErrorText(code); }
+
 class TuneprofileWine : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -228,6 +231,8 @@ TEST_F(TuneprofileWine, ExitCodes) {
   WriteAll(other, "[Profile]\nFormat=1\nModel=Pravik P58 Label\n[PrintSettings]\nPRINT_MODE=1\n");
   WriteAll(fixed, "[Profile]\nFormat=1\nModel=Pravik LX20\n[PrintSettings]\nAUTO_REPRINT=0\n");
   const std::wstring nowhere = L"--device \\\\.\\pipe\\pravik-tuneprofile-nobody ";
+  const std::string kCannotOpenNowhere =
+      "cannot open the device \\\\.\\pipe\\pravik-tuneprofile-nobody: " + Reason(ERROR_FILE_NOT_FOUND);
   // A profile is a few kilobytes: a file over 1 MiB is refused before it is read.
   const std::wstring huge = File(L"huge.ini");
   WriteAll(huge, "[Profile]\nFormat=1\nModel=Pravik LX30\n" + std::string(1 << 20, ';') + "\n");
@@ -242,10 +247,11 @@ TEST_F(TuneprofileWine, ExitCodes) {
        "refused, nothing written: the profile was saved from \"Pravik P58 Label\", another family than \"Pravik "
        "LX20\" (--force loads it all the same)"},
       {L"import " + device + Quoted(fixed), 3, "the printer refused AUTO_REPRINT"},
-      {L"import " + nowhere + Quoted(good), 1, "the printer did not answer reading PRINT_DARKNESS_SIZE"},
-      {L"export " + nowhere + Quoted(File(L"never.ini")), 1, "the printer did not answer reading PRINT_DARKNESS_SIZE"},
-      // Wine has no USB printers: without --device there is none to use.
-      {L"import " + Quoted(good), 1, "no USB printer of the package is connected"},
+      {L"import " + nowhere + Quoted(good), 1, kCannotOpenNowhere},
+      {L"export " + nowhere + Quoted(File(L"never.ini")), 1, kCannotOpenNowhere},
+      {L"list " + nowhere, 1, kCannotOpenNowhere},
+      // Beside this test no driver INF lies: the package's printers are not known.
+      {L"import " + Quoted(good), 1, "the package's driver INF is not beside the program"},
       {L"list", 1, ""},
       {L"import " + device + Quoted(File(L"missing.ini")), 4, ""},
       {L"import " + device + Quoted(huge), 4, "refused, larger than 1 MiB: " + Narrow(huge)},
@@ -422,12 +428,117 @@ TEST_F(TuneprofileWine, ReportNamesTheMachineThePackageAndThePrinter) {
   EXPECT_EQ(text.find("never-shown"), std::string::npos);
   EXPECT_TRUE(printer.Writes().empty());
 
+  // Beside the driver INF, with no USB printer (Wine has none): the other
+  // reason, and JSON all the same.
+  const ToolRun none = Tuneprofile(L"list --json", exe.c_str());
+  EXPECT_EQ(none.exitCode, 1u);
+  EXPECT_EQ(Lines(none.out), std::vector<std::string>{"[]"});
+  EXPECT_EQ(Lines(none.err), std::vector<std::string>{"no USB printer of the package is connected"});
+  const ToolRun named = Tuneprofile(L"identify --printer \"Shelf 3\"", exe.c_str());
+  EXPECT_EQ(named.exitCode, 1u);
+  EXPECT_EQ(Lines(named.err), std::vector<std::string>{"no USB printer of the package is connected"});
+
   // A report that cannot be written is a file error.
   EXPECT_EQ(Tuneprofile(L"report --device " + printer.Path() + L" " + Quoted(folder + L"\\no\\such\\r.txt")).exitCode,
             4u);
   for (auto it = made.rbegin(); it != made.rend(); ++it) DeleteFileW(it->c_str());
   RemoveDirectoryW((folder + L"\\driver").c_str());
   RemoveDirectoryW(folder.c_str());
+}
+
+// The conventions of command-line tools: help and the version on standard
+// output with 0, JSON that is always JSON, the register list, and a report
+// to standard output. None of them needs a printer.
+TEST_F(TuneprofileWine, HelpVersionRegistersAndJsonWithoutAPrinter) {
+  for (const wchar_t* help : {L"--help", L"-h", L"/?", L"help"}) {
+    const ToolRun run = Tuneprofile(help);
+    EXPECT_EQ(run.exitCode, 0u) << Narrow(help) << run.err;
+    EXPECT_TRUE(run.out.starts_with("usage: tuneprofile list")) << run.out;
+    EXPECT_NE(run.out.find("e.g. tuneprofile import --all --dry-run \"C:\\Profiles\\shelf.ini\""), std::string::npos);
+    EXPECT_EQ(run.err, "") << Narrow(help);
+  }
+  const ToolRun one = Tuneprofile(L"help import");
+  EXPECT_EQ(one.exitCode, 0u);
+  EXPECT_TRUE(one.out.starts_with("tuneprofile import [PRINTER | --all] [--dry-run] [--force] FILE")) << one.out;
+  EXPECT_EQ(Tuneprofile(L"help copy").exitCode, 4u);
+
+  const ToolRun version = Tuneprofile(L"--version");
+  EXPECT_EQ(version.exitCode, 0u);
+  EXPECT_EQ(Lines(version.out), std::vector<std::string>{"Pravik printer utilities 1.0.0 (build 1)"});
+
+  const ToolRun registers = Tuneprofile(L"registers");
+  EXPECT_EQ(registers.exitCode, 0u) << registers.err;
+  const std::vector<std::string> rows = Lines(registers.out);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_TRUE(rows[0].starts_with("NAME ")) << rows[0];
+  EXPECT_EQ(rows.size(), 18u) << registers.out;
+  const ToolRun registersJson = Tuneprofile(L"registers --json");
+  EXPECT_EQ(registersJson.exitCode, 0u);
+  EXPECT_NE(registersJson.out.find("{\"name\": \"PRINT_MODE\", \"page\": \"PrintSettings\", \"type\": \"integer\", "
+                                   "\"limit\": \"0 to 2\", \"secret\": false}"),
+            std::string::npos)
+      << registersJson.out;
+
+  // No printer: still an array, and the reason on standard error.
+  const ToolRun list = Tuneprofile(L"list --json");
+  EXPECT_EQ(list.exitCode, 1u);
+  EXPECT_EQ(Lines(list.out), std::vector<std::string>{"[]"});
+  EXPECT_EQ(Lines(list.err), std::vector<std::string>{"the package's driver INF is not beside the program"});
+  const ToolRun named = Tuneprofile(L"get --printer \"Shelf 3\" AUTO_FEED");
+  EXPECT_EQ(named.exitCode, 1u);
+  EXPECT_EQ(Lines(named.err), std::vector<std::string>{"the package's driver INF is not beside the program"});
+  EXPECT_EQ(named.out, "");
+}
+
+TEST_F(TuneprofileWine, GetJsonAndAReportOnStandardOutput) {
+  PrinterSim printer(L"--set BLUETOOTH_NAME=\"Shelf 3\" --set WIFI_CONFIG_PASSWORD=never-shown");
+  ASSERT_TRUE(printer.started());
+  const std::wstring device = L"--device " + printer.Path() + L" ";
+  const ToolRun get = Tuneprofile(L"get --json " + device + L"PRINT_MODE BLUETOOTH_NAME WIFI_CONFIG_PASSWORD");
+  EXPECT_EQ(get.exitCode, 0u) << get.err;
+  EXPECT_EQ(Lines(get.out), std::vector<std::string>{"{\"PRINT_MODE\": \"0\", \"BLUETOOTH_NAME\": \"Shelf 3\", "
+                                                     "\"WIFI_CONFIG_PASSWORD\": \"(set)\"}"});
+  const ToolRun report = Tuneprofile(L"report " + device + L"-");
+  EXPECT_EQ(report.exitCode, 0u) << report.err;
+  EXPECT_TRUE(report.out.starts_with("Pravik printer utilities: support report\n")) << report.out.substr(0, 80);
+  EXPECT_NE(report.out.find("WIFI_CONFIG_PASSWORD=(set)"), std::string::npos);
+  EXPECT_EQ(report.out.find("never-shown"), std::string::npos);
+  EXPECT_EQ(GetFileAttributesW(L"-"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(printer.Writes().empty());
+}
+
+// A profile saved as UTF-16 (Notepad's "Unicode", PowerShell 5.1's Out-File)
+// loads as its UTF-8 twin; a placeholder never becomes a password.
+TEST_F(TuneprofileWine, Utf16ProfileImportedAndReadBackPlaceholdersRefused) {
+  PrinterSim printer(L"--set WIFI_CONFIG_PASSWORD=keep-me");
+  ASSERT_TRUE(printer.started());
+  const std::wstring device = L"--device " + printer.Path() + L" ";
+  const std::wstring profile = File(L"utf16.ini");
+  const std::wstring text =
+      L"\xFEFF[Profile]\r\nFormat=1\r\nModel=\"Pravik LX20\"\r\n[Bluetooth]\r\nBLUETOOTH_NAME=\"Shelf 7\"\r\n";
+  WriteAll(profile, std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)));
+  const ToolRun imported = Tuneprofile(L"import " + device + Quoted(profile));
+  EXPECT_EQ(imported.exitCode, 0u) << imported.err;
+  EXPECT_EQ(Lines(imported.out).front(), "BLUETOOTH_NAME: \"Pravik-LX20\" -> \"Shelf 7\"");
+  const ToolRun back = Tuneprofile(L"get " + device + L"BLUETOOTH_NAME");
+  EXPECT_EQ(Lines(back.out), std::vector<std::string>{"BLUETOOTH_NAME=\"Shelf 7\""});
+
+  const std::wstring binary = File(L"binary.ini");
+  WriteAll(binary, std::string("[Profile]\0\0\0", 12));
+  const ToolRun refusedFile = Tuneprofile(L"import " + device + Quoted(binary));
+  EXPECT_EQ(refusedFile.exitCode, 2u);
+  EXPECT_EQ(Lines(refusedFile.err),
+            std::vector<std::string>{"refused, nothing written: " + Narrow(binary) +
+                                     ": not a text file: it holds NUL bytes (a profile is UTF-8, or UTF-16 with its "
+                                     "byte order mark)"});
+
+  const size_t writesBefore = printer.Writes().size();
+  const ToolRun placeholder = Tuneprofile(L"set " + device + L"WIFI_CONFIG_PASSWORD=(set)");
+  EXPECT_EQ(placeholder.exitCode, 2u);
+  EXPECT_EQ(Lines(placeholder.err),
+            std::vector<std::string>{"refused, nothing written: WIFI_CONFIG_PASSWORD: \"(set)\" is what is shown in "
+                                     "place of a secret, not a value for it"});
+  EXPECT_EQ(printer.Writes().size(), writesBefore);
 }
 
 }  // namespace
