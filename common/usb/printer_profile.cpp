@@ -252,7 +252,7 @@ std::span<const ProfilePage> ProfilePages() { return kPages; }
 
 RegisterRule DescribeRule(const ProfileRegister& reg) {
   switch (reg.type) {
-    case ProfileValue::kDarkness: return {"integer", "the printer's range, -N/2 to N/2 of its PRINT_DARKNESS_SIZE N"};
+    case ProfileValue::kDarkness: return {"integer", "-N/2 to N/2, N the printer's PRINT_DARKNESS_SIZE"};
     case ProfileValue::kSwitch: return {"integer", std::to_string(reg.low) + " or " + std::to_string(reg.high)};
     case ProfileValue::kMode: return {"integer", RangeText(reg.low, reg.high)};
     case ProfileValue::kAddress: return {"address", "dotted, four numbers from 0 to 255"};
