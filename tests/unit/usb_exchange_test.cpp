@@ -307,6 +307,51 @@ TEST_F(UsbBatchTest, UnaskedBytesBeforeARequestAreDrained) {
   }
 }
 
+// Stale bytes that trickle in a few milliseconds apart while the drain only
+// polls: each one met starts the drain's wait again, so the later ones are
+// thrown away too instead of being taken for the answer.
+TEST_F(UsbBatchTest, StaleBytesArrivingApartAreAllDrained) {
+  const struct {
+    uint32_t gapMs;
+    int count;
+  } cases[] = {{1, 2}, {2, 2}, {4, 2}, {2, 4}, {4, 5}};
+  for (const std::optional<testing::WindowsTiming> timing :
+       {std::optional<testing::WindowsTiming>(), std::optional(testing::kWindowsFineTimer)}) {
+    port.windows = timing;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.gapMs) + " ms x" + std::to_string(c.count) + (timing ? " windows" : ""));
+      const TUsbPrnCmd::Batch batch(cmd);
+      int32_t mode = -1;
+      ASSERT_TRUE(cmd.ReadInt("PRINT_DARKNESS", &mode));
+      device.QueueStale(Hex("30 00 00"), port.now);
+      for (int i = 1; i < c.count; ++i) device.QueueStale(Hex("20 04 00 63 00 00 00"), port.now + i * c.gapMs);
+      EXPECT_TRUE(cmd.ReadInt("PRINT_MODE", &mode));
+      EXPECT_EQ(mode, 0);
+      port.now += 100;
+    }
+  }
+}
+
+// An inner batch that ends before its outer one leaves the devices open for
+// the outer one: the exchanges after it use the same lookup.
+TEST_F(UsbBatchTest, AnInnerBatchEndingEarlyKeepsTheOneLookup) {
+  const TUsbPrnCmd::Batch outer(cmd);
+  EXPECT_TRUE(cmd.ReadInt("PRINT_MODE"));
+  {
+    const TUsbPrnCmd::Batch inner(cmd);
+    EXPECT_TRUE(cmd.ReadInt("PRINT_DARKNESS"));
+  }
+  EXPECT_EQ(port.openFiles, 2);
+  EXPECT_TRUE(cmd.ReadInt("PRINT_MODE"));
+  {
+    const TUsbPrnCmd::Batch inner(cmd);
+    EXPECT_TRUE(cmd.WriteInt("PRINT_MODE", 1));
+  }
+  EXPECT_TRUE(cmd.ReadInt("PRINT_MODE"));
+  EXPECT_EQ(port.lookups, 1);
+  EXPECT_EQ(Opens(), 1);
+}
+
 // After a reply that did not end where its framing says, what is missing may
 // still come: the next exchange looks again and drains with its wait.
 TEST_F(UsbBatchTest, AnUnfinishedReplyEndsThePollingDrain) {
