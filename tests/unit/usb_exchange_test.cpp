@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "tests/support/usb_sim_port.h"
 #include "common/usb/usb_frame.h"
@@ -350,6 +351,61 @@ TEST_F(UsbBatchTest, AnInnerBatchEndingEarlyKeepsTheOneLookup) {
   EXPECT_TRUE(cmd.ReadInt("PRINT_MODE"));
   EXPECT_EQ(port.lookups, 1);
   EXPECT_EQ(Opens(), 1);
+}
+
+// The panel's window waits for each exchange on a thread of its own. Through
+// a port that hands them to such a waiter, the dialog's read sends the same
+// frames, every lookup and opening happens inside a wait, and one batch is
+// still one lookup.
+TEST_F(UsbBatchTest, AnAwaitingPortRunsEveryExchangeWholeThroughItsWaiter) {
+  ASSERT_EQ(testing::DialogRead(cmd), testing::kDialogReadExchanges);
+  const std::vector<sim::ReceivedFrame> direct = device.Received();
+  device.ClearReceived();
+  port.lookups = 0;
+
+  // Notes each lookup and opening made outside the waiter.
+  struct Spy final : UsbPrinterPort {
+    UsbPrinterPort& inner;
+    const bool& inside;
+    int outside = 0;
+    Spy(UsbPrinterPort& p, const bool& in) : inner(p), inside(in) {}
+    std::string FindUsbDevicePath(std::string_view name) override {
+      outside += !inside;
+      return inner.FindUsbDevicePath(name);
+    }
+    std::unique_ptr<OverlappedFile> Open(const std::string& path, IoDirection direction) override {
+      outside += !inside;
+      return inner.Open(path, direction);
+    }
+  };
+  bool inside = false;
+  int waits = 0;
+  Spy spy(port, inside);
+  const std::thread::id window = std::this_thread::get_id();
+  AwaitingPort awaiting(spy, [&](const std::function<void()>& exchange) {
+    ++waits;
+    std::thread aside([&] {
+      EXPECT_NE(std::this_thread::get_id(), window);
+      inside = true;
+      exchange();
+      inside = false;
+    });
+    aside.join();
+  });
+  TUsbPrnCmd awaited(awaiting, codec, kSimPrinterName);
+  {
+    const TUsbPrnCmd::Batch batch(awaited);
+    ASSERT_EQ(testing::DialogRead(awaited), testing::kDialogReadExchanges);
+  }
+  EXPECT_EQ(waits, testing::kDialogReadExchanges);
+  EXPECT_EQ(spy.outside, 0);
+  EXPECT_EQ(port.lookups, 1);
+  ASSERT_EQ(device.Received().size(), direct.size());
+  for (size_t i = 0; i < direct.size(); ++i) EXPECT_EQ(device.Received()[i].raw, direct[i].raw) << i;
+  // The presence check is one wait too.
+  EXPECT_TRUE(IsUsbPrinter(awaiting, kSimPrinterName));
+  EXPECT_EQ(waits, testing::kDialogReadExchanges + 1);
+  EXPECT_EQ(spy.outside, 0);
 }
 
 // After a reply that did not end where its framing says, what is missing may

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "common/usb/usb_frame.h"
 #include "common/usb/win/usb_port_win.h"
 #include "common/win/unicode.h"
+#include "common/win/window_runner_win.h"
 #include "sim/printer/core/printer_device.h"
 #include "sim/printer/win/pipe_server_win.h"
 #include "tests/support/recording_console.h"
@@ -179,6 +181,45 @@ TEST_F(PrinterConfigWine, AnUnreadRegisterIsSavedOnlyOnceTyped) {
   EXPECT_EQ(saveAndWait(form->Button1), (std::vector<std::string>{"LAN_CONFIG_NETMASK", "LAN_CONFIG_GATEWAY",
                                                                   "reg_value_save", "power_reset", "beep"}));
   EXPECT_EQ(saved("LAN_CONFIG_IPADDRESS"), std::string("\xC0\x00\x02\x32", 4));
+}
+
+// A slow printer, each answer 300 ms late: the dialog's window, which the
+// host window of the printing program depends on once the panel is embedded,
+// answers another thread's WM_GETTEXT within 200 ms all through the read, as
+// the panel waits, and the read ends with what it shows at full speed.
+TEST_F(PrinterConfigWine, ASlowPrinterNeverStopsTheWindowAnswering) {
+  server.WithDevice([](sim::PrinterDevice& d, uint64_t) {
+    d.behaviour.latencyMs = 300;
+    return 0;
+  });
+  usb::AwaitingPort awaiting(port, pravik::win::AwaitAnswering);
+  auto* slow = app.CreateForm<TfrmPrinterConfig>(params, awaiting, codec, captions);
+  slow->Show();
+  const HWND window = Hwnd(slow);
+  std::atomic<bool> reading{true};
+  std::atomic<int> asked{0}, unanswered{0};
+  std::thread host([&] {
+    while (reading) {
+      wchar_t text[128];
+      DWORD_PTR length = 0;
+      if (!SendMessageTimeoutW(window, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 200, &length)) {
+        ++unanswered;
+      }
+      ++asked;
+      Sleep(50);
+    }
+  });
+  const DWORD start = GetTickCount();
+  while (!slow->ButtonPowerReset->Enabled() && GetTickCount() - start < 60000) app.HandleMessage(50);
+  reading = false;
+  host.join();
+  ASSERT_TRUE(slow->ButtonPowerReset->Enabled()) << "the read never ended";
+  // 25 exchanges of 300 ms: the window was asked all through them.
+  EXPECT_GE(GetTickCount() - start, 25u * 300u);
+  EXPECT_GE(asked.load(), 25);
+  EXPECT_EQ(unanswered.load(), 0);
+  EXPECT_EQ(WindowText(slow->LabeledEditFirmwareVersion), "1.2.7");
+  EXPECT_EQ(WindowText(slow->LabeledEditWifiSSID), "PravikLab");
 }
 
 }  // namespace

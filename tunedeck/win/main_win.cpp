@@ -6,6 +6,7 @@
 #include "common/usb/win/usb_port_win.h"
 #include "common/win/program_win.h"
 #include "common/win/spooler_win.h"
+#include "common/win/window_runner_win.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/panel.h"
 #include "tunedeck/startup.h"
@@ -30,7 +31,10 @@ void Run(ui::win::ProgramStart& start) {
   start.english = params.UseEnglish;
   CaptionEngine& captions = start.Captions(CaptionTable(), MissLines::FormNarrowComponentsWide);
   win::PanelSystemWin system(params.PrinterName);
-  usb::win::UsbPrinterPortWin usb;
+  // The device dialog's exchanges wait off the window thread, which its host
+  // window depends on.
+  usb::win::UsbPrinterPortWin machineUsb;
+  usb::AwaitingPort usb(machineUsb, pravik::win::AwaitAnswering);
   pravik::win::WinSpooler spooler;
   Panel panel(params, {system, usb, spooler, start.codec, captions},
               [&params](uintptr_t mainWindow, uint32_t code, const std::string& ansiPayload) {

@@ -7,11 +7,16 @@
 #include "common/usb/usb_exchange.h"
 #include "common/win/process_runner_win.h"
 #include "common/win/unicode.h"
+#include "common/win/window_runner_win.h"
 #include "tunedeck/win/driver_version_win.h"
 #include "tunedeck/win/embed_win.h"
 #include "tunedeck/win/window_handle.h"
 
 namespace pravik::tunedeck::win {
+
+PanelSystemWin::PanelSystemWin(std::string printerName)
+    : printerName_(std::move(printerName)), usb_(machineUsb_, pravik::win::AwaitAnswering) {}
+
 std::string PanelSystemWin::DriverVersion() { return GetDriverVersion(printerName_); }
 
 std::optional<uint16_t> PanelSystemWin::FileVersionLast() {
