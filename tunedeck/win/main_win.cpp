@@ -12,6 +12,7 @@
 #include "tunedeck/panel.h"
 #include "tunedeck/startup.h"
 #include "tunedeck/win/channel_win.h"
+#include "tunedeck/win/embed_win.h"
 #include "tunedeck/paper/paper_elevation.h"
 #include "tunedeck/win/paper_elevation_win.h"
 #include "tunedeck/win/panel_system_win.h"
@@ -42,7 +43,10 @@ int Run(ui::win::ProgramStart& start) {
   // Made before the forms, so that it outlives them.
   start.english = params.UseEnglish;
   CaptionEngine& captions = start.Captions(CaptionTable(), MissLines::FormNarrowComponentsWide);
-  win::PanelSystemWin system(params.PrinterName);
+  // Before any form: the host's awareness is the thread's for every window
+  // the panel makes from here on.
+  const EmbedDpi embedDpi = win::TakeHostDpiAwareness(win::ToHwnd(params.ParentWindow));
+  win::PanelSystemWin system(params.PrinterName, embedDpi.formDpi);
   // The device dialog's exchanges wait off the window thread, which its host
   // window depends on.
   usb::win::UsbPrinterPortWin machineUsb;

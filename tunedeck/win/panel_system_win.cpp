@@ -14,8 +14,8 @@
 
 namespace pravik::tunedeck::win {
 
-PanelSystemWin::PanelSystemWin(std::string printerName)
-    : printerName_(std::move(printerName)), usb_(machineUsb_, pravik::win::AwaitAnswering) {}
+PanelSystemWin::PanelSystemWin(std::string printerName, int formDpi)
+    : printerName_(std::move(printerName)), formDpi_(formDpi), usb_(machineUsb_, pravik::win::AwaitAnswering) {}
 
 std::string PanelSystemWin::DriverVersion() { return GetDriverVersion(printerName_); }
 
@@ -35,7 +35,9 @@ std::optional<uint16_t> PanelSystemWin::FileVersionLast() {
   return static_cast<uint16_t>(LOWORD(fixed->dwFileVersionLS));
 }
 
-void PanelSystemWin::Embed(uintptr_t form, uint32_t host) { EmbedForm(reinterpret_cast<HWND>(form), ToHwnd(host)); }
+void PanelSystemWin::Embed(uintptr_t form, uint32_t host) {
+  EmbedForm(reinterpret_cast<HWND>(form), ToHwnd(host), formDpi_);
+}
 
 void PanelSystemWin::BringToFront(uint32_t host) { SwitchToThisWindow(ToHwnd(host), TRUE); }
 
