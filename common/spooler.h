@@ -64,6 +64,9 @@ class SpoolerPrinter {
   // Replaces the form called `name` with `form`, in one step.
   virtual bool ReplaceForm(std::string_view name, const SpoolerForm& form) = 0;
   virtual bool RemoveForm(std::string_view name) = 0;
+  // Whether the latest add, replace or remove failed for want of rights
+  // (ERROR_ACCESS_DENIED): the caller's token may not change the forms.
+  virtual bool LastChangeDenied() const { return false; }
 };
 
 class SpoolerPort {

@@ -29,6 +29,7 @@ class MemoryPrinter final : public SpoolerPrinter {
 
   bool AddNewForm(const SpoolerForm& form) override {
     spooler_.Log(SpoolerOp::kAdd, form.name);
+    if (Denied()) return false;
     if (spooler_.Refused(SpoolerOp::kAdd) || !MemorySpooler::Valid(form)) return false;
     if (spooler_.Find(form.name) != spooler_.forms_.end()) return false;
     spooler_.forms_.push_back(form);
@@ -37,6 +38,7 @@ class MemoryPrinter final : public SpoolerPrinter {
 
   bool ReplaceForm(std::string_view name, const SpoolerForm& form) override {
     spooler_.Log(SpoolerOp::kSet, name);
+    if (Denied()) return false;
     auto it = spooler_.Find(name);
     if (spooler_.Refused(SpoolerOp::kSet) || it == spooler_.forms_.end() || it->flags == kFormBuiltin) return false;
     if (!MemorySpooler::Valid(form)) return false;
@@ -46,14 +48,23 @@ class MemoryPrinter final : public SpoolerPrinter {
 
   bool RemoveForm(std::string_view name) override {
     spooler_.Log(SpoolerOp::kDelete, name);
+    if (Denied()) return false;
     auto it = spooler_.Find(name);
     if (spooler_.Refused(SpoolerOp::kDelete) || it == spooler_.forms_.end() || it->flags == kFormBuiltin) return false;
     spooler_.forms_.erase(it);
     return true;
   }
 
+  bool LastChangeDenied() const override { return denied_; }
+
  private:
+  bool Denied() {
+    denied_ = spooler_.denyChanges_;
+    return denied_;
+  }
+
   MemorySpooler& spooler_;
+  bool denied_ = false;
 };
 
 void MemorySpooler::SeedBuiltin(std::string name, int32_t width, int32_t height) {

@@ -48,6 +48,9 @@ class MemorySpooler final : public SpoolerPort {
 
   // Makes every later call of `op` fail, or succeed again.
   void Refuse(SpoolerOp op, bool refuse = true);
+  // Plays a standard user: every add, replace and remove fails as denied
+  // (before any other check), or is judged as before again.
+  void DenyFormChanges(bool deny = true) { denyChanges_ = deny; }
 
   const std::vector<SpoolerForm>& Forms() const { return forms_; }
   const std::vector<SpoolerCall>& Calls() const { return calls_; }
@@ -85,6 +88,7 @@ class MemorySpooler final : public SpoolerPort {
   std::set<SpoolerOp> refused_;
   std::vector<SpoolerCall> calls_;
   int openHandles_ = 0;
+  bool denyChanges_ = false;
 };
 
 }  // namespace pravik

@@ -4,10 +4,12 @@
 // whose spooler keeps no forms. For screenshots and for trying it out; the
 // panel itself knows nothing of it.
 //
-//   edit_paper_demo [-open:list|new|edit] [-exit-after:MS] [-ready-file:PATH]
+//   edit_paper_demo [-open:list|new|edit|none] [-standard-user] [-exit-after:MS] [-ready-file:PATH]
 //
 // -open drops the paper list down, or opens the dialog for a new paper or for
-// the selected one, a second after the settings load.
+// the selected one, a second after the settings load. -standard-user plays a
+// user whose rights cannot change forms: the paper buttons carry the shield,
+// and each change is made as the elevated run would make it, in-process.
 #include <windows.h>
 
 #include <memory>
@@ -18,6 +20,7 @@
 #include "common/win/program_win.h"
 #include "sim/plugin/core/plugin_model.h"
 #include "tests/support/panel_fakes.h"
+#include "tests/support/split_parameters.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/panel.h"
 #include "ui/win/program_start.h"
@@ -32,6 +35,25 @@ struct Options {
   std::string open;
   uint32_t exitAfterMs = 0;
   std::string readyFile;
+  bool standardUser = false;
+};
+
+// The elevated run, played in-process on the same spooler, with rights.
+class InProcessElevation final : public PaperElevation {
+ public:
+  explicit InProcessElevation(MemorySpooler& spooler) : spooler_(spooler) {}
+  bool Needed() override { return true; }
+  PaperRunResult Run(const PaperChange& change, uintptr_t) override {
+    const std::optional<std::string> parameters = PaperRunParameters(change);
+    if (!parameters) return PaperRunResult::kFailed;
+    spooler_.DenyFormChanges(false);
+    const int code = RunPaperChange(spooler_, testing::SplitParameters("tunedeck.exe", *parameters));
+    spooler_.DenyFormChanges(true);
+    return code == kPaperRunDone ? PaperRunResult::kDone : PaperRunResult::kFailed;
+  }
+
+ private:
+  MemorySpooler& spooler_;
 };
 
 Options ReadOptions() {
@@ -40,6 +62,7 @@ Options ReadOptions() {
     if (arg.rfind("-open:", 0) == 0) options.open = arg.substr(6);
     if (arg.rfind("-exit-after:", 0) == 0) options.exitAfterMs = static_cast<uint32_t>(std::stoul(arg.substr(12)));
     if (arg.rfind("-ready-file:", 0) == 0) options.readyFile = arg.substr(12);
+    if (arg == "-standard-user") options.standardUser = true;
   }
   return options;
 }
@@ -70,7 +93,9 @@ void Run(ui::win::ProgramStart& start) {
   Utf8AnsiCodec codec;
   testing::NoUsbPort usb;
   TfrmMain* mainForm = nullptr;
-  Panel panel(params, {system, usb, spooler, codec, captions},
+  InProcessElevation elevation(spooler);
+  if (options.standardUser) spooler.DenyFormChanges();
+  Panel panel(params, {system, usb, spooler, codec, captions, options.standardUser ? &elevation : nullptr},
               [&](uintptr_t, uint32_t code, const std::string& payload) {
                 std::optional<sim::PluginReply> reply = plugin.Answer(code, payload);
                 if (!reply) return;

@@ -24,6 +24,7 @@
 #include "common/win/program_win.h"
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
+#include "common/win/window_runner_win.h"
 #include "tests/support/win/child_process.h"
 #include "tests/support/win/pipe_usb_port.h"
 #include "tunedeck/captions.h"
@@ -139,7 +140,8 @@ void Run(ui::win::ProgramStart& start) {
   tunedeck::StartupParams params;
   params.UseEnglish = start.english;
   CaptionEngine& captions = start.Captions(tunedeck::CaptionTable(), MissLines::FormNarrowComponentsWide);
-  testing::PipeUsbPort port(params.PrinterName, win::Narrow(sim.Path()));
+  testing::PipeUsbPort pipe(params.PrinterName, win::Narrow(sim.Path()));
+  usb::AwaitingPort port(pipe, win::AwaitAnswering);  // as the panel waits
   start.RunForms([&](ui::Application& app) {
     auto* form = app.CreateForm<tunedeck::TfrmPrinterConfig>(params, port, start.codec, captions);
     form->SetPosition(ui::FormPosition::ScreenCenter);

@@ -5,6 +5,7 @@
 #   DEMO_LOCALE=zh_CN.UTF-8 (default) or en_US.UTF-8;  DEMO_SECONDS: how long an
 #   Xvfb run lasts; the screenshot is taken once the panel has settled.
 #   PRAVIK_SHOTS_OUT: the folder for the screenshot (build/demo).
+#   DEMO_SIM_ARGS: more arguments for the plug-in simulator, split at blanks.
 # An Xvfb run fails when the panel ends before its time (a crash among them).
 # On a display the panel is embedded into the simulator's host window, as the
 # driver does it. Wine cannot draw a child window whose parent belongs to
@@ -37,8 +38,9 @@ trap pravik_xvfb_stop EXIT
 seconds=${DEMO_SECONDS:-12}
 ready=$out/ready
 rm -f "$ready"
+# shellcheck disable=SC2086  # split on purpose
 "$root/scripts/wine-run" "$bin/plugin_sim.exe" --panel "$winbin\\tunedeck.exe" --log "$log" "${embed[@]}" \
-  --ready-file "Z:${ready//\//\\}" --run-ms $((seconds * 1000)) &
+  ${DEMO_SIM_ARGS:-} --ready-file "Z:${ready//\//\\}" --run-ms $((seconds * 1000)) &
 sim=$!
 # The simulator says when the panel is up, loaded and quiet.
 while [ ! -f "$ready" ] && kill -0 "$sim" 2>/dev/null; do sleep 0.2; done

@@ -17,9 +17,11 @@ Panel::~Panel() = default;
 
 void Panel::CreateForms(ui::Application& app) {
   main_ = app.CreateForm<TfrmMain>(params_, channel_, services_.system, services_.captions);
-  paperView_ = std::make_unique<FormPaperView>(*main_->ComboBoxPaperNames);
+  paperView_ = std::make_unique<FormPaperView>(
+      *main_->ComboBoxPaperNames,
+      std::vector{main_->SpeedButtonAddPaper, main_->SpeedButtonEditPaper, main_->SpeedButtonDeletePaper});
   papers_ = std::make_unique<PaperController>(services_.spooler, params_.PrinterName, paperDriver_, *paperView_,
-                                              params_.UseEnglish);
+                                              params_.UseEnglish, services_.paperElevation);
   editPaper_ = app.CreateForm<TfrmEditPaper>(*papers_, services_.captions);
   paperView_->SetDialog(editPaper_);
   main_->AttachPapers(*papers_, *editPaper_);

@@ -30,6 +30,8 @@ struct PanelServices {
   SpoolerPort& spooler;
   const AnsiCodec& codec;
   CaptionEngine& captions;
+  // Where paper changes go that this process may not make; none: all made here.
+  PaperElevation* paperElevation = nullptr;
 };
 
 class Panel {

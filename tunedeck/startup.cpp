@@ -49,4 +49,13 @@ void ParseCommandLine(const std::vector<std::string>& ansiArgs, const AnsiCodec&
   }
 }
 
+EmbedDpi ChooseEmbedDpi(const HostDpiFacts& facts) {
+  if (!facts.callsPresent || !facts.hostAwareness) return {};
+  int dpi = facts.hostDpi;
+  // An unaware window is drawn at 96 DPI and stretched by the system; the
+  // others at the DPI they were made for.
+  if (dpi <= 0) dpi = *facts.hostAwareness == DpiAwareness::kUnaware ? 96 : facts.systemDpi;
+  return {facts.hostAwareness, dpi};
+}
+
 }  // namespace pravik::tunedeck

@@ -42,10 +42,17 @@ class SpeedButton : public Control {
     layout_ = layout;
     Changed(Aspect::Contents);
   }
+  // The elevation shield: a click asks for administrator rights.
+  bool ElevationShield() const { return shield_; }
+  void SetElevationShield(bool on) {
+    shield_ = on;
+    Changed(Aspect::Contents);
+  }
   std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) override;
 
  private:
   bool flat_ = false;
+  bool shield_ = false;
   Bitmap glyph_;
   GlyphLayout layout_ = GlyphLayout::Left;
 };

@@ -69,7 +69,9 @@ bool Whole(std::span<const uint8_t> reply, size_t received) {
 }  // namespace
 
 bool IsUsbPrinter(UsbPrinterPort& port, std::string_view printerName) {
-  return !port.FindUsbDevicePath(printerName).empty();
+  bool found = false;
+  port.Await([&] { found = !port.FindUsbDevicePath(printerName).empty(); });
+  return found;
 }
 
 bool ExchangeBatch::Open() {
@@ -89,6 +91,12 @@ void ExchangeBatch::Close() {
 }
 
 size_t ExchangeBatch::Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply) {
+  size_t received = 0;
+  port_.Await([&] { received = ExchangeHere(request, reply); });
+  return received;
+}
+
+size_t ExchangeBatch::ExchangeHere(std::span<const uint8_t> request, std::span<uint8_t> reply) {
   std::fill(reply.begin(), reply.end(), uint8_t{0});
   const bool reopened = !reader_;
   if (reopened && !Open()) {

@@ -42,10 +42,12 @@ class ExchangeBatch {
 
   // Writes `request` and receives the reply into `reply`; returns the count
   // of reply bytes received, 0 on any failure. The bytes of `reply` past that
-  // count are zero, whatever the device sent before the request.
+  // count are zero, whatever the device sent before the request. The port
+  // awaits it as a whole, lookup and opening included.
   size_t Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply);
 
  private:
+  size_t ExchangeHere(std::span<const uint8_t> request, std::span<uint8_t> reply);
   bool Open();
   void Close();
 

@@ -4,6 +4,7 @@
 // put the printer simulator behind it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -41,6 +42,30 @@ class UsbPrinterPort {
   virtual std::string FindUsbDevicePath(std::string_view printerName) = 0;
   // nullptr when the path cannot be opened.
   virtual std::unique_ptr<OverlappedFile> Open(const std::string& path, IoDirection direction) = 0;
+  // Runs one whole exchange, or one presence check, to its end. All of an
+  // exchange's I/O is started, waited for and cancelled inside one call, so
+  // it may be moved to another thread as a unit (a cancel only reaches I/O
+  // its own thread started).
+  virtual void Await(const std::function<void()>& exchange) { exchange(); }
+};
+
+// Hands each exchange of `inner` to `waiter`, which runs it to its end: a
+// window's thread waits so while it keeps answering its messages, where a
+// slow printer would otherwise hold it, and the host window it is part of,
+// for up to a second at a time.
+class AwaitingPort final : public UsbPrinterPort {
+ public:
+  using Waiter = std::function<void(const std::function<void()>&)>;
+  AwaitingPort(UsbPrinterPort& inner, Waiter waiter) : inner_(inner), waiter_(std::move(waiter)) {}
+  std::string FindUsbDevicePath(std::string_view printerName) override { return inner_.FindUsbDevicePath(printerName); }
+  std::unique_ptr<OverlappedFile> Open(const std::string& path, IoDirection direction) override {
+    return inner_.Open(path, direction);
+  }
+  void Await(const std::function<void()>& exchange) override { waiter_(exchange); }
+
+ private:
+  UsbPrinterPort& inner_;
+  Waiter waiter_;
 };
 
 }  // namespace pravik::usb

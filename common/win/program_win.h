@@ -22,6 +22,10 @@ std::vector<std::string> Utf8Arguments();
 // with the exception's text, titled `title`; then the result is false.
 bool RunGuarded(const char* title, const std::function<void()>& program);
 
+// Whether this process runs with administrator rights: its token is
+// elevated (a standard user's, and an administrator's filtered one, is not).
+bool ProcessIsElevated();
+
 // Tells a script that drives a demo that the window it waits for is up: the
 // file at utf8Path appears, whole, at once (written beside it, then renamed).
 void SignalReady(const std::string& utf8Path);

@@ -75,20 +75,22 @@ class WinPrinter final : public SpoolerPrinter {
   bool AddNewForm(const SpoolerForm& form) override {
     std::wstring wide = Widen(form.name);
     FORM_INFO_1W info = FormInfo(form, wide);
-    return AddFormW(printer_.get(), 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
+    return Changed(AddFormW(printer_.get(), 1, reinterpret_cast<BYTE*>(&info)));
   }
 
   bool ReplaceForm(std::string_view name, const SpoolerForm& form) override {
     std::wstring wideName = Widen(name);
     std::wstring wide = Widen(form.name);
     FORM_INFO_1W info = FormInfo(form, wide);
-    return SetFormW(printer_.get(), wideName.data(), 1, reinterpret_cast<BYTE*>(&info)) != FALSE;
+    return Changed(SetFormW(printer_.get(), wideName.data(), 1, reinterpret_cast<BYTE*>(&info)));
   }
 
   bool RemoveForm(std::string_view name) override {
     std::wstring wide = Widen(name);
-    return DeleteFormW(printer_.get(), wide.data()) != FALSE;
+    return Changed(DeleteFormW(printer_.get(), wide.data()));
   }
+
+  bool LastChangeDenied() const override { return denied_; }
 
  private:
   // The records and the names they point to share one buffer; whole records
@@ -97,7 +99,13 @@ class WinPrinter final : public SpoolerPrinter {
     return std::vector<FORM_INFO_1W>((bytes + sizeof(FORM_INFO_1W) - 1) / sizeof(FORM_INFO_1W));
   }
 
+  bool Changed(BOOL ok) {
+    denied_ = !ok && GetLastError() == ERROR_ACCESS_DENIED;
+    return ok != FALSE;
+  }
+
   ScopedPrinter printer_;
+  bool denied_ = false;
 };
 
 std::unique_ptr<SpoolerPrinter> OpenHandle(wchar_t* name, PRINTER_DEFAULTSW* defaults = nullptr) {

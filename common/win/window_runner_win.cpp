@@ -24,9 +24,7 @@ DWORD WINAPI RunWork(void* context) {
   return 0;
 }
 
-}  // namespace
-
-void RunAnswering(const std::function<void()>& work, const std::function<void()>& pump) {
+void RunWaking(const std::function<void()>& work, const std::function<void()>& pump, DWORD wakeMask) {
   Work context{work, nullptr};
   const ScopedHandle thread(CreateThread(nullptr, 0, RunWork, &context, 0, nullptr));
   if (!thread) {
@@ -38,9 +36,26 @@ void RunAnswering(const std::function<void()>& work, const std::function<void()>
   // started would not wake the wait.
   do {
     pump();
-  } while (MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1);
+  } while (MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, wakeMask) == WAIT_OBJECT_0 + 1);
   WaitForSingleObject(handle, INFINITE);
   if (context.failure) std::rethrow_exception(context.failure);
+}
+
+void AnswerSentAndPaint() {
+  MSG msg;
+  // Any look into the queue first delivers the messages sent from other threads.
+  PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+}  // namespace
+
+void RunAnswering(const std::function<void()>& work, const std::function<void()>& pump) {
+  RunWaking(work, pump, QS_ALLINPUT);
+}
+
+void AwaitAnswering(const std::function<void()>& work) {
+  RunWaking(work, AnswerSentAndPaint, QS_SENDMESSAGE | QS_PAINT);
 }
 
 int WindowThreadRunner::Hidden(const std::string& command, std::optional<uint32_t> timeLimitMs, AtLimit atLimit) {

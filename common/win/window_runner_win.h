@@ -17,6 +17,13 @@ namespace pravik::win {
 // `work` throws is thrown here.
 void RunAnswering(const std::function<void()>& work, const std::function<void()>& pump);
 
+// Runs `work` on a new thread as RunAnswering does, answering only what other
+// threads send this one and painting its windows meanwhile. Input and timers
+// stay queued until the work is done, as they would behind a blocked thread:
+// nothing the user does, and no timer, starts a second exchange with a device
+// in the middle of the first, and the steps keep their order.
+void AwaitAnswering(const std::function<void()>& work);
+
 class WindowThreadRunner final : public ProcessRunner {
  public:
   WindowThreadRunner(ProcessRunner& inner, std::function<void()> pump) : inner_(inner), pump_(std::move(pump)) {}

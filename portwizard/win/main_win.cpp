@@ -46,15 +46,7 @@ class WindowClock final : public InstallClock {
 
 class ProcessElevation final : public Elevation {
  public:
-  bool IsElevated() override {
-    HANDLE raw = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return false;
-    pravik::win::ScopedHandle token(raw);
-    TOKEN_ELEVATION elevation{};
-    DWORD size = 0;
-    return GetTokenInformation(token.get(), ::TokenElevation, &elevation, sizeof elevation, &size) &&
-           elevation.TokenIsElevated != 0;
-  }
+  bool IsElevated() override { return pravik::win::ProcessIsElevated(); }
 };
 
 // The elevated run started by a wizard without administrator rights: only

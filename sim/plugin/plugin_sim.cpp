@@ -6,6 +6,7 @@
 //              [--run-ms MS] [--no-reply] [--marker0] [--no-ack] [--late MS]
 //              [--oversize] [--odd-table] [--missing KEYWORD] [--set KEYWORD=OPTION]
 //              [--paper N] [--panel-args ARGS] [--no-embed] [--click CAPTION]...
+//              [--dpi-awareness unaware|system|permonitorv2] [--unembed-when-shown]
 //
 // --no-embed passes -hparent:0, so the panel stays a window of its own (Wine
 // does not draw a child window whose parent belongs to another process).
@@ -19,6 +20,11 @@
 // --destroy-host-when-shown then destroys the host window the panel is
 // embedded in, as a plug-in closing the preferences does, and waits for the
 // panel to end by itself.
+// --dpi-awareness makes the host window as a host of that DPI awareness
+// (the printing host of older programs is unaware or system aware).
+// --unembed-when-shown takes the settled panel out of the host again, as a
+// window of its own over the whole screen: Wine does not draw a child window
+// of another process, and a screenshot wants to see what it embedded as.
 #include <windows.h>
 
 #include <cstdio>
@@ -53,6 +59,8 @@ struct Options {
   bool destroyHostWhenShown = false;
   std::vector<std::wstring> clicks;  // captions of panel buttons to click once shown
   bool embed = true;                 // pass the host window with -hparent:
+  bool unembedWhenShown = false;
+  std::wstring dpiAwareness;         // empty: the program's own
   DWORD runMs = 0;
 };
 
@@ -66,6 +74,7 @@ bool g_reported = false;
 bool g_readySignalled = false;
 DWORD g_lastRequestTick = 0;
 bool g_enumerated = false;  // the panel asked for the feature list: its load is ending
+DWORD g_unembeddedTick = 0;
 struct PendingReply {
   HWND to;
   PluginReply reply;
@@ -131,6 +140,8 @@ BOOL CALLBACK CollectPanelWindow(HWND hwnd, LPARAM lParam) {
 void SignalReadyWhenSettled() {
   if (g_readySignalled || !g_reported || !g_enumerated || g_options.readyFile.empty()) return;
   if (GetTickCount() - g_lastRequestTick < 500) return;
+  // Drawn anew as a window of its own first.
+  if (g_options.unembedWhenShown && GetTickCount() - g_unembeddedTick < 1000) return;
   g_readySignalled = true;
   pravik::win::SignalReady(pravik::win::Narrow(g_options.readyFile));
 }
@@ -180,6 +191,40 @@ void WatchPanel() {
     for (HWND w : found.windows) PostMessageW(w, WM_CLOSE, 0, 0);
   }
   if (g_options.destroyHostWhenShown) DestroyWindow(g_host);
+  if (g_options.unembedWhenShown) {
+    ShowWindow(g_host, SW_HIDE);
+    for (HWND w : found.windows) {
+      if (GetParent(w) != g_host) continue;
+      SetParent(w, nullptr);
+      SetWindowLongPtrW(w, GWL_STYLE, (GetWindowLongPtrW(w, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
+      SetWindowPos(w, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                   SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+      RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+    g_unembeddedTick = GetTickCount();
+  }
+}
+
+// The host's awareness, set for this thread before its windows are made.
+bool TakeDpiAwareness(const std::wstring& name) {
+  if (name.empty()) return true;
+  const intptr_t context = name == L"unaware" ? -1 : name == L"system" ? -2 : name == L"permonitorv2" ? -4 : 0;
+  if (context == 0) return false;
+  using SetThreadContextFn = void*(WINAPI*)(void*);
+  const auto set = reinterpret_cast<SetThreadContextFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+  if (set == nullptr) {
+    fwprintf(stderr, L"plugin_sim: this system cannot make a host %ls\n", name.c_str());
+    return false;
+  }
+  if (set(reinterpret_cast<void*>(context)) != nullptr) return true;
+  // Wine 8 knows per-monitor awareness, not its second version.
+  if (context == -4 && set(reinterpret_cast<void*>(-3)) != nullptr) {
+    fwprintf(stderr, L"plugin_sim: per-monitor v2 is unknown here; the host is per-monitor (v1)\n");
+    return true;
+  }
+  fwprintf(stderr, L"plugin_sim: this system cannot make a host %ls\n", name.c_str());
+  return false;
 }
 
 LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -225,6 +270,8 @@ bool ParseOptions(int argc, wchar_t** argv) {
     else if (a == L"--close-when-shown") g_options.closeWhenShown = true;
     else if (a == L"--destroy-host-when-shown") g_options.destroyHostWhenShown = true;
     else if (a == L"--no-embed") g_options.embed = false;
+    else if (a == L"--unembed-when-shown") g_options.unembedWhenShown = true;
+    else if (a == L"--dpi-awareness") g_options.dpiAwareness = next();
     else if (a == L"--click") g_options.clicks.push_back(next());
     else if (a == L"--run-ms") g_options.runMs = static_cast<DWORD>(_wtoi(next().c_str()));
     else if (a == L"--no-reply") g_model.behaviour.noReply = true;
@@ -274,7 +321,7 @@ std::wstring PanelCommandLine() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (!ParseOptions(argc, argv)) return 2;
+  if (!ParseOptions(argc, argv) || !TakeDpiAwareness(g_options.dpiAwareness)) return 2;
   if (!g_options.logFile.empty()) g_log = _wfopen(g_options.logFile.c_str(), L"ab");
 
   g_host = MakeWindow(L"PravikPluginHost", HostProc, L"Pravik LX20 Printing Preferences",

@@ -60,8 +60,11 @@ struct FakeView : PaperView {
     }
     return static_cast<int>(answer);
   }
+  void ShowElevationShield(bool on) override { shield = on; }
+  uintptr_t WindowOf(BoxOwner owner) override { return owner == BoxOwner::kDialog ? 0xD1A : 0x3A1; }
 
   std::vector<std::string> items;
+  bool shield = false;
   int index = -1;
   std::vector<Box> boxes;
   std::deque<ModalResult> answers;

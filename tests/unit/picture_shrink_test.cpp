@@ -51,6 +51,25 @@ TEST(PictureShrink, TransparentPixelsLendNoColour) {
   EXPECT_EQ(Shrink(source, 1, 1).pixels[0], 0u);
 }
 
+TEST(PictureShrink, MeanAlphaIsRoundedToNearest) {
+  // Three pixels into one: the box's alpha is a third of the sum, which
+  // truncation and rounding up would both get wrong in one of these.
+  const struct {
+    uint32_t first;
+    uint32_t result;
+  } cases[] = {
+      {0x02FF0000, 0x01FF0000},  // 2/3 rounds up to 1: still a trace of red
+      {0x01FF0000, 0x00FF0000},  // 1/3 rounds down to 0: no cover left
+      {0xFE00FF00, 0x5500FF00},  // 254/3 = 84.67 -> 85
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    Bitmap source(3, 1, 0);
+    source.pixels[0] = c.first;
+    EXPECT_EQ(Shrink(source, 1, 1).pixels[0], c.result);
+  }
+}
+
 TEST(PictureShrink, UnevenBoxesCoverEverySourcePixelOnce) {
   // 7x5 into 3x2: boxes of 2 or 3 columns and 2 or 3 rows; a picture of one
   // colour stays that colour, and a single odd pixel shows in one result

@@ -92,5 +92,33 @@ TEST(CommandLine, ArgumentZeroIsReadToo) {
   EXPECT_EQ(p.ImageVersion, 9);
 }
 
+// The host's awareness and DPI, the screen's, and whether the system can
+// tell: what the panel takes for its thread and scales its forms by.
+TEST(EmbedDpi, FollowsTheHostWhereTheSystemCanTell) {
+  using A = DpiAwareness;
+  const struct {
+    const char* what;
+    HostDpiFacts facts;
+    EmbedDpi choice;
+  } cases[] = {
+      {"unaware host at 150 %", {true, A::kUnaware, 96, 144}, {A::kUnaware, 96}},
+      {"system-aware host at 150 %", {true, A::kSystem, 144, 144}, {A::kSystem, 144}},
+      {"system-aware host, the screen changed since", {true, A::kSystem, 120, 144}, {A::kSystem, 120}},
+      {"per-monitor host on a 125 % display", {true, A::kPerMonitorV2, 120, 144}, {A::kPerMonitorV2, 120}},
+      {"per-monitor v1 host at 200 %", {true, A::kPerMonitor, 192, 96}, {A::kPerMonitor, 192}},
+      {"host at 100 %", {true, A::kPerMonitorV2, 96, 96}, {A::kPerMonitorV2, 96}},
+      {"host DPI untold, unaware", {true, A::kUnaware, 0, 144}, {A::kUnaware, 96}},
+      {"host DPI untold, system-aware", {true, A::kSystem, 0, 144}, {A::kSystem, 144}},
+      {"no host window", {true, std::nullopt, 0, 144}, {}},
+      {"Windows before 10 1607", {false, std::nullopt, 0, 144}, {}},
+      {"the calls missing, whatever else is known", {false, A::kSystem, 144, 144}, {}},
+  };
+  for (const auto& c : cases) {
+    const EmbedDpi got = ChooseEmbedDpi(c.facts);
+    EXPECT_EQ(got.threadAwareness, c.choice.threadAwareness) << c.what;
+    EXPECT_EQ(got.formDpi, c.choice.formDpi) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace pravik::tunedeck

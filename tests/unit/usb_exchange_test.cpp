@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "tests/support/usb_sim_port.h"
 #include "common/usb/usb_frame.h"
@@ -305,6 +306,106 @@ TEST_F(UsbBatchTest, UnaskedBytesBeforeARequestAreDrained) {
     EXPECT_EQ(port.lookups, lookups + 1);
     EXPECT_EQ(port.now.us - before, port.WaitUs(kDrainWaitMs) + (timing ? timing->lookupUs + 2 * timing->openUs : 0));
   }
+}
+
+// Stale bytes that trickle in a few milliseconds apart while the drain only
+// polls: each one met starts the drain's wait again, so the later ones are
+// thrown away too instead of being taken for the answer.
+TEST_F(UsbBatchTest, StaleBytesArrivingApartAreAllDrained) {
+  const struct {
+    uint32_t gapMs;
+    int count;
+  } cases[] = {{1, 2}, {2, 2}, {4, 2}, {2, 4}, {4, 5}};
+  for (const std::optional<testing::WindowsTiming> timing :
+       {std::optional<testing::WindowsTiming>(), std::optional(testing::kWindowsFineTimer)}) {
+    port.windows = timing;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(c.gapMs) + " ms x" + std::to_string(c.count) + (timing ? " windows" : ""));
+      const TUsbPrnCmd::Batch batch(cmd);
+      int32_t mode = -1;
+      ASSERT_TRUE(cmd.ReadInt("PRINT_DARKNESS", &mode));
+      device.QueueStale(Hex("30 00 00"), port.now);
+      for (int i = 1; i < c.count; ++i) device.QueueStale(Hex("20 04 00 63 00 00 00"), port.now + i * c.gapMs);
+      EXPECT_TRUE(cmd.ReadInt("PRINT_MODE", &mode));
+      EXPECT_EQ(mode, 0);
+      port.now += 100;
+    }
+  }
+}
+
+// An inner batch that ends before its outer one leaves the devices open for
+// the outer one: the exchanges after it use the same lookup.
+TEST_F(UsbBatchTest, AnInnerBatchEndingEarlyKeepsTheOneLookup) {
+  const TUsbPrnCmd::Batch outer(cmd);
+  EXPECT_TRUE(cmd.ReadInt("PRINT_MODE"));
+  {
+    const TUsbPrnCmd::Batch inner(cmd);
+    EXPECT_TRUE(cmd.ReadInt("PRINT_DARKNESS"));
+  }
+  EXPECT_EQ(port.openFiles, 2);
+  EXPECT_TRUE(cmd.ReadInt("PRINT_MODE"));
+  {
+    const TUsbPrnCmd::Batch inner(cmd);
+    EXPECT_TRUE(cmd.WriteInt("PRINT_MODE", 1));
+  }
+  EXPECT_TRUE(cmd.ReadInt("PRINT_MODE"));
+  EXPECT_EQ(port.lookups, 1);
+  EXPECT_EQ(Opens(), 1);
+}
+
+// The panel's window waits for each exchange on a thread of its own. Through
+// a port that hands them to such a waiter, the dialog's read sends the same
+// frames, every lookup and opening happens inside a wait, and one batch is
+// still one lookup.
+TEST_F(UsbBatchTest, AnAwaitingPortRunsEveryExchangeWholeThroughItsWaiter) {
+  ASSERT_EQ(testing::DialogRead(cmd), testing::kDialogReadExchanges);
+  const std::vector<sim::ReceivedFrame> direct = device.Received();
+  device.ClearReceived();
+  port.lookups = 0;
+
+  // Notes each lookup and opening made outside the waiter.
+  struct Spy final : UsbPrinterPort {
+    UsbPrinterPort& inner;
+    const bool& inside;
+    int outside = 0;
+    Spy(UsbPrinterPort& p, const bool& in) : inner(p), inside(in) {}
+    std::string FindUsbDevicePath(std::string_view name) override {
+      outside += !inside;
+      return inner.FindUsbDevicePath(name);
+    }
+    std::unique_ptr<OverlappedFile> Open(const std::string& path, IoDirection direction) override {
+      outside += !inside;
+      return inner.Open(path, direction);
+    }
+  };
+  bool inside = false;
+  int waits = 0;
+  Spy spy(port, inside);
+  const std::thread::id window = std::this_thread::get_id();
+  AwaitingPort awaiting(spy, [&](const std::function<void()>& exchange) {
+    ++waits;
+    std::thread aside([&] {
+      EXPECT_NE(std::this_thread::get_id(), window);
+      inside = true;
+      exchange();
+      inside = false;
+    });
+    aside.join();
+  });
+  TUsbPrnCmd awaited(awaiting, codec, kSimPrinterName);
+  {
+    const TUsbPrnCmd::Batch batch(awaited);
+    ASSERT_EQ(testing::DialogRead(awaited), testing::kDialogReadExchanges);
+  }
+  EXPECT_EQ(waits, testing::kDialogReadExchanges);
+  EXPECT_EQ(spy.outside, 0);
+  EXPECT_EQ(port.lookups, 1);
+  ASSERT_EQ(device.Received().size(), direct.size());
+  for (size_t i = 0; i < direct.size(); ++i) EXPECT_EQ(device.Received()[i].raw, direct[i].raw) << i;
+  // The presence check is one wait too.
+  EXPECT_TRUE(IsUsbPrinter(awaiting, kSimPrinterName));
+  EXPECT_EQ(waits, testing::kDialogReadExchanges + 1);
+  EXPECT_EQ(spy.outside, 0);
 }
 
 // After a reply that did not end where its framing says, what is missing may

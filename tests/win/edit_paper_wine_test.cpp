@@ -27,6 +27,8 @@ struct View final : PaperView {
     boxes.emplace_back(text);
     return static_cast<int>(ui::ModalResult::Ok);
   }
+  void ShowElevationShield(bool) override {}
+  uintptr_t WindowOf(BoxOwner) override { return 0; }
   std::vector<std::string> items, boxes;
 };
 

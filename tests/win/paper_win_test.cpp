@@ -6,10 +6,12 @@
 #include <algorithm>
 
 #include "common/spooler_memory.h"
+#include "common/win/process_runner_win.h"
 #include "common/win/spooler_win.h"
 #include "common/win/unicode.h"
 #include "tunedeck/paper/paper_controller.h"
 #include "tunedeck/paper/paper_list.h"
+#include "tunedeck/win/paper_elevation_win.h"
 #include "ui/types.h"
 
 // winspool.h's A/W macro would rename the memory spooler's AddPrinter.
@@ -97,6 +99,40 @@ TEST(WinSpoolerForms, TheRecordCarriesTheFormInUtf16) {
   }
 }
 
+// The elevated paper run end to end: the panel starts tunedeck itself through
+// the shell's "runas" (Wine runs it with rights, without a prompt), the run
+// reads its command line and makes that change, and its exit code comes back
+// as the outcome. Wine's spooler answers an add as done and refuses to
+// change a form it does not have.
+TEST(ElevatedPaperRun, IsTunedeckItselfAndReportsItsChange) {
+  using tunedeck::PaperChangeKind;
+  using tunedeck::PaperRunResult;
+  const std::string self = win::ProgramPath();
+  const std::string folder = self.substr(0, self.find_last_of('\\') + 1);
+  win::WinProcessRunner runner;
+  tunedeck::win::ShellPaperElevation elevation(runner, folder + "tunedeck.exe", folder);
+  EXPECT_FALSE(elevation.Needed()) << "Wine runs every program as administrator";
+  const SpoolerForm form{
+      .name = "pravik 标签 run", .width = 40000, .height = 30000, .left = 1500, .right = 39500, .bottom = 30000};
+  EXPECT_EQ(elevation.Run({PaperChangeKind::kAdd, form}, 0), PaperRunResult::kDone);
+  EXPECT_EQ(runner.LastElevatedExitCode(), tunedeck::kPaperRunDone);
+  SpoolerForm unknown = form;
+  unknown.name = "没有这种纸";
+  EXPECT_EQ(elevation.Run({PaperChangeKind::kChange, unknown}, 0), PaperRunResult::kFailed);
+  EXPECT_EQ(runner.LastElevatedExitCode(), tunedeck::kPaperRunRefused);
+  // A name the run would refuse is not sent at all.
+  SpoolerForm quoted = form;
+  quoted.name = "a \"b\"";
+  EXPECT_EQ(elevation.Run({PaperChangeKind::kDelete, quoted}, 0), PaperRunResult::kFailed);
+  EXPECT_EQ(runner.LastElevatedExitCode(), tunedeck::kPaperRunRefused) << "no second run was started";
+  // Started by anyone with more or other arguments, it changes nothing.
+  const std::string exe = "\"" + folder + "tunedeck.exe\" ";
+  EXPECT_EQ(runner.RunHidden(exe + "-paper-form:add \"-name:W\""), tunedeck::kPaperRunBadCommandLine);
+  EXPECT_EQ(runner.RunHidden(exe + "-paper-form:delete -name:W -hdialog:1"), tunedeck::kPaperRunBadCommandLine);
+  EXPECT_EQ(runner.RunHidden(exe + "-paper-form:add -name:W -size:40000,30000,0,0,40000,30000"),
+            tunedeck::kPaperRunDone);
+}
+
 struct QuietDriver : tunedeck::PaperDriver {
   int GetCurrentPaper() override { return 0; }
   void SelectPaper(int) override {}
@@ -110,6 +146,8 @@ struct RecordingView : tunedeck::PaperView {
     messages.emplace_back(text);
     return static_cast<int>(ui::ModalResult::Ok);
   }
+  void ShowElevationShield(bool) override {}
+  uintptr_t WindowOf(tunedeck::BoxOwner) override { return 0; }
   std::vector<std::string> messages;
 };
 

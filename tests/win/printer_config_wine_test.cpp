@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "common/usb/usb_frame.h"
 #include "common/usb/win/usb_port_win.h"
 #include "common/win/unicode.h"
+#include "common/win/window_runner_win.h"
 #include "sim/printer/core/printer_device.h"
 #include "sim/printer/win/pipe_server_win.h"
 #include "tests/support/recording_console.h"
@@ -179,6 +181,67 @@ TEST_F(PrinterConfigWine, AnUnreadRegisterIsSavedOnlyOnceTyped) {
   EXPECT_EQ(saveAndWait(form->Button1), (std::vector<std::string>{"LAN_CONFIG_NETMASK", "LAN_CONFIG_GATEWAY",
                                                                   "reg_value_save", "power_reset", "beep"}));
   EXPECT_EQ(saved("LAN_CONFIG_IPADDRESS"), std::string("\xC0\x00\x02\x32", 4));
+}
+
+// A slow printer: the dialog's window, which the host window of the printing
+// program depends on once the panel is embedded, answers another thread's
+// WM_GETTEXT within 200 ms all the time, as the panel waits. Each answer
+// 300 ms late: the read ends with what it shows at full speed. 900 ms late,
+// past the exchange's 500 ms: every read fails and is tried again, and the
+// window still answers.
+TEST_F(PrinterConfigWine, ASlowPrinterNeverStopsTheWindowAnswering) {
+  usb::AwaitingPort awaiting(port, pravik::win::AwaitAnswering);
+  // Pumps until `done` or `limitMs`, asking the form's window for its text
+  // from another thread every 50 ms; how many of the asks went unanswered.
+  auto unansweredWhile = [&](TfrmPrinterConfig* form, const std::function<bool()>& done, DWORD limitMs) {
+    const HWND window = Hwnd(form);
+    std::atomic<bool> pumping{true};
+    std::atomic<int> asked{0}, unanswered{0};
+    std::thread host([&] {
+      while (pumping) {
+        wchar_t text[128];
+        DWORD_PTR length = 0;
+        const bool answered = SendMessageTimeoutW(window, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text),
+                                                  SMTO_NORMAL, 200, &length) != 0;
+        // An ask still out when the pumping ended meets a thread that is
+        // joining this one, not a window that stopped answering.
+        if (!pumping) break;
+        if (!answered) ++unanswered;
+        ++asked;
+        Sleep(50);
+      }
+    });
+    const DWORD start = GetTickCount();
+      while (!done() && GetTickCount() - start < limitMs) app.HandleMessage(50);
+    pumping = false;
+    host.join();
+    EXPECT_GE(asked.load(), static_cast<int>((GetTickCount() - start) / 250)) << "the window was asked throughout";
+    return unanswered.load();
+  };
+
+  server.WithDevice([](sim::PrinterDevice& d, uint64_t) {
+    d.behaviour.latencyMs = 300;
+    return 0;
+  });
+  auto* slow = app.CreateForm<TfrmPrinterConfig>(params, awaiting, codec, captions);
+  slow->Show();
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(unansweredWhile(slow, [&] { return slow->ButtonPowerReset->Enabled(); }, 60000), 0);
+  ASSERT_TRUE(slow->ButtonPowerReset->Enabled()) << "the read never ended";
+  EXPECT_GE(GetTickCount() - start, 25u * 300u) << "25 exchanges of 300 ms";
+  EXPECT_EQ(WindowText(slow->LabeledEditFirmwareVersion), "1.2.7");
+  EXPECT_EQ(WindowText(slow->LabeledEditWifiSSID), "PravikLab");
+  slow->Close();
+
+  server.WithDevice([](sim::PrinterDevice& d, uint64_t) {
+    d.behaviour.latencyMs = 900;
+    return 0;
+  });
+  auto* late = app.CreateForm<TfrmPrinterConfig>(params, awaiting, codec, captions);
+  late->Show();
+  EXPECT_EQ(unansweredWhile(late, [] { return false; }, 3000), 0);
+  EXPECT_FALSE(late->ButtonPowerReset->Enabled()) << "no read can end";
+  late->Close();
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "common/win/unicode.h"
 #include "tests/support/win/mouse_click.h"
 #include "ui/forms.h"
+#include "ui/win/dpi.h"
+#include "ui/win/form_peer.h"
 #include "ui/win/gdi.h"
 #include "ui/win/win_platform.h"
 #include "ui/win/window_peer.h"
@@ -316,6 +318,40 @@ TEST(UiWine, FormDispatchSeesMessagesBeforeTheStandardHandling) {
 
 // WM_COPYDATA reaches the form as a block of bytes with its marker, exactly as
 // the sender gave them, a block without data included.
+// An embedded form is scaled by its host's DPI, and again when the host
+// moves to a display of another scale (WM_DPICHANGED_AFTERPARENT): its
+// controls in pixels follow, its window keeps its size, and the form's own
+// size in 96-DPI units is what that window now holds.
+TEST(UiWine, AFormRescalesItsControlsAndKeepsItsWindow) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = app.CreateForm<Form>();
+  form->SetClientSize(400, 300);
+  auto* button = Add<Button>(form, "Button1", form);
+  button->SetBounds(20, 10, 100, 30);
+  form->Show();
+  const HWND window = reinterpret_cast<HWND>(form->Handle());
+  const HWND child = reinterpret_cast<HWND>(button->GetPeer()->Handle());
+  auto pixels = [](HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    return std::pair<long, long>(r.right - r.left, r.bottom - r.top);
+  };
+  const int own = win::WindowDpi(window);
+  const auto clientBefore = pixels(window);
+  auto* peer = win::FormPeer::Of(window);
+  ASSERT_NE(peer, nullptr);
+  peer->Rescale(own * 3 / 2);
+  EXPECT_EQ(pixels(child), (std::pair<long, long>(win::Scale(100, own * 3 / 2), win::Scale(30, own * 3 / 2))));
+  EXPECT_EQ(pixels(window), clientBefore);
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(form->ClientWidth(), win::Unscale(client.right, own * 3 / 2));
+  EXPECT_EQ(button->Width(), 100) << "the model keeps its 96-DPI units";
+  SendMessageW(window, 0x02E3 /* WM_DPICHANGED_AFTERPARENT */, 0, 0);
+  EXPECT_EQ(pixels(child), (std::pair<long, long>(win::Scale(100, own), win::Scale(30, own))));
+  EXPECT_EQ(form->ClientWidth(), win::Unscale(client.right, own));
+}
+
 TEST(UiWine, CopyDataReachesTheFormAsABlock) {
   Application app(std::make_unique<win::Win32Platform>());
   auto* form = app.CreateForm<Form>();

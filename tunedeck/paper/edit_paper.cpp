@@ -128,6 +128,15 @@ void FormPaperView::SetPaperItems(const std::vector<std::string>& names) { combo
 
 void FormPaperView::SetPaperIndex(int index) { combo_.SetItemIndex(index); }
 
+void FormPaperView::ShowElevationShield(bool on) {
+  for (ui::SpeedButton* button : changers_) button->SetElevationShield(on);
+}
+
+uintptr_t FormPaperView::WindowOf(BoxOwner owner) {
+  ui::Form* form = owner == BoxOwner::kApplication ? ui::Application::Current().MainForm() : dialog_;
+  return form != nullptr ? form->Handle() : 0;
+}
+
 int FormPaperView::ShowMessage(std::string_view text, std::string_view caption, uint32_t flags, BoxOwner owner) {
   ui::Application& app = ui::Application::Current();
   return app.ShowMessageBox(text, caption, flags, owner == BoxOwner::kApplication ? app.MainForm() : dialog_);

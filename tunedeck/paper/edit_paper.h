@@ -42,17 +42,22 @@ class TfrmEditPaper : public ui::Form {
 // The main window's paper combo box and the application's message boxes.
 class FormPaperView final : public PaperView {
  public:
-  explicit FormPaperView(ui::ComboBox& combo) : combo_(combo) {}
+  // `changers`: the buttons that change the forms (New, Edit, Delete).
+  FormPaperView(ui::ComboBox& combo, std::vector<ui::SpeedButton*> changers)
+      : combo_(combo), changers_(std::move(changers)) {}
   // The paper dialog, owner of the boxes its save shows: an unowned box can
   // fall behind the modal dialog and leave the user facing a dead window.
-  void SetDialog(const ui::Form* dialog) { dialog_ = dialog; }
+  void SetDialog(ui::Form* dialog) { dialog_ = dialog; }
   void SetPaperItems(const std::vector<std::string>& names) override;
   void SetPaperIndex(int index) override;
   int ShowMessage(std::string_view text, std::string_view caption, uint32_t flags, BoxOwner owner) override;
+  void ShowElevationShield(bool on) override;
+  uintptr_t WindowOf(BoxOwner owner) override;
 
  private:
   ui::ComboBox& combo_;
-  const ui::Form* dialog_ = nullptr;
+  std::vector<ui::SpeedButton*> changers_;
+  ui::Form* dialog_ = nullptr;
 };
 
 }  // namespace pravik::tunedeck

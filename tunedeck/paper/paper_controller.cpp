@@ -37,12 +37,38 @@ std::string FromThirdCharacter(const std::string& text) {
 }  // namespace
 
 PaperController::PaperController(SpoolerPort& spooler, std::string printerName, PaperDriver& driver, PaperView& view,
-                                 bool useEnglish)
+                                 bool useEnglish, PaperElevation* elevation)
     : spooler_(spooler),
       printerName_(std::move(printerName)),
       driver_(driver),
       view_(view),
-      texts_(GetPaperTexts(useEnglish)) {}
+      texts_(GetPaperTexts(useEnglish)),
+      elevation_(elevation),
+      elevate_(elevation != nullptr && elevation->Needed()) {
+  if (elevate_) view_.ShowElevationShield(true);
+}
+
+PaperController::Outcome PaperController::Change(SpoolerPrinter& printer, const PaperChange& change,
+                                                 BoxOwner owner) {
+  if (!elevate_) {
+    bool done = false;
+    switch (change.kind) {
+      case PaperChangeKind::kAdd: done = printer.AddNewForm(change.form); break;
+      case PaperChangeKind::kChange: done = printer.ReplaceForm(change.form.name, change.form); break;
+      case PaperChangeKind::kDelete: done = printer.RemoveForm(change.form.name); break;
+    }
+    if (done) return Outcome::kDone;
+    if (elevation_ == nullptr || !printer.LastChangeDenied()) return Outcome::kFailed;
+    elevate_ = true;
+    view_.ShowElevationShield(true);
+  }
+  switch (elevation_->Run(change, view_.WindowOf(owner))) {
+    case PaperRunResult::kDone: return Outcome::kDone;
+    case PaperRunResult::kPromptRefused: return Outcome::kPromptRefused;
+    case PaperRunResult::kFailed: break;
+  }
+  return Outcome::kFailed;
+}
 
 void PaperController::RefreshPaperList() {
   lists_ = LoadPaperForms(spooler_, printerName_);
@@ -70,19 +96,24 @@ void PaperController::SpeedButtonDeletePaperClick() {
   int answer = view_.ShowMessage(texts_.DeleteQuestion(name), texts_.noticeCaption,
                                  ui::mb::kOkCancel | ui::mb::kIconQuestion, BoxOwner::kApplication);
   if (answer != static_cast<int>(ui::ModalResult::Ok)) return;
-  bool opened, removed = false;
+  bool opened;
+  Outcome removed = Outcome::kFailed;
   {
     auto printer = spooler_.Open(printerName_);
     opened = printer != nullptr;
-    if (opened) removed = printer->RemoveForm(name);
+    if (opened) {
+      removed = Change(*printer, {PaperChangeKind::kDelete, SpoolerForm{.name = name}}, BoxOwner::kApplication);
+    }
   }
+  // The user said no to the rights: nothing changed, and nothing more is said.
+  if (removed == Outcome::kPromptRefused) return;
   if (opened) {
     // A form that stays is seen in the refreshed list.
     RefreshPaperList();
     Select(std::min(position, static_cast<int>(lists_.names.size()) - 1));
     ComboBoxPaperNamesChange(selected_);
   }
-  if (!removed) {
+  if (removed != Outcome::kDone) {
     view_.ShowMessage(texts_.DeleteFailed(name), texts_.errorCaption, ui::mb::kOk | ui::mb::kIconError,
                       BoxOwner::kApplication);
   }
@@ -119,7 +150,7 @@ bool PaperController::StorePaper(const PaperDialogFields& dialog) {
 }
 
 bool PaperController::SaveNewPaper(const PaperDialogFields& dialog) {
-  bool stored;
+  Outcome stored;
   {
     auto printer = spooler_.Open(printerName_);
     if (!printer) {
@@ -137,12 +168,14 @@ bool PaperController::SaveNewPaper(const PaperDialogFields& dialog) {
       if (answer != static_cast<int>(ui::ModalResult::Yes)) return false;
       // Replaced in one step: when the spooler refuses the new values the
       // old form is still there.
-      stored = printer->ReplaceForm(form.name, form);
+      stored = Change(*printer, {PaperChangeKind::kChange, form}, BoxOwner::kDialog);
     } else {
-      stored = printer->AddNewForm(form);
+      stored = Change(*printer, {PaperChangeKind::kAdd, form}, BoxOwner::kDialog);
     }
   }
-  if (!stored) {
+  // Refused rights change nothing; the dialog stays for another try.
+  if (stored == Outcome::kPromptRefused) return false;
+  if (stored == Outcome::kFailed) {
     ShowError(texts_.createFailed);
     return false;
   }
@@ -156,7 +189,7 @@ bool PaperController::SaveNewPaper(const PaperDialogFields& dialog) {
 }
 
 bool PaperController::SaveExistingPaper(const PaperDialogFields& dialog) {
-  bool stored;
+  Outcome stored;
   {
     auto printer = spooler_.Open(printerName_);
     if (!printer) {
@@ -164,9 +197,10 @@ bool PaperController::SaveExistingPaper(const PaperDialogFields& dialog) {
       return false;
     }
     const SpoolerForm form = FormOfSizeTexts(dialog.name, dialog.size);
-    stored = printer->ReplaceForm(form.name, form);
+    stored = Change(*printer, {PaperChangeKind::kChange, form}, BoxOwner::kDialog);
   }
-  if (!stored) {
+  if (stored == Outcome::kPromptRefused) return false;
+  if (stored == Outcome::kFailed) {
     ShowError(texts_.saveFailed);
     return false;
   }

@@ -11,6 +11,7 @@
 #include "common/spooler.h"
 #include "common/text.h"
 #include "tunedeck/feature_channel.h"
+#include "tunedeck/paper/paper_elevation.h"
 #include "tunedeck/paper/paper_list.h"
 #include "tunedeck/paper/paper_size.h"
 #include "tunedeck/paper/paper_texts.h"
@@ -52,6 +53,11 @@ class PaperView {
   virtual void SetPaperIndex(int index) = 0;
   // A message box with ui::mb flags; returns the ui::ModalResult of the button pressed.
   virtual int ShowMessage(std::string_view text, std::string_view caption, uint32_t flags, BoxOwner owner) = 0;
+  // New, Edit and Delete carry the elevation shield: each change asks for
+  // administrator rights.
+  virtual void ShowElevationShield(bool on) = 0;
+  // The window of a box's owner (an HWND), which owns an elevation prompt too.
+  virtual uintptr_t WindowOf(BoxOwner owner) = 0;
 };
 
 // What TfrmEditPaper shows. An enabled name edit means a new paper.
@@ -65,8 +71,9 @@ struct PaperDialogFields {
 
 class PaperController {
  public:
+  // Without `elevation` every change is made here, as the process's rights allow.
   PaperController(SpoolerPort& spooler, std::string printerName, PaperDriver& driver, PaperView& view,
-                  bool useEnglish);
+                  bool useEnglish, PaperElevation* elevation = nullptr);
 
   const PaperLists& Lists() const { return lists_; }
   int Selected() const { return selected_; }
@@ -89,6 +96,11 @@ class PaperController {
   bool StorePaper(const PaperDialogFields& dialog);
 
  private:
+  enum class Outcome { kDone, kFailed, kPromptRefused };
+  // One change of the forms: through `printer` while this process may make
+  // it, else (and from the first change the spooler denies on) in one
+  // elevated run.
+  Outcome Change(SpoolerPrinter& printer, const PaperChange& change, BoxOwner owner);
   bool SaveNewPaper(const PaperDialogFields& dialog);
   bool SaveExistingPaper(const PaperDialogFields& dialog);
   // The reason the spooler cannot take this name, or empty.
@@ -101,6 +113,8 @@ class PaperController {
   PaperDriver& driver_;
   PaperView& view_;
   const PaperTexts& texts_;
+  PaperElevation* elevation_;
+  bool elevate_ = false;
   PaperLists lists_;
   int selected_ = -1;
 };

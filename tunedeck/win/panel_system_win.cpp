@@ -7,11 +7,16 @@
 #include "common/usb/usb_exchange.h"
 #include "common/win/process_runner_win.h"
 #include "common/win/unicode.h"
+#include "common/win/window_runner_win.h"
 #include "tunedeck/win/driver_version_win.h"
 #include "tunedeck/win/embed_win.h"
 #include "tunedeck/win/window_handle.h"
 
 namespace pravik::tunedeck::win {
+
+PanelSystemWin::PanelSystemWin(std::string printerName, int formDpi)
+    : printerName_(std::move(printerName)), formDpi_(formDpi), usb_(machineUsb_, pravik::win::AwaitAnswering) {}
+
 std::string PanelSystemWin::DriverVersion() { return GetDriverVersion(printerName_); }
 
 std::optional<uint16_t> PanelSystemWin::FileVersionLast() {
@@ -30,7 +35,9 @@ std::optional<uint16_t> PanelSystemWin::FileVersionLast() {
   return static_cast<uint16_t>(LOWORD(fixed->dwFileVersionLS));
 }
 
-void PanelSystemWin::Embed(uintptr_t form, uint32_t host) { EmbedForm(reinterpret_cast<HWND>(form), ToHwnd(host)); }
+void PanelSystemWin::Embed(uintptr_t form, uint32_t host) {
+  EmbedForm(reinterpret_cast<HWND>(form), ToHwnd(host), formDpi_);
+}
 
 void PanelSystemWin::BringToFront(uint32_t host) { SwitchToThisWindow(ToHwnd(host), TRUE); }
 

@@ -8,7 +8,8 @@ namespace pravik::tunedeck::win {
 // The main window's surroundings on Windows.
 class PanelSystemWin final : public PanelSystem {
  public:
-  explicit PanelSystemWin(std::string printerName) : printerName_(std::move(printerName)) {}
+  // formDpi: what the main form is scaled by once embedded (0: as it is).
+  PanelSystemWin(std::string printerName, int formDpi);
   std::string DriverVersion() override;
   std::optional<uint16_t> FileVersionLast() override;
   void Embed(uintptr_t form, uint32_t host) override;
@@ -20,7 +21,10 @@ class PanelSystemWin final : public PanelSystem {
 
  private:
   std::string printerName_;
-  usb::win::UsbPrinterPortWin usb_;
+  int formDpi_;
+  usb::win::UsbPrinterPortWin machineUsb_;
+  // The presence check's enumeration waits off the window thread.
+  usb::AwaitingPort usb_;
   WicPictureLoader platformPictures_;
   PictureFileLoader pictures_{&platformPictures_};
 };

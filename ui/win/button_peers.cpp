@@ -78,6 +78,8 @@ SpeedButtonPeer::SpeedButtonPeer(SpeedButton& button) : WindowPeer(button), butt
 
 bool SpeedButtonPeer::Apply(Aspect aspect) {
   ApplyCommon(aspect);
+  // Said to the window too, for whoever asks it; the drawing below shows it.
+  SendMessageW(hwnd_, BCM_SETSHIELD, 0, button_.ElevationShield() ? TRUE : FALSE);
   InvalidateRect(hwnd_, nullptr, TRUE);
   return true;
 }
@@ -106,6 +108,16 @@ LRESULT SpeedButtonPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return 1;
   }
   return WindowPeer::WndProc(msg, wParam, lParam);
+}
+
+// The system's shield, small, on the lower right corner of `beside` (the
+// glyph), as the system marks an icon.
+void SpeedButtonPeer::DrawShield(HDC dc, const RECT& beside) {
+  // IDI_SHIELD, whose macro the headers spell narrow only.
+  const int size = S(16);
+  auto* shield = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(32518), IMAGE_ICON, size, size, LR_SHARED));
+  if (shield == nullptr) return;
+  DrawIconEx(dc, beside.right - size + S(7), beside.bottom - size + S(4), shield, size, size, 0, nullptr, DI_NORMAL);
 }
 
 bool SpeedButtonPeer::OnDrawItem(DRAWITEMSTRUCT& item) {
@@ -152,6 +164,7 @@ bool SpeedButtonPeer::OnDrawItem(DRAWITEMSTRUCT& item) {
     BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(enabled ? 255 : 96), AC_SRC_ALPHA};
     GdiAlphaBlend(dc, glyphAt.left, glyphAt.top, glyphW, glyphH, source.Get(), 0, 0, glyph.width, glyph.height, blend);
   }
+  if (button_.ElevationShield()) DrawShield(dc, glyph.Empty() ? textAt : glyphAt);
   if (!text.empty()) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, enabled ? Resolve(button_.Font().Color) : GetSysColor(COLOR_GRAYTEXT));

@@ -55,6 +55,8 @@ class SpeedButtonPeer final : public WindowPeer {
   LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void DrawShield(HDC dc, const RECT& beside);
+
   SpeedButton& button_;
   bool hot_ = false;
 };

@@ -10,6 +10,9 @@
 namespace pravik::ui::win {
 namespace {
 
+// WM_DPICHANGED_AFTERPARENT (Windows 10 1703), beyond the headers' baseline.
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
+
 void ForEachPeer(Control& control, const std::function<void(WindowPeer&)>& action) {
   if (control.GetPeer() != nullptr) action(*static_cast<WindowPeer*>(control.GetPeer()));
   for (size_t i = 0; i < control.ControlCount(); ++i) ForEachPeer(control.Controls(i), action);
@@ -150,18 +153,34 @@ bool FormPeer::CommandById(WORD id, WORD code) {
   return child != nullptr && child->OnCommand(code);
 }
 
+void FormPeer::TakeClientSize() {
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  sizing_ = true;
+  form_.PeerSetBounds({form_.Left(), form_.Top(), form_.Left() + Unscale(client.right, Dpi()),
+                       form_.Top() + Unscale(client.bottom, Dpi())});
+  sizing_ = false;
+}
+
+void FormPeer::Rescale(int dpi) {
+  if (dpi <= 0 || dpi == Dpi()) return;
+  // The window keeps its size; the form takes what it holds at the new scale.
+  sizing_ = true;
+  ForEachPeer(form_, [dpi](WindowPeer& peer) { peer.SetDpi(dpi); });
+  sizing_ = false;
+  TakeClientSize();
+}
+
 LRESULT FormPeer::FormProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_SIZE:
-      if (wParam != SIZE_MINIMIZED && !creating_) {
-        RECT client;
-        GetClientRect(hwnd_, &client);
-        sizing_ = true;
-        form_.PeerSetBounds({form_.Left(), form_.Top(), form_.Left() + Unscale(client.right, Dpi()),
-                             form_.Top() + Unscale(client.bottom, Dpi())});
-        sizing_ = false;
-      }
+      if (wParam != SIZE_MINIMIZED && !creating_) TakeClientSize();
       break;
+    case kDpiChangedAfterParent:
+      // A child window's DPI follows its parent's, here a host window of
+      // another program that moved to a display of another scale.
+      Rescale(WindowDpi(hwnd_));
+      return 0;
     case WM_CLOSE: form_.Close(); return 0;
     case WM_DESTROY:
       // Our own teardown detaches first and never gets here: this is a host

@@ -14,6 +14,9 @@ class FormPeer final : public WindowPeer {
   // The form of a window and its children, if it is ours.
   static FormPeer* Of(HWND window);
   Form& GetForm() const { return form_; }
+  // Scales the form and its controls for `dpi`, keeping its window's size:
+  // the form is as large in pixels as before and lays itself out anew.
+  void Rescale(int dpi);
 
  protected:
   bool Apply(Aspect aspect) override;
@@ -25,6 +28,7 @@ class FormPeer final : public WindowPeer {
   DWORD ExStyle() const;
   void PlaceAndShow();
   void ApplyClientSize();
+  void TakeClientSize();
   bool CommandById(WORD id, WORD code);
 
   Form& form_;
