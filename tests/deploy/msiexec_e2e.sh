@@ -48,11 +48,11 @@ inf_folder=$prefix/drive_c/windows/inf
 cd "$E2E_TMP" || exit 1
 here=$(winpath "$E2E_TMP")
 
-# msiexec ARGS...: its exit code in $rc, its log in $out (/l*v), the tools'
-# calls in $calls.
+# msiexec ARGS...: unattended as deployment tools run it, its exit code in
+# $rc, its log in $out (/l*v), the tools' calls in $calls.
 msiexec() {
   rm -f "$log" "$E2E_TMP/msi.log"
-  timeout 300 "$WINE_RUN" msiexec "$@" /qn /l*v "$(winpath "$E2E_TMP/msi.log")"
+  timeout 300 "$WINE_RUN" msiexec "$@" /qn /norestart /l*v "$(winpath "$E2E_TMP/msi.log")"
   rc=$?
   echo "$(date -u +%T) msiexec $1 ${2##*\\} ${3:-}: $rc"
   out=$(tr -d '\r' <"$E2E_TMP/msi.log" 2>/dev/null)
