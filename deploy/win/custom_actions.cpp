@@ -1,8 +1,8 @@
 // The package's custom actions, called by the Windows Installer: the driver
 // installer after the files are in place and the remover before they go,
-// both deferred and without impersonation (as LocalSystem), and a check
-// after the installation that asks for a restart when the installer needed
-// one. The decisions are deploy/installer_outcome.h's; this side runs the
+// both deferred and without impersonation (as LocalSystem), and two
+// immediate checks: LANGUAGE before anything is installed, and after the
+// installation whether the driver installer asked for a restart. The decisions are deploy/installer_outcome.h's; this side runs the
 // command, writes the installer's log and reports.
 //
 // At load time the DLL imports only system DLLs: kernel32, user32, advapi32,
@@ -24,9 +24,9 @@ namespace pravik::deploy {
 namespace {
 
 // A deferred action cannot set a property for the sequence after it, so the
-// driver installer's run leaves word of a needed restart here, in a volatile key
-// (gone at the next start of Windows), for CheckRestart to find. Both run in
-// this DLL, so both see the same registry view.
+// driver installer's run leaves word of a needed restart here, in a volatile
+// key (gone at the next start of Windows), for CheckRestart to find. Both run
+// in this DLL, so both see the same registry view.
 constexpr wchar_t kRestartKey[] = L"SOFTWARE\\Selmar\\Pravik Printer Utilities\\RestartPending";
 // The suite's language setting, in the registry view the 64-bit driver reads
 // (as the install wizard stores it).

@@ -15,6 +15,10 @@ if ! pravik_arch_runs win64; then
   exit 77
 fi
 . "$root/tests/e2e/lib.sh"
+if [ "$PRAVIK_WINE_ARCH" = win32 ] && ! pravik_arch_runs win32; then
+  echo "skipped: the 32-bit programs cannot run on this machine ($PRAVIK_WHY)"
+  exit 77
+fi
 if [ "$PRAVIK_WINE_ARCH" = win32 ]; then
   arch=x86 folder="Program Files (x86)" wow=Wow6432Node\\ system=syswow64
 else

@@ -4,7 +4,8 @@
 #   package_files_test.sh BIN_FOLDER PROGRAM_VERSION
 # - every PE file and the .msi carry a SHA-256 Authenticode signature that
 #   verifies against the sample signer, and a file changed after signing
-#   fails; no private key is left anywhere;
+#   fails; no private key is left anywhere; the actions' DLL imports system
+#   DLLs only;
 # - with SIGN_PKCS12 and SIGN_PASSWORD_FILE the vendor's key signs instead;
 # - the package's tables: the actions without impersonation and where they
 #   run, the upgrade rows, the shortcuts, the folder, every file.
@@ -64,6 +65,15 @@ done
 # The actions' DLL inside the package is signed too.
 msiinfo extract "$msi" Binary.PravikActions >"$tmp/actions.dll"
 check "the package's actions: signed" "$(verify "$tmp/actions.dll" "$package/pravik_test.crt")" "0 SHA256"
+
+# The DLL the installer loads imports system DLLs only at load time, and
+# exports its actions by the names the CustomAction table gives.
+objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump)
+dll_table() { "$objdump" -p "$tmp/actions.dll" | sed -n "$1" | LC_ALL=C sort | tr '\n' ' '; }
+check "the actions' DLL: its load-time imports" \
+  "$(dll_table 's/^[[:space:]]*DLL Name: \(.*\)/\L\1/p')" "advapi32.dll kernel32.dll msi.dll msvcrt.dll user32.dll "
+check "the actions' DLL: its exports" "$(dll_table 's/^[[:space:]]*\[ *[0-9]*\] \([A-Za-z_][A-Za-z0-9_@]*\)$/\1/p')" \
+  "CheckLanguage CheckRestart RunPackpurge RunPacksetup "
 
 # A byte changed in a program's code, and a row added to the package's
 # tables, each after signing: the signature no longer holds.
