@@ -50,5 +50,11 @@ find "$folder" -type f ! -name '*.msi' | LC_ALL=C sort |
 msiinfo export "$work/package.msi" Upgrade |
   awk -F'\t' 'BEGIN { OFS = FS } NR > 3 && $7 == "WIX_UPGRADE_DETECTED\r" { $5 += 512 } { print }' \
     >"$work/Upgrade.idt"
-msibuild "$work/package.msi" -i "$work/Upgrade.idt"
+# LANGUAGE reaches the installation's server side also where the installer
+# passes on only the properties it was told are safe (a standard user's
+# elevated or a managed installation).
+msiinfo export "$work/package.msi" Property |
+  awk -F'\t' 'BEGIN { OFS = FS } NR > 3 && $1 == "SecureCustomProperties" { sub(/\r$/, ";LANGUAGE\r", $2) } { print }' \
+    >"$work/Property.idt"
+msibuild "$work/package.msi" -i "$work/Upgrade.idt" -i "$work/Property.idt"
 mv "$work/package.msi" "$out"

@@ -2,7 +2,7 @@
 # The build's Windows Installer package under Wine's own msiexec, in a 64-bit
 # prefix of its own (the 32-bit package as on 64-bit Windows, under Program
 # Files (x86)), with the stand-ins for devcon, dpinst and certutil recording
-# their calls: an installation with LANGUAGE, an upgrade by a newer package
+# their calls: an installation with LANGUAGE, a repair, an upgrade by a newer package
 # and the older one's refusal, a removal, a dpinst that fails and one that
 # asks for a restart, a removal refused while another installer runs, and a
 # LANGUAGE refused. A shell sees msiexec's exit code as its low byte: 1603
@@ -60,7 +60,7 @@ msiexec() {
   rc=$?
   echo "$(date -u +%T) msiexec $1 ${2##*\\} ${3:-}: $rc"
   out=$(tr -d '\r' <"$E2E_TMP/msi.log" 2>/dev/null)
-  calls=$(tr -d '\r' <"$log" 2>/dev/null)
+  calls=$(tr -d '\r' 2>/dev/null <"$log")
 }
 files() { (cd "$1" 2>/dev/null && find . -type f ! -name '*.msi' ! -name 'dpinst_*.txt' | LC_ALL=C sort | tr '\n' ' '); }
 published() { (cd "$inf_folder" && ls oem*.inf 2>/dev/null | tr '\n' ' '); }
@@ -103,6 +103,14 @@ check "install: the language stored" \
 check "install: the shortcuts" "$(shortcuts)" "Printer chooser.lnk Printer install wizard.lnk "
 check "install: one entry" "$(entries)" "Pravik Printer Utilities $version"
 check "install: the package in the driver store" "$(published)" "oem0.inf "
+
+# A repair puts the files back, and leaves the driver alone: its installer
+# would remove every printer of the package.
+rm "$installed/tunedeck.exe"
+msiexec /i "$msi" REINSTALL=ALL REINSTALLMODE=amus
+check "repair: exit code" "$rc" 0
+check "repair: the folder" "$(files "$installed")" "$package_files"
+check "repair: no tool ran" "$calls" ""
 
 # A newer package replaces it in one run: one entry, the newer version, the
 # folder whole, the driver installed again by its installer. (Wine's

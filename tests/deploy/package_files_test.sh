@@ -115,6 +115,9 @@ check "summary: the platform" "$(msiinfo suminfo "$msi" | sed -n 's/^Template: /
 check "product version: the programs' version" \
   "$(table Property | awk -F'\t' '$1 == "ProductVersion" { print $2 }')" "$version"
 check "per machine" "$(table Property | awk -F'\t' '$1 == "ALLUSERS" { print $2 }')" 1
+check "LANGUAGE passed on to the server side" \
+  "$(table Property | awk -F'\t' '$1 == "SecureCustomProperties" { print $2 }')" \
+  "WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;LANGUAGE"
 check "upgrade code" "$(table Property | awk -F'\t' '$1 == "UpgradeCode" { print $2 }')" "$upgrade_code"
 # Versions up to this one's are removed (a rebuild of the same version
 # included: 1 + 512, features migrated); a newer one is only detected, and
@@ -138,17 +141,17 @@ SetRunPacksetup	2099	RunPacksetup	[INSTALLDIR]|[LANGUAGE]"
 order=$(msiinfo export "$msi" InstallExecuteSequence | tr -d '\r' | tail -n +4 | sort -t$'\t' -k3 -n |
   awk -F'\t' '{ printf "%s%s%s\n", $1, ($2 == "" ? "" : " if "), $2 }' |
   grep -E '^(CheckLanguage|InstallInitialize|RemoveExistingProducts|SetRunPackpurge|RunPackpurge|RemoveFiles|InstallFiles|SetRunPacksetup|RunPacksetup|InstallFinalize|CheckRestart|ScheduleReboot)( |$)')
-check "sequence" "$order" 'CheckLanguage if NOT REMOVE
+check "sequence" "$order" 'CheckLanguage if NOT Installed AND NOT REMOVE
 InstallInitialize
 RemoveExistingProducts
 SetRunPackpurge if REMOVE~="ALL" AND NOT UPGRADINGPRODUCTCODE
 RunPackpurge if REMOVE~="ALL" AND NOT UPGRADINGPRODUCTCODE
 RemoveFiles
 InstallFiles
-SetRunPacksetup if NOT REMOVE
-RunPacksetup if NOT REMOVE
+SetRunPacksetup if NOT Installed AND NOT REMOVE
+RunPacksetup if NOT Installed AND NOT REMOVE
 InstallFinalize
-CheckRestart if NOT REMOVE
+CheckRestart if NOT Installed AND NOT REMOVE
 ScheduleReboot if PravikRestart'
 check "shortcuts" "$(table Shortcut | column 2-5,12)" "ShortcutFolder	Printer chooser	Shortcuts	[INSTALLDIR]pickerbox.exe	INSTALLDIR
 ShortcutFolder	Printer install wizard	Shortcuts	[INSTALLDIR]portwizard.exe	INSTALLDIR"
