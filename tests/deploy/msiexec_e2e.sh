@@ -2,10 +2,10 @@
 # The build's Windows Installer package under Wine's own msiexec, in a 64-bit
 # prefix of its own (the 32-bit package as on 64-bit Windows, under Program
 # Files (x86)), with the stand-ins for devcon, dpinst and certutil recording
-# their calls: an installation with LANGUAGE, a repair, an upgrade by a newer package
-# and the older one's refusal, a removal, a dpinst that fails and one that
-# asks for a restart, a removal refused while another installer runs, and a
-# LANGUAGE refused. A shell sees msiexec's exit code as its low byte: 1603
+# their calls: an installation with LANGUAGE, a repair, an upgrade by a
+# newer package and the older one's refusal, a removal refused while another
+# installer runs, a removal, a LANGUAGE refused, a dpinst that fails and one
+# that asks for a restart. A shell sees msiexec's exit code as its low byte: 1603
 # as 67, 3010 as 194.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
