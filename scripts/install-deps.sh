@@ -49,8 +49,13 @@ have_pkg locales || need+=(locales)
 have_cmd ip || need+=(iproute2)
 have_cmd unshare || need+=(util-linux)
 have_cmd python3 || need+=(python3)
-# make package signs the sample package's catalogue with a key made then.
+# make package signs the sample package's catalogue with a key made then,
+# every program with osslsigncode, and builds the Windows Installer packages
+# with wixl (msiinfo and msibuild read and amend their tables).
 have_cmd openssl || need+=(openssl)
+have_cmd osslsigncode || need+=(osslsigncode)
+have_cmd wixl || need+=(wixl)
+have_cmd msiinfo || need+=(msitools)
 # make bench compares the preview renderer with Pillow on the same job.
 have_pkg python3-pil || need+=(python3-pil)
 # make fuzz alone needs clang and its libFuzzer runtime.
