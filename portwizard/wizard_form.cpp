@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "common/load_failure.h"
 #include "common/package_printers.h"
 #include "common/text.h"
 #include "portwizard/glyph.h"
@@ -26,6 +27,8 @@ constexpr uint32_t kPrivilegedLimitMs = 5 * 60 * 1000;
 constexpr uint32_t kUsbRescanMs = 2000;
 // ShellExecuteEx's error when the user declines the elevation prompt.
 constexpr uint32_t kErrorCancelled = 1223;
+// packsetup's code for another installer or remover that held the package lock.
+constexpr int kSetupBusyExit = 32;
 
 // ShellExecuteEx's errors for a program file it cannot reach: an elevated
 // process does not see the user's mapped drives.
@@ -548,10 +551,16 @@ void TForm1::ShowInstallError(const PrivilegedReport& report, const NetworkPrint
     case InstallOutcome::kDriverFailed: {
       const int code = report.setupExit.value_or(-1);
       // packsetup's codes add up; the first failure it met is named.
-      const char* why = code > 0 && (code & 1) ? Text("无法启动打印后台处理程序", "the print spooler could not be started")
-                        : code > 0 && (code & 2) ? Text("驱动程序包不完整或安装失败",
-                                           "the driver package is incomplete or its installation failed")
-                                    : Text("安装程序因错误而停止", "the installer stopped on an error");
+      const char* why =
+          code > 0 && (code & kDllNotLoadedExit)
+              ? Text("安装程序所需的 Windows 组件无法加载", "a Windows component it needs could not be loaded")
+          : code > 0 && (code & 1) ? Text("无法启动打印后台处理程序", "the print spooler could not be started")
+          : code > 0 && (code & 2)
+              ? Text("驱动程序包不完整或安装失败", "the driver package is incomplete or its installation failed")
+          : code > 0 && (code & kSetupBusyExit)
+              ? Text("另一个驱动程序包的安装或删除正在进行",
+                     "another installation or removal of the driver package was running")
+              : Text("安装程序因错误而停止", "the installer stopped on an error");
       text = std::string(Text("无法安装打印机驱动：", "The printer driver could not be installed: ")) + why +
              Text("（packsetup 退出代码 ", " (packsetup exit code ") + std::to_string(code) + Text("）。", ").");
       break;

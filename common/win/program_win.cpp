@@ -4,12 +4,64 @@
 
 #include <shellapi.h>
 
+#include <delayimp.h>
+
 #include <exception>
 
+#include "common/load_failure.h"
+#include "common/win/language_win.h"
+#include "common/win/package_win.h"
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
 
 namespace pravik::win {
+namespace {
+
+// Set by the program's first statements, before any call that loads a DLL,
+// then only read.
+struct LoadFailurePolicy {
+  const char* program = "Pravik";
+  int exitCode = kDllNotLoadedExit;
+  LoadFailureReport report = LoadFailureReport::kBox;
+};
+LoadFailurePolicy loadFailurePolicy;
+LONG loadFailureSaid = 0;
+
+// Called by the delay-load helper where it would raise its exception. Uses
+// only what every program imports at load time (kernel32, user32, advapi32).
+FARPROC WINAPI OnDelayLoadFailure(unsigned notify, PDelayLoadInfo info) {
+  if (notify != dliFailLoadLib && notify != dliFailGetProc) return nullptr;
+  // One report: another thread that fails meanwhile waits for the end.
+  if (InterlockedExchange(&loadFailureSaid, 1) != 0) Sleep(INFINITE);
+  LoadFailure failure{info->szDll != nullptr ? info->szDll : "?", std::nullopt, info->dwLastError};
+  if (notify == dliFailGetProc) {
+    failure.function =
+        info->dlp.fImportByName ? std::string(info->dlp.szProcName) : "#" + std::to_string(info->dlp.dwOrdinal);
+  }
+  const LoadFailurePolicy& policy = loadFailurePolicy;
+  if (policy.report == LoadFailureReport::kStandardError) {
+    const SystemAnsiCodec codec;
+    StdoutLines(codec, true).Print(LoadFailureLine(failure, policy.program) + "\n");
+  } else {
+    MessageBoxW(nullptr, Widen(LoadFailureBoxText(failure, DecideLanguage())).c_str(), Widen(policy.program).c_str(),
+                MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  }
+  ExitProcess(static_cast<UINT>(policy.exitCode));
+}
+
+}  // namespace
+}  // namespace pravik::win
+
+// The delay-load helper's own hook, in place before the first statement.
+extern "C" {
+PfnDliHook __pfnDliFailureHook2 = pravik::win::OnDelayLoadFailure;
+}
+
+namespace pravik::win {
+
+void EndOnLoadFailure(const char* program, int exitCode, LoadFailureReport report) {
+  loadFailurePolicy = {program, exitCode, report};
+}
 
 void LoadDllsFromSystemFolderOnly() {
   using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);

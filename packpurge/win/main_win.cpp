@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/last_chance.h"
+#include "common/load_failure.h"
 #include "common/win/files_win.h"
 #include "common/win/package_win.h"
 #include "common/win/process_runner_win.h"
@@ -52,6 +53,7 @@ void WaitForKey() {
 
 int main(int argc, char** argv) {
   pravik::win::LoadDllsFromSystemFolderOnly();
+  pravik::win::EndOnLoadFailure("packpurge", pravik::kDllNotLoadedExit, pravik::win::LoadFailureReport::kStandardError);
   using namespace pravik;
   const bool quiet = packpurge::AsksQuiet(std::vector<std::string>(argv, argv + argc));
   win::SystemAnsiCodec codec;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/last_chance.h"
+#include "common/load_failure.h"
 #include "common/win/files_win.h"
 #include "common/win/language_win.h"
 #include "common/win/package_win.h"
@@ -71,7 +72,12 @@ int RunWindowed() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   pravik::win::LoadDllsFromSystemFolderOnly();
+  pravik::win::EndOnLoadFailure("packsetup", pravik::kDllNotLoadedExit, pravik::win::LoadFailureReport::kBox);
   const std::vector<std::string> arguments = pravik::win::Utf8Arguments();
-  if (pravik::packsetup::QuietRequested(arguments)) return pravik::packsetup::RunQuiet(arguments);
+  if (pravik::packsetup::QuietRequested(arguments)) {
+    pravik::win::EndOnLoadFailure("packsetup", pravik::kDllNotLoadedExit,
+                                  pravik::win::LoadFailureReport::kStandardError);
+    return pravik::packsetup::RunQuiet(arguments);
+  }
   return pravik::packsetup::RunWindowed();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/driver_catalogue.h"
+#include "common/load_failure.h"
 #include "common/win/files_win.h"
 #include "common/win/process_runner_win.h"
 #include "common/win/program_win.h"
@@ -120,6 +121,7 @@ int Run(ui::win::ProgramStart& start) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   pravik::win::LoadDllsFromSystemFolderOnly();
+  pravik::win::EndOnLoadFailure("portwizard", pravik::kDllNotLoadedExit, pravik::win::LoadFailureReport::kBox);
   int code = 0;
   // An error that ended the program is an outcome the elevated run never gives.
   if (!pravik::ui::win::RunProgram(

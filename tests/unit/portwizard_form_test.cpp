@@ -744,6 +744,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "installation failed (packsetup exit code 18)."},
                       false,
                       false},
+        SetupExitCase{"a Windows DLL it could not load",
+                      {.exitCode = 128},
+                      {"The printer driver could not be installed: a Windows component it needs could not be loaded "
+                       "(packsetup exit code 128)."},
+                      false,
+                      false},
+        SetupExitCase{"another installer or remover running",
+                      {.exitCode = 32},
+                      {"The printer driver could not be installed: another installation or removal of the driver "
+                       "package was running (packsetup exit code 32)."},
+                      false,
+                      false},
         SetupExitCase{"an error of its own",
                       {.exitCode = 8},
                       {"The printer driver could not be installed: the installer stopped on an error (packsetup "
