@@ -47,6 +47,7 @@ function(pravik_delay_import name dll)
   if(dlltool_failed)
     message(FATAL_ERROR "dlltool could not make the delay-load library of ${dll}")
   endif()
+  set_property(GLOBAL APPEND PROPERTY PRAVIK_DELAY_LOADED_DLLS ${dll})
   add_library(${target} STATIC IMPORTED GLOBAL)
   set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${folder}/libdelay_${name}.a)
   # The x86 linker drops an import library's jump stub that no code calls by
@@ -70,4 +71,13 @@ if(PRAVIK_WIN)
   pravik_delay_import(ole32 ole32.dll)
   pravik_delay_import(oleaut32 oleaut32.dll)
   pravik_delay_import(version version.dll)
+  # Their names, for the programs' start on a system without
+  # SetDefaultDllDirectories (common/win/program_win.cpp). The linker fills no
+  # delay import directory that a program could read them from.
+  get_property(dlls GLOBAL PROPERTY PRAVIK_DELAY_LOADED_DLLS)
+  set(lines)
+  foreach(dll ${dlls})
+    string(APPEND lines "L\"${dll}\",\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/delay_imports/delay_loaded_dlls.inc "${lines}")
 endif()
