@@ -15,7 +15,8 @@ constexpr uint32_t kRawTcpPort = 9100;
 InstallOutcome OutcomeOfExitCode(int exitCode) {
   for (InstallOutcome known : {InstallOutcome::kDone, InstallOutcome::kBadRequest, InstallOutcome::kPortFailed,
                                InstallOutcome::kQueueFailed, InstallOutcome::kDriverFailed,
-                               InstallOutcome::kDriverNotStarted, InstallOutcome::kFolderUnseen}) {
+                               InstallOutcome::kDriverNotStarted, InstallOutcome::kFolderUnseen,
+                               InstallOutcome::kPackageBusy}) {
     if (exitCode == static_cast<int>(known)) return known;
   }
   return InstallOutcome::kNotFinished;

@@ -308,7 +308,7 @@ void TForm1::ButtonInstallClick(ui::Component&) { InstallSelectedPrinter(); }
 void TForm1::ButtonCancelClick(ui::Component&) { Close(); }
 
 InstallServices TForm1::Installing() const {
-  return {services_.runner, services_.folders, services_.spooler, services_.files, services_.clock};
+  return {services_.runner, services_.folders, services_.spooler, services_.files, services_.clock, services_.lock};
 }
 
 void TForm1::SetBusy(const char* chinese, const char* english) {
@@ -373,7 +373,7 @@ void TForm1::InstallSelectedPrinter() {
   if (!report) return;  // elevation refused: nothing changed, the wizard stays
   const InstallOutcome outcome = report->outcome;
   if (outcome != InstallOutcome::kNotFinished && outcome != InstallOutcome::kBadRequest &&
-      outcome != InstallOutcome::kFolderUnseen) {
+      outcome != InstallOutcome::kFolderUnseen && outcome != InstallOutcome::kPackageBusy) {
     languageToStore_.reset();
   }
   if (report->setupExit) NoteSetupExit(*report->setupExit);
@@ -402,6 +402,11 @@ void TForm1::InstallSelectedPrinter() {
 
 std::optional<PrivilegedReport> TForm1::RunPrivileged(const PrivilegedRequest& request) {
   if (services_.elevation.IsElevated()) {
+    // The lock that both parts hold goes when they are over.
+    struct Releasing {
+      PackageLock& lock;
+      ~Releasing() { lock.Release(); }
+    } releasing{services_.lock};
     // The steps in two parts, so that the status line says which runs.
     const SetupWait wait{kPrivilegedLimitMs, true, Handle()};
     PrivilegedRequest rest = request;
@@ -565,6 +570,11 @@ void TForm1::ShowInstallError(const PrivilegedReport& report, const NetworkPrint
              Text("（packsetup 退出代码 ", " (packsetup exit code ") + std::to_string(code) + Text("）。", ").");
       break;
     }
+    case InstallOutcome::kPackageBusy:
+      text = Text("另一个打印机驱动程序包的安装或删除程序正在运行，安装未完成。请在其结束后重试。",
+                  "Another installation or removal of the printer driver package is running, so the installation "
+                  "did not finish. Try again when it has ended.");
+      break;
     case InstallOutcome::kDriverNotStarted:
     case InstallOutcome::kFolderUnseen:
       text = Text("无法以管理员身份使用安装包文件夹 ", "The installation could not use the package folder ") +

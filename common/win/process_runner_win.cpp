@@ -137,9 +137,9 @@ bool MakeOutputPipe(ScopedFile& reader, ScopedFile& writer, SECURITY_ATTRIBUTES&
   static LONG serial = 0;
   const std::wstring name = L"\\\\.\\pipe\\pravik-output-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                             std::to_wstring(InterlockedIncrement(&serial)) + L"-" + std::to_wstring(GetTickCount());
-  reader.Reset(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
-                                kCaptureChunkBytes, 0, nullptr));
+  constexpr DWORD kOpen = PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE;
+  constexpr DWORD kMode = PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS;
+  reader.Reset(CreateNamedPipeW(name.c_str(), kOpen, kMode, 1, 0, kCaptureChunkBytes, 0, nullptr));
   if (!reader) return false;
   writer.Reset(CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr));
   return static_cast<bool>(writer);
