@@ -53,6 +53,7 @@ enum class InstallOutcome : int {
   kFolderUnseen = 0x57,      // the elevated run could not read its package folder
   kStillRunning = 0x58,      // the wait for a privileged step ran out; it goes on
   kPackageBusy = 0x59,       // another installer, remover or wizard held the package lock
+  kDllNotLoaded = 0x80,      // a DLL or function of Windows was missing (common/load_failure.h)
 };
 
 // The outcome an elevated run's exit code byte gives; one the run never

@@ -373,7 +373,8 @@ void TForm1::InstallSelectedPrinter() {
   if (!report) return;  // elevation refused: nothing changed, the wizard stays
   const InstallOutcome outcome = report->outcome;
   if (outcome != InstallOutcome::kNotFinished && outcome != InstallOutcome::kBadRequest &&
-      outcome != InstallOutcome::kFolderUnseen && outcome != InstallOutcome::kPackageBusy) {
+      outcome != InstallOutcome::kFolderUnseen && outcome != InstallOutcome::kPackageBusy &&
+      outcome != InstallOutcome::kDllNotLoaded) {
     languageToStore_.reset();
   }
   if (report->setupExit) NoteSetupExit(*report->setupExit);
@@ -570,6 +571,11 @@ void TForm1::ShowInstallError(const PrivilegedReport& report, const NetworkPrint
              Text("（packsetup 退出代码 ", " (packsetup exit code ") + std::to_string(code) + Text("）。", ").");
       break;
     }
+    case InstallOutcome::kDllNotLoaded:
+      text = Text("安装没有完成：以管理员身份运行的安装步骤无法加载所需的 Windows 组件。",
+                  "The installation did not finish: its steps with administrator rights could not load a Windows "
+                  "component they need.");
+      break;
     case InstallOutcome::kPackageBusy:
       text = Text("另一个打印机驱动程序包的安装或删除程序正在运行，安装未完成。请在其结束后重试。",
                   "Another installation or removal of the printer driver package is running, so the installation "

@@ -613,6 +613,11 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      {"The installation did not finish"}},
         ElevatedCase{"crashed", {.exitCode = 1}, false, false, {"The installation did not finish"}},
+        ElevatedCase{"a Windows DLL it could not load",
+                     {.exitCode = 128},
+                     false,
+                     false,
+                     {"The installation did not finish: its steps with administrator rights could not load"}},
         ElevatedCase{"an outcome the window's own", {.exitCode = 0x53}, false, false,
                      {"The installation did not finish"}},
         ElevatedCase{"still running at 5 minutes: said so, and the wizard ends",
@@ -936,6 +941,10 @@ TEST(ElevatedRequest, OnlyTheReportsItGivesAreReadFromTheExitCode) {
       {0x10055 | 0x200, {O::kDriverFailed, 2}},
       {0x56, {O::kDriverNotStarted, std::nullopt}},
       {0x57, {O::kFolderUnseen, std::nullopt}},
+      {0x59, {O::kPackageBusy, std::nullopt}},
+      {0x10059 | 0x1000, {O::kPackageBusy, 16}},
+      {0x80, {O::kDllNotLoaded, std::nullopt}},  // the elevated run's own missing DLL
+      {0x10080, {O::kNotFinished, std::nullopt}},
       {0x10000, {O::kDone, 0}},
       {0x10000 | 0x1000 | 0x51, {O::kPortFailed, 16}},
       {0x53, {O::kNotFinished, std::nullopt}},  // the window's own outcomes
