@@ -77,9 +77,11 @@ class ProcessRunner {
   }
   // Runs hidden with standard output and error captured into `output`, the
   // bytes as the tool wrote them: a console tool writes a pipe in the ANSI
-  // code page, and the caller decodes before comparing (AnsiCodec). With a
-  // time limit, a run still going when it passes is ended: the result is
-  // kStillActive and the output empty, as what it printed is incomplete; so
+  // code page, and the caller decodes before comparing (AnsiCodec). A time
+  // limit is a deadline on the whole run: when the tool still runs, or its
+  // output is still held open (by a child it left behind), as it passes, the
+  // tool and everything it started are ended and the read stops: the result
+  // is kStillActive and the output empty, as what it printed is incomplete; so
   // is one that writes more than kCaptureLimitBytes (kOutputTooLarge). The
   // tool inherits only its output pipe and an empty input.
   int RunCaptured(const Command& command, std::string& output, std::optional<uint32_t> timeLimitMs = std::nullopt) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <span>
 
+#include "common/load_failure.h"
+#include "common/package_switches.h"
 #include "common/process_runner.h"
 #include "common/text.h"
 #include "packpurge/purge.h"
@@ -29,16 +31,16 @@ constexpr Bit kSetupBits[] = {
     {kSetupAborted, Kind::kFailure, "it stopped on an unexpected error of its own"},
     {kSetupRestartNeeded, Kind::kRestart, "dpinst asks for a restart"},
     {kSetupBusy, Kind::kBusy, "another driver installer or remover was running, nothing was changed"},
-    {kNotRemoved, Kind::kFailure, "something of the earlier installation could not be removed"},
-    {kDllNotLoaded, Kind::kFailure, "a system DLL or function could not be loaded"},
+    {kSetupNotRemoved, Kind::kFailure, "something of the earlier installation could not be removed"},
+    {kDllNotLoadedExit, Kind::kFailure, "a system DLL or function could not be loaded"},
 };
 
 constexpr Bit kPurgeBits[] = {
     {packpurge::kPurgeSpoolerFailed, Kind::kFailure, "the print spooler could not be started, nothing was removed"},
     {packpurge::kPurgeAborted, Kind::kFailure, "it stopped on an unexpected error of its own"},
     {packpurge::kPurgeBusy, Kind::kBusy, "another driver installer or remover was running, nothing was changed"},
-    {kNotRemoved, Kind::kFailure, "something could not be removed"},
-    {kDllNotLoaded, Kind::kFailure, "a system DLL or function could not be loaded"},
+    {packpurge::kPurgeNotRemoved, Kind::kFailure, "something could not be removed"},
+    {kDllNotLoadedExit, Kind::kFailure, "a system DLL or function could not be loaded"},
 };
 
 struct Program {

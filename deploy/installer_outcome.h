@@ -12,12 +12,6 @@
 
 namespace pravik::deploy {
 
-// The codes the installer and the remover share beyond their own (README):
-// something could not be removed, a system DLL or function could not be
-// loaded, a bad command line (87 has bits no run can add up to).
-constexpr int kNotRemoved = 64;
-constexpr int kDllNotLoaded = 128;
-constexpr int kBadCommandLine = 87;
 
 enum class Result {
   kDone,

@@ -96,6 +96,8 @@ struct InstallJob {
   ServiceControl& services;
   PackageInventory& inventory;
   SetupTexts texts;
+  // Taken by the thread that runs the sequence (the worker, or the quiet
+  // run's only thread) and held until that thread ends.
   PackageLock& lock;
 };
 

@@ -105,7 +105,8 @@ PrivilegedReport ReportOfExitCode(int exitCode) {
   // packsetup's code comes with the outcomes that follow its run, and a
   // failed installation always names it.
   const bool afterSetup = outcome == InstallOutcome::kDone || outcome == InstallOutcome::kPortFailed ||
-                          outcome == InstallOutcome::kQueueFailed || outcome == InstallOutcome::kDriverFailed;
+                          outcome == InstallOutcome::kQueueFailed || outcome == InstallOutcome::kDriverFailed ||
+                          outcome == InstallOutcome::kPackageBusy;
   if (setupRan ? !afterSetup : outcome == InstallOutcome::kDriverFailed) return kUnfinished;
   return {outcome, setupRan ? std::optional<int>((exitCode >> 8) & 0xFF) : std::nullopt};
 }
@@ -119,18 +120,28 @@ bool SetupAsksRestart(int setupExit) { return setupExit >= 0 && (setupExit & kSe
 PrivilegedReport RunPrivilegedSteps(const InstallServices& services, const PrivilegedRequest& request,
                                     const SetupWait& wait) {
   PrivilegedReport report{InstallOutcome::kDone, std::nullopt};
+  if (!services.lock.TryTake()) return {InstallOutcome::kPackageBusy, std::nullopt};
   // First, so that packsetup speaks the wizard's language.
   if (request.language) StoreLanguage(services.runner, services.folders, *request.language);
   if (request.driver) {
     // The wizard says itself why packsetup did not start: no box of the shell's.
     const ElevatedRun setup{PackageSetupCommand(services.folders), kShowNormal, kMaskNoCloseProcess | kMaskNoUi,
                             wait.limitMs, wait.answerMessages, wait.owner};
-    if (!services.runner.RunElevated(setup)) return {InstallOutcome::kDriverNotStarted, std::nullopt};
+    services.lock.Release();
+    const bool started = services.runner.RunElevated(setup);
+    // Taken back even when packsetup goes on past the wait: the wizard then
+    // ends, and the lock with it.
+    const bool retaken = services.lock.TryTake();
+    if (!started) return {InstallOutcome::kDriverNotStarted, std::nullopt};
     const int code = services.runner.LastElevatedExitCode();
     if (wait.limitMs && code == kStillActive) return {InstallOutcome::kStillRunning, std::nullopt};
     report.setupExit = code;
     if (!SetupSucceeded(code)) {
       report.outcome = InstallOutcome::kDriverFailed;
+      return report;
+    }
+    if (!retaken) {
+      report.outcome = InstallOutcome::kPackageBusy;
       return report;
     }
   }

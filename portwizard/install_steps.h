@@ -77,6 +77,13 @@ struct SetupWait {
 // Runs the request's steps in order: the language, packsetup (a failure, a
 // start refused or a wait run out ends the steps there), then the USB
 // devices' rescan and restart, or the network printer's port and queue.
+// The steps hold the package lock (services.lock) for their whole length,
+// taken by the calling thread, which releases it once the Install's
+// privileged steps are over: when another privileged program holds it,
+// nothing runs and the outcome is kPackageBusy. packsetup takes the lock
+// itself, so it is handed over for packsetup's run and taken back after; a
+// program that takes it in between makes packsetup refuse (its 32), or the
+// steps after it (kPackageBusy), so no two ever run at once.
 PrivilegedReport RunPrivilegedSteps(const InstallServices& services, const PrivilegedRequest& request,
                                     const SetupWait& wait);
 

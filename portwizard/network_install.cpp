@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/load_failure.h"
 #include "common/package_printers.h"
 #include "portwizard/startup.h"
 
@@ -9,13 +10,16 @@ namespace pravik::portwizard {
 namespace {
 
 constexpr uint32_t kRawTcpPort = 9100;
+// The elevated run ends so, as every program does, when a DLL is missing.
+static_assert(static_cast<int>(InstallOutcome::kDllNotLoaded) == kDllNotLoadedExit);
 
 }  // namespace
 
 InstallOutcome OutcomeOfExitCode(int exitCode) {
   for (InstallOutcome known : {InstallOutcome::kDone, InstallOutcome::kBadRequest, InstallOutcome::kPortFailed,
                                InstallOutcome::kQueueFailed, InstallOutcome::kDriverFailed,
-                               InstallOutcome::kDriverNotStarted, InstallOutcome::kFolderUnseen}) {
+                               InstallOutcome::kDriverNotStarted, InstallOutcome::kFolderUnseen,
+                               InstallOutcome::kPackageBusy, InstallOutcome::kDllNotLoaded}) {
     if (exitCode == static_cast<int>(known)) return known;
   }
   return InstallOutcome::kNotFinished;

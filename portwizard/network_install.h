@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/package_lock.h"
 #include "common/process_runner.h"
 #include "common/spooler.h"
 #include "common/tool_commands.h"
@@ -23,6 +24,7 @@ struct InstallServices {
   SpoolerPort& spooler;
   FileSystem& files;
   InstallClock& clock;
+  PackageLock& lock;  // the machine's one lock of the privileged programs
 };
 
 // Every tool run of an installation, and every run of the device tool, is
@@ -50,6 +52,8 @@ enum class InstallOutcome : int {
   kDriverNotStarted = 0x56,  // packsetup could not be started
   kFolderUnseen = 0x57,      // the elevated run could not read its package folder
   kStillRunning = 0x58,      // the wait for a privileged step ran out; it goes on
+  kPackageBusy = 0x59,       // another installer, remover or wizard held the package lock
+  kDllNotLoaded = 0x80,      // a DLL or function of Windows was missing (common/load_failure.h)
 };
 
 // The outcome an elevated run's exit code byte gives; one the run never

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "common/load_failure.h"
 #include "common/package_printers.h"
 #include "common/text.h"
 #include "portwizard/glyph.h"
@@ -26,6 +27,8 @@ constexpr uint32_t kPrivilegedLimitMs = 5 * 60 * 1000;
 constexpr uint32_t kUsbRescanMs = 2000;
 // ShellExecuteEx's error when the user declines the elevation prompt.
 constexpr uint32_t kErrorCancelled = 1223;
+// packsetup's code for another installer or remover that held the package lock.
+constexpr int kSetupBusyExit = 32;
 
 // ShellExecuteEx's errors for a program file it cannot reach: an elevated
 // process does not see the user's mapped drives.
@@ -305,7 +308,7 @@ void TForm1::ButtonInstallClick(ui::Component&) { InstallSelectedPrinter(); }
 void TForm1::ButtonCancelClick(ui::Component&) { Close(); }
 
 InstallServices TForm1::Installing() const {
-  return {services_.runner, services_.folders, services_.spooler, services_.files, services_.clock};
+  return {services_.runner, services_.folders, services_.spooler, services_.files, services_.clock, services_.lock};
 }
 
 void TForm1::SetBusy(const char* chinese, const char* english) {
@@ -370,7 +373,8 @@ void TForm1::InstallSelectedPrinter() {
   if (!report) return;  // elevation refused: nothing changed, the wizard stays
   const InstallOutcome outcome = report->outcome;
   if (outcome != InstallOutcome::kNotFinished && outcome != InstallOutcome::kBadRequest &&
-      outcome != InstallOutcome::kFolderUnseen) {
+      outcome != InstallOutcome::kFolderUnseen && outcome != InstallOutcome::kPackageBusy &&
+      outcome != InstallOutcome::kDllNotLoaded) {
     languageToStore_.reset();
   }
   if (report->setupExit) NoteSetupExit(*report->setupExit);
@@ -399,6 +403,11 @@ void TForm1::InstallSelectedPrinter() {
 
 std::optional<PrivilegedReport> TForm1::RunPrivileged(const PrivilegedRequest& request) {
   if (services_.elevation.IsElevated()) {
+    // The lock that both parts hold goes when they are over.
+    struct Releasing {
+      PackageLock& lock;
+      ~Releasing() { lock.Release(); }
+    } releasing{services_.lock};
     // The steps in two parts, so that the status line says which runs.
     const SetupWait wait{kPrivilegedLimitMs, true, Handle()};
     PrivilegedRequest rest = request;
@@ -548,14 +557,30 @@ void TForm1::ShowInstallError(const PrivilegedReport& report, const NetworkPrint
     case InstallOutcome::kDriverFailed: {
       const int code = report.setupExit.value_or(-1);
       // packsetup's codes add up; the first failure it met is named.
-      const char* why = code > 0 && (code & 1) ? Text("无法启动打印后台处理程序", "the print spooler could not be started")
-                        : code > 0 && (code & 2) ? Text("驱动程序包不完整或安装失败",
-                                           "the driver package is incomplete or its installation failed")
-                                    : Text("安装程序因错误而停止", "the installer stopped on an error");
+      const char* why =
+          code > 0 && (code & kDllNotLoadedExit)
+              ? Text("安装程序所需的 Windows 组件无法加载", "a Windows component it needs could not be loaded")
+          : code > 0 && (code & 1) ? Text("无法启动打印后台处理程序", "the print spooler could not be started")
+          : code > 0 && (code & 2)
+              ? Text("驱动程序包不完整或安装失败", "the driver package is incomplete or its installation failed")
+          : code > 0 && (code & kSetupBusyExit)
+              ? Text("另一个驱动程序包的安装或删除正在进行",
+                     "another installation or removal of the driver package was running")
+              : Text("安装程序因错误而停止", "the installer stopped on an error");
       text = std::string(Text("无法安装打印机驱动：", "The printer driver could not be installed: ")) + why +
              Text("（packsetup 退出代码 ", " (packsetup exit code ") + std::to_string(code) + Text("）。", ").");
       break;
     }
+    case InstallOutcome::kDllNotLoaded:
+      text = Text("安装没有完成：以管理员身份运行的安装步骤无法加载所需的 Windows 组件。",
+                  "The installation did not finish: its steps with administrator rights could not load a Windows "
+                  "component they need.");
+      break;
+    case InstallOutcome::kPackageBusy:
+      text = Text("另一个打印机驱动程序包的安装或删除程序正在运行，安装未完成。请在其结束后重试。",
+                  "Another installation or removal of the printer driver package is running, so the installation "
+                  "did not finish. Try again when it has ended.");
+      break;
     case InstallOutcome::kDriverNotStarted:
     case InstallOutcome::kFolderUnseen:
       text = Text("无法以管理员身份使用安装包文件夹 ", "The installation could not use the package folder ") +

@@ -35,6 +35,8 @@ struct WizardServices {
   Elevation& elevation;
   // The running program file, which the elevated run starts again.
   std::string self;
+  // Held while a wizard with administrator rights runs the privileged steps itself.
+  PackageLock& lock;
 };
 
 class TForm1 : public ui::Form {

@@ -28,6 +28,12 @@ bool WinPackageLock::TryTake() {
   return false;
 }
 
+void WinPackageLock::Release() {
+  if (!mutex_) return;
+  ReleaseMutex(mutex_.get());
+  mutex_.Reset(nullptr);
+}
+
 void StdoutLines::Print(std::string_view text) {
   HANDLE out = GetStdHandle(standardError_ ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;

@@ -15,11 +15,13 @@ class WinDriverStore final : public DriverStore {
 
 // A mutex named in the global namespace, so that it holds across sessions
 // (an installer started by a deployment tool and one by the user). It is
-// released when the process ends, however it ends; a mutex whose holder
-// ended without releasing it is taken as free.
+// owned by the thread that took it, until that thread releases it or ends,
+// however it ends; a mutex whose holder ended without releasing it is taken
+// as free.
 class WinPackageLock final : public PackageLock {
  public:
   bool TryTake() override;
+  void Release() override;
 
  private:
   ScopedHandle mutex_;

@@ -121,8 +121,46 @@ void WaitAnsweringMessages(HANDLE object, std::optional<uint32_t> limitMs) {
   }
 }
 
-void CALLBACK EndLateTool(void* tool, BOOLEAN timedOut) {
-  if (timedOut) static_cast<StartedTool*>(tool)->End();
+// The milliseconds left of a limit that started at `start`; INFINITE without one.
+DWORD Left(std::optional<uint32_t> limitMs, DWORD start) {
+  if (!limitMs) return INFINITE;
+  const DWORD passed = GetTickCount() - start;
+  return passed >= *limitMs ? 0 : *limitMs - passed;
+}
+
+// A pipe for a tool's output whose read end is overlapped, so that a read can
+// stop at a deadline: a tool's child can hold the write end long after the
+// tool, and an anonymous pipe's read would wait for it. A name of this run's
+// own, made by this run (FILE_FLAG_FIRST_PIPE_INSTANCE), reachable from this
+// machine only.
+bool MakeOutputPipe(ScopedFile& reader, ScopedFile& writer, SECURITY_ATTRIBUTES& inheritable) {
+  static LONG serial = 0;
+  const std::wstring name = L"\\\\.\\pipe\\pravik-output-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(InterlockedIncrement(&serial)) + L"-" + std::to_wstring(GetTickCount());
+  constexpr DWORD kOpen = PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE;
+  constexpr DWORD kMode = PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS;
+  reader.Reset(CreateNamedPipeW(name.c_str(), kOpen, kMode, 1, 0, kCaptureChunkBytes, 0, nullptr));
+  if (!reader) return false;
+  writer.Reset(CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr));
+  return static_cast<bool>(writer);
+}
+
+// One read of at most `size` bytes, given up when the limit's deadline
+// passes first (then false and timedOut). False also when the pipe ended.
+bool ReadBefore(HANDLE pipe, HANDLE event, char* buffer, DWORD size, DWORD waitMs, DWORD& got, bool& timedOut) {
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = event;
+  got = 0;
+  if (ReadFile(pipe, buffer, size, &got, &overlapped)) return true;
+  if (GetLastError() != ERROR_IO_PENDING) return false;
+  if (WaitForSingleObject(event, waitMs) == WAIT_TIMEOUT) {
+    // The buffer is the system's until the read has ended.
+    CancelIo(pipe);
+    GetOverlappedResult(pipe, &overlapped, &got, TRUE);
+    timedOut = true;
+    return false;
+  }
+  return GetOverlappedResult(pipe, &overlapped, &got, FALSE) != FALSE;
 }
 
 }  // namespace
@@ -190,18 +228,14 @@ int WinProcessRunner::Hidden(const std::string& command, std::optional<uint32_t>
 }
 
 int WinProcessRunner::Captured(const std::string& command, std::string& output, std::optional<uint32_t> timeLimitMs) {
+  const DWORD start = GetTickCount();
   SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return kRunFailed;
-  ScopedHandle reader(readEnd);
-  // Only the write end goes to the child: a read end inherited by it would
-  // be one more reader of its own output.
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-
-  StartedTool tool = [&command, writeEnd, &inheritable] {
-    // The parent's write end closes on return, so the read fails once the
-    // child's copies are gone.
-    ScopedHandle writer(writeEnd);
+  ScopedFile reader;
+  StartedTool tool = [&reader, &inheritable, &command]() -> StartedTool {
+    // Only the write end goes to the child, and the parent's copy closes once
+    // the child has it, so that the read ends when the child's copies are gone.
+    ScopedFile writer;
+    if (!MakeOutputPipe(reader, writer, inheritable)) return {};
     // An empty input: a tool that asks something gets an end of file at once
     // rather than waiting on this program's console.
     ScopedFile input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
@@ -211,27 +245,31 @@ int WinProcessRunner::Captured(const std::string& command, std::string& output, 
     startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     startup.hStdInput = input.get();
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    std::vector<HANDLE> inherited{writeEnd};
+    startup.hStdOutput = writer.get();
+    startup.hStdError = writer.get();
+    std::vector<HANDLE> inherited{writer.get()};
     if (input) inherited.push_back(input.get());
     return Start(command, startup, inherited);
   }();
   if (!tool) return kRunFailed;
-
-  // A tool that hangs keeps its end of the pipe open, so the reads below
-  // would wait for ever: past the limit a pool thread ends it and what it
-  // started, which closes the pipe.
-  HANDLE watch = nullptr;
-  if (timeLimitMs) {
-    RegisterWaitForSingleObject(&watch, tool.process.get(), EndLateTool, &tool, *timeLimitMs, WT_EXECUTEONLYONCE);
+  ScopedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!event) {
+    tool.End();
+    return kRunFailed;
   }
+
+  // The limit is a deadline on the whole run: the output is read until it
+  // passes, whoever holds the pipe (the tool, or a child it left behind), and
+  // then the tool and what it started are ended.
   CapturedOutput captured;
+  bool timedOut = false;
   char chunk[kCaptureChunkBytes + 1];
   for (;;) {
     std::memset(chunk, 0, sizeof(chunk));
     DWORD got = 0;
-    if (!ReadFile(readEnd, chunk, kCaptureChunkBytes, &got, nullptr)) break;
+    if (!ReadBefore(reader.get(), event.get(), chunk, kCaptureChunkBytes, Left(timeLimitMs, start), got, timedOut)) {
+      break;
+    }
     if (!captured.Append(chunk, got)) {
       tool.End();
       break;
@@ -239,14 +277,15 @@ int WinProcessRunner::Captured(const std::string& command, std::string& output, 
   }
   // Waiting on the process rather than polling for STILL_ACTIVE: a tool
   // whose own exit code is 259 would keep a poll going for ever.
-  WaitForSingleObject(tool.process.get(), INFINITE);
-  if (watch != nullptr) UnregisterWaitEx(watch, INVALID_HANDLE_VALUE);
+  if (timedOut || WaitForSingleObject(tool.process.get(), Left(timeLimitMs, start)) == WAIT_TIMEOUT) {
+    tool.End();
+    WaitForSingleObject(tool.process.get(), INFINITE);
+    // Ended at the limit: what it printed is incomplete.
+    return kStillActive;
+  }
   if (captured.TooLarge()) return kOutputTooLarge;
-  const int code = ExitCode(tool.process.get());
-  // Ended at the limit: what it printed is incomplete.
-  if (timeLimitMs && code == kStillActive) return kStillActive;
   output = captured.Text();
-  return code;
+  return ExitCode(tool.process.get());
 }
 
 bool WinProcessRunner::Elevated(const ElevatedRun& run) {

@@ -14,6 +14,19 @@ namespace pravik::win {
 // else at least the working folder is taken out of the search.
 void LoadDllsFromSystemFolderOnly();
 
+// How a program says that a DLL or function it loads after its start is not
+// there: in a box (windowed programs), or in a line on standard error
+// (console programs, and an installer run without its window).
+enum class LoadFailureReport { kBox, kStandardError };
+
+// From here on, a delay-loaded DLL or function that cannot be loaded ends
+// the program with exitCode, after a box titled `program` or a line
+// "PROGRAM: cannot load ..." naming it, instead of the loader's exception
+// (which no catch of ours sees, so it would crash the program unannounced).
+// Until a program calls it, such a failure says so in a box and ends with
+// kDllNotLoadedExit. `program` must live as long as the program.
+void EndOnLoadFailure(const char* program, int exitCode, LoadFailureReport report);
+
 // The program's arguments, argument 0 included, split as the C runtime
 // splits them, UTF-8.
 std::vector<std::string> Utf8Arguments();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/last_chance.h"
+#include "common/load_failure.h"
 #include "common/package_switches.h"
 #include "common/win/files_win.h"
 #include "common/win/package_win.h"
@@ -64,6 +65,7 @@ class ErrorLines final : public pravik::ErrorNotice {
 
 int main(int, char**) {
   pravik::win::LoadDllsFromSystemFolderOnly();
+  pravik::win::EndOnLoadFailure("packpurge", pravik::kDllNotLoadedExit, pravik::win::LoadFailureReport::kStandardError);
   using namespace pravik;
   win::SystemAnsiCodec codec;
   win::StdoutLines out(codec);

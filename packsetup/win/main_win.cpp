@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/last_chance.h"
+#include "common/load_failure.h"
 #include "common/package_switches.h"
 #include "common/win/files_win.h"
 #include "common/win/language_win.h"
@@ -98,10 +99,16 @@ int AnswerSwitches(const PackageSwitches& switches) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   pravik::win::LoadDllsFromSystemFolderOnly();
+  pravik::win::EndOnLoadFailure("packsetup", pravik::kDllNotLoadedExit, pravik::win::LoadFailureReport::kBox);
   using namespace pravik::packsetup;
   const std::vector<std::string> arguments = pravik::win::Utf8Arguments();
   const pravik::PackageSwitches switches = pravik::ReadPackageSwitches(arguments, true);
-  if (switches.quiet || switches.run != pravik::PackageSwitches::Run::kSequence) UseParentConsole();
+  if (switches.quiet || switches.run != pravik::PackageSwitches::Run::kSequence) {
+    // Nobody may have to answer a box here: the load failure is a line too.
+    pravik::win::EndOnLoadFailure("packsetup", pravik::kDllNotLoadedExit,
+                                  pravik::win::LoadFailureReport::kStandardError);
+    UseParentConsole();
+  }
   if (switches.run != pravik::PackageSwitches::Run::kSequence) return AnswerSwitches(switches);
   if (switches.quiet) return RunQuiet(arguments);
   return RunWindowed();

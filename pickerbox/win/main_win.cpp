@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/driver_catalogue.h"
+#include "common/load_failure.h"
 #include "common/win/process_runner_win.h"
 #include "common/win/program_win.h"
 #include "common/win/spooler_win.h"
@@ -34,6 +35,7 @@ void Run(ui::win::ProgramStart& start) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   pravik::win::LoadDllsFromSystemFolderOnly();
+  pravik::win::EndOnLoadFailure("pickerbox", pravik::kDllNotLoadedExit, pravik::win::LoadFailureReport::kBox);
   pravik::ui::win::RunProgram("pickerbox", pravik::pickerbox::Run);
   return 0;
 }

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "common/driver_catalogue.h"
+#include "common/load_failure.h"
 #include "common/win/files_win.h"
+#include "common/win/package_win.h"
 #include "common/win/process_runner_win.h"
 #include "common/win/program_win.h"
 #include "common/win/scoped.h"
@@ -62,8 +64,12 @@ int RunElevatedSteps(ui::win::ProgramStart& start, pravik::win::WinProcessRunner
   if (!request) return ExitCodeOfReport({InstallOutcome::kBadRequest, std::nullopt});
   pravik::win::WinSpooler spooler;
   SystemClock clock;
-  return ExitCodeOfReport(
-      RunPrivilegedSteps(InstallServices{runner, folders, spooler, files, clock}, *request, SetupWait{}));
+  // Held by this thread for the steps' whole length, released as it ends.
+  pravik::win::WinPackageLock lock;
+  const PrivilegedReport report =
+      RunPrivilegedSteps(InstallServices{runner, folders, spooler, files, clock, lock}, *request, SetupWait{});
+  lock.Release();
+  return ExitCodeOfReport(report);
 }
 
 int Run(ui::win::ProgramStart& start) {
@@ -85,6 +91,7 @@ int Run(ui::win::ProgramStart& start) {
 
   pravik::win::WinFileSystem files;
   pravik::win::WinSpooler spooler;
+  pravik::win::WinPackageLock lock;
   WindowClock clock;
   // The window's tools are awaited while it answers its messages.
   pravik::win::WindowThreadRunner windowRunner(runner, [] { ui::Application::Current().ProcessMessages(); });
@@ -101,7 +108,7 @@ int Run(ui::win::ProgramStart& start) {
     form = application.CreateForm<TForm1>(
         mode, *catalogue,
         WizardServices{windowRunner, folders, start.codec, spooler, files, probe, clock, captions, elevation,
-                       pravik::win::ProgramPath()});
+                       pravik::win::ProgramPath(), lock});
   });
   form = nullptr;
   return 0;
@@ -112,6 +119,7 @@ int Run(ui::win::ProgramStart& start) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   pravik::win::LoadDllsFromSystemFolderOnly();
+  pravik::win::EndOnLoadFailure("portwizard", pravik::kDllNotLoadedExit, pravik::win::LoadFailureReport::kBox);
   int code = 0;
   // An error that ended the program is an outcome the elevated run never gives.
   if (!pravik::ui::win::RunProgram(

@@ -36,13 +36,20 @@ run winspool_importer.exe
 check "control: the look-alike is loaded for a load-time import" "$traced/$loaded" "yes/WINSPOOL.DRV"
 rm "$package/winspool_importer.exe"
 
-run packpurge.exe
-check "packpurge: no DLL from its folder" "$traced/$loaded" "yes/"
-check "packpurge: it ran" "$rc" 0
-run packsetup.exe /quiet -language:English
-check "packsetup: no DLL from its folder" "$traced/$loaded" "yes/"
-check "packsetup: it ran" "$rc" 0
-run portwizard.exe -network-printer-address:127.0.0.9 "-network-printer-model:Pravik LX20"
-check "the wizard's elevated run: no DLL from its folder" "$traced/$loaded" "yes/"
-check "the wizard's elevated run: it ran to its outcome" "$rc" $((0x51))
+# Each run twice: as on a system with SetDefaultDllDirectories, and in the
+# way of one without it (Windows 7 without its loader update), where the
+# programs load their delay-loaded DLLs by full path first.
+for way in "" 1; do
+  export PRAVIK_FORCE_DLL_FALLBACK=$way
+  said=${way:+" (no SetDefaultDllDirectories)"}
+  run packpurge.exe
+  check "packpurge$said: no DLL from its folder" "$traced/$loaded" "yes/"
+  check "packpurge$said: it ran" "$rc" 0
+  run packsetup.exe /quiet -language:English
+  check "packsetup$said: no DLL from its folder" "$traced/$loaded" "yes/"
+  check "packsetup$said: it ran" "$rc" 0
+  run portwizard.exe -network-printer-address:127.0.0.9 "-network-printer-model:Pravik LX20"
+  check "the wizard's elevated run$said: no DLL from its folder" "$traced/$loaded" "yes/"
+  check "the wizard's elevated run$said: it ran to its outcome" "$rc" $((0x51))
+done
 finish

@@ -77,6 +77,41 @@ check "an unreadable package folder is told" $? $((0x57))
 check "a request without an installation is refused" "$(elevated_run '-store-language:english -install-driver')" 0x50
 check "nothing runs from an unreadable folder" "$(calls)" ""
 
+# 5. The steps hold the package lock: a remover started while they wait on a
+# slow device tool refuses (32, its line), and the steps go on to their end;
+# a remover that waits on its slow device tool makes the elevated run refuse
+# (0x59) before it runs anything.
+cp "$BIN/call_recorder.exe" "$package/$devcon"
+echo 4000 >"$package/${devcon%.exe}_wait_ms.txt"
+# until_called TOOL: waits (at most 60 s) until TOOL's call is in tools.log.
+until_called() {
+  for _ in $(seq 600); do
+    grep -q "^$1" "$package/tools.log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+: >"$package/tools.log"
+elevated_run '-install-usb' >"$E2E_TMP/code.txt" &
+steps=$!
+until_called "$devcon"
+check "the device tool is waited on" $? 0
+(cd "$package" && "$WINE_RUN" "$package/packpurge.exe" /quiet) >"$E2E_TMP/purge.txt"
+check "a remover beside the steps refuses" $? 32
+check "and says why" "$(tr -d '\r' <"$E2E_TMP/purge.txt" | grep -c 'running')" 1
+wait "$steps"
+check "the steps end as done" "$(cat "$E2E_TMP/code.txt")" 0x0
+: >"$package/tools.log"
+(cd "$package" && "$WINE_RUN" "$package/packpurge.exe" /quiet) >/dev/null &
+purge=$!
+until_called "$devcon"
+check "the remover's device tool is waited on" $? 0
+check "the steps refuse beside a remover" "$(elevated_run '-install-usb')" 0x59
+wait "$purge"
+check "nothing but the remover's device tool ran" "$(calls | cut -f1 | sort -u)" "$devcon"
+rm "$package/${devcon%.exe}_wait_ms.txt"
+cp "$BIN/$devcon" "$package/$devcon"
+
 # The recorder in place of cscript.exe does record: the check above could fail.
 "$WINE_RUN" 'C:\windows\system32\cscript.exe' check.vbs
 check "the script host recorder works" "$(calls | grep -c '^cscript')" 1

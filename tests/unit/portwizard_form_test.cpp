@@ -108,7 +108,7 @@ class WizardFormTest : public ::testing::Test {
     captions = std::make_unique<CaptionEngine>(CaptionTable(), english, console, MissLines::AllNarrow);
     form = app.CreateForm<TForm1>(
         WizardMode{english, fullMode, std::move(language)}, kCatalogue,
-        WizardServices{runner, kFolders, codec, spooler, files, probe, clock, *captions, elevation, kSelf});
+        WizardServices{runner, kFolders, codec, spooler, files, probe, clock, *captions, elevation, kSelf, lock});
     return *form;
   }
   // The runs from `before` on.
@@ -141,6 +141,7 @@ class WizardFormTest : public ::testing::Test {
   FakeProbe probe;
   FakeClock clock;
   FakeElevation elevation;
+  MemoryLock lock;
   testing::RecordingConsole console;
   std::unique_ptr<CaptionEngine> captions;
   // Last, so that it goes first: its forms use everything above to the end.
@@ -612,6 +613,11 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      {"The installation did not finish"}},
         ElevatedCase{"crashed", {.exitCode = 1}, false, false, {"The installation did not finish"}},
+        ElevatedCase{"a Windows DLL it could not load",
+                     {.exitCode = 128},
+                     false,
+                     false,
+                     {"The installation did not finish: its steps with administrator rights could not load"}},
         ElevatedCase{"an outcome the window's own", {.exitCode = 0x53}, false, false,
                      {"The installation did not finish"}},
         ElevatedCase{"still running at 5 minutes: said so, and the wizard ends",
@@ -742,6 +748,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {.exitCode = 2 + 16},
                       {"The printer driver could not be installed: the driver package is incomplete or its "
                        "installation failed (packsetup exit code 18)."},
+                      false,
+                      false},
+        SetupExitCase{"a Windows DLL it could not load",
+                      {.exitCode = 128},
+                      {"The printer driver could not be installed: a Windows component it needs could not be loaded "
+                       "(packsetup exit code 128)."},
+                      false,
+                      false},
+        SetupExitCase{"another installer or remover running",
+                      {.exitCode = 32},
+                      {"The printer driver could not be installed: another installation or removal of the driver "
+                       "package was running (packsetup exit code 32)."},
                       false,
                       false},
         SetupExitCase{"an error of its own",
@@ -923,6 +941,10 @@ TEST(ElevatedRequest, OnlyTheReportsItGivesAreReadFromTheExitCode) {
       {0x10055 | 0x200, {O::kDriverFailed, 2}},
       {0x56, {O::kDriverNotStarted, std::nullopt}},
       {0x57, {O::kFolderUnseen, std::nullopt}},
+      {0x59, {O::kPackageBusy, std::nullopt}},
+      {0x10059 | 0x1000, {O::kPackageBusy, 16}},
+      {0x80, {O::kDllNotLoaded, std::nullopt}},  // the elevated run's own missing DLL
+      {0x10080, {O::kNotFinished, std::nullopt}},
       {0x10000, {O::kDone, 0}},
       {0x10000 | 0x1000 | 0x51, {O::kPortFailed, 16}},
       {0x53, {O::kNotFinished, std::nullopt}},  // the window's own outcomes
@@ -951,7 +973,8 @@ TEST(ElevatedSteps, InOrderAndAFailedPackageStopsThem) {
   MemorySpooler spooler;
   MemoryFiles files;
   FakeClock clock;
-  const InstallServices services{runner, kFolders, spooler, files, clock};
+  MemoryLock lock;
+  const InstallServices services{runner, kFolders, spooler, files, clock, lock};
   const PrivilegedReport done =
       RunPrivilegedSteps(services, PrivilegedRequest{"english", true, true, {}}, SetupWait{});
   EXPECT_EQ(done, (PrivilegedReport{InstallOutcome::kDone, 0}));
@@ -975,6 +998,75 @@ TEST(ElevatedSteps, InOrderAndAFailedPackageStopsThem) {
   EXPECT_EQ(RunPrivilegedSteps(services, PrivilegedRequest{{}, true, true, {}}, SetupWait{}),
             (PrivilegedReport{InstallOutcome::kDriverNotStarted, std::nullopt}));
   EXPECT_EQ(runner.Commands().size(), 6u);
+}
+
+// The steps hold the package lock from the first to the last, handed over to
+// packsetup, which takes it itself, for its run only; the caller releases it.
+// Held by another privileged program at the start, nothing runs; taken by one
+// while packsetup ran, nothing runs after packsetup.
+TEST(ElevatedSteps, HoldThePackageLockAndRefuseWhenAnotherHoldsIt) {
+  RecordingRunner runner;
+  MemorySpooler spooler;
+  MemoryFiles files;
+  FakeClock clock;
+  MemoryLock lock;
+  const InstallServices services{runner, kFolders, spooler, files, clock, lock};
+  std::vector<std::string> heldWhileRunning;
+  runner.whileRunning = [&](const std::string& command) {
+    heldWhileRunning.push_back(std::string(lock.held ? "held " : "free ") + command);
+  };
+  EXPECT_EQ(RunPrivilegedSteps(services, PrivilegedRequest{std::nullopt, true, true, {}}, SetupWait{}),
+            (PrivilegedReport{InstallOutcome::kDone, 0}));
+  EXPECT_EQ(heldWhileRunning, (std::vector<std::string>{"free C:\\pkg\\packsetup.exe ",
+                                                        "held \"C:\\pkg\\devcon_x64.exe\" rescan",
+                                                        "held \"C:\\pkg\\devcon_x64.exe\" restart *class_07*"}));
+  EXPECT_TRUE(lock.held);
+
+  lock.Release();
+  lock.heldElsewhere = true;
+  const size_t before = runner.Commands().size();
+  const PrivilegedReport busy = RunPrivilegedSteps(services, PrivilegedRequest{"english", true, true, {}}, SetupWait{});
+  EXPECT_EQ(busy, (PrivilegedReport{InstallOutcome::kPackageBusy, std::nullopt}));
+  EXPECT_EQ(runner.Commands().size(), before);
+  EXPECT_EQ(ReportOfExitCode(ExitCodeOfReport(busy)), busy);
+
+  lock.heldElsewhere = false;
+  runner.whileRunning = [&](const std::string& command) {
+    if (command.find("packsetup") != std::string::npos) lock.heldElsewhere = true;
+  };
+  const PrivilegedReport taken =
+      RunPrivilegedSteps(services, PrivilegedRequest{std::nullopt, true, true, {}}, SetupWait{});
+  EXPECT_EQ(taken, (PrivilegedReport{InstallOutcome::kPackageBusy, 0}));
+  EXPECT_EQ(runner.Commands().size(), before + 1);
+  EXPECT_EQ(ReportOfExitCode(ExitCodeOfReport(taken)), taken);
+}
+
+// A wizard with administrator rights runs the steps itself under the lock,
+// gives it up when they are over, and says when another program holds it.
+TEST_F(WizardFormTest, AnAdministratorsInstallHoldsTheLockAndSaysWhenItIsTaken) {
+  spooler.ListPrinter({"Pravik LX20", "USB001", "Pravik LX20", 0});
+  TForm1& f = Make(true, true);
+  f.Show();
+  bool heldForDevices = false;
+  runner.whileRunning = [&](const std::string& command) {
+    if (command.find(" rescan") != std::string::npos) heldForDevices = lock.held;
+  };
+  f.ButtonInstall->UserClick();
+  EXPECT_TRUE(heldForDevices);
+  EXPECT_FALSE(lock.held);
+}
+
+TEST_F(WizardFormTest, AnInstallWhileAnotherPrivilegedProgramRunsIsRefused) {
+  lock.heldElsewhere = true;
+  TForm1& f = Make(true, true);
+  f.Show();
+  const size_t before = runner.Runs().size();
+  f.ButtonInstall->UserClick();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Another installation or removal of the printer driver package is "
+                                                 "running, so the installation did not finish. Try again when it has "
+                                                 "ended."});
+  EXPECT_EQ(RunsFrom(before).size(), 0u);
+  EXPECT_FALSE(app.Terminated());
 }
 
 // A device tool that never ends is ended at 5 s and its scan finds nothing;
@@ -1067,13 +1159,14 @@ TEST(WizardExit, TheListenerStopsBeforeTheApplicationGoes) {
   MemoryFiles files;
   FakeClock clock;
   FakeElevation elevation;
+  MemoryLock lock;
   testing::RecordingConsole console;
   CaptionEngine captions(CaptionTable(), false, console, MissLines::AllNarrow);
   {
     ui::Application app;
     TForm1* form = app.CreateForm<TForm1>(
         WizardMode{false, false}, kCatalogue,
-        WizardServices{runner, kFolders, codec, spooler, files, listening, clock, captions, elevation, kSelf});
+        WizardServices{runner, kFolders, codec, spooler, files, listening, clock, captions, elevation, kSelf, lock});
     listening.onReply = [form](const std::string& reply) { form->IdUDPServer1UDPRead(reply); };
     form->Show();
     while (form->ListView1->ItemCount() < 5) app.HandleMessage(0);

@@ -5,6 +5,7 @@
 //   --sleep MS      sleeps
 //   --touch FILE    creates FILE
 //   --spawn ARGS    starts another child with ARGS, without waiting for it
+//   --spawn-holding ARGS  the same, the child given this one's standard output
 //   --set-event VALUE  sets the event of handle VALUE, if it has one by that value
 //   --exit CODE     ends with CODE (0 when not given)
 #include <windows.h>
@@ -57,14 +58,20 @@ int wmain(int argc, wchar_t** argv) {
       Sleep(static_cast<DWORD>(_wtoi(value)));
     } else if (option == L"--touch") {
       CloseHandle(CreateFileW(value, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    } else if (option == L"--spawn") {
+    } else if (option == L"--spawn" || option == L"--spawn-holding") {
+      const bool holding = option == L"--spawn-holding";
       wchar_t self[MAX_PATH];
       GetModuleFileNameW(nullptr, self, MAX_PATH);
       std::wstring line = L"\"" + std::wstring(self) + L"\" " + value;
       STARTUPINFOW startup{};
       startup.cb = sizeof(startup);
+      if (holding) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+      }
       PROCESS_INFORMATION started{};
-      if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+      if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, holding, 0, nullptr, nullptr, &startup, &started)) {
         CloseHandle(started.hThread);
         CloseHandle(started.hProcess);
       }

@@ -161,6 +161,21 @@ TEST(RunHidden, ATimeLimitEndsTheToolsWholeTree) {
   EXPECT_FALSE(AppearsWithin(marker, 4000)) << "the captured tool's own child went on running";
 }
 
+// The limit is a deadline on the whole run, not on the tool: a tool that
+// exits at once and leaves a child holding its output ends the run at the
+// limit, with the limit's result, and the child is ended with it.
+TEST(RunCaptured, AChildHoldingTheOutputEndsTheRunAtTheLimit) {
+  ScratchFolder scratch;
+  const std::string marker = scratch.path() + "holder finished";
+  WinProcessRunner runner;
+  std::string output;
+  EXPECT_EQ(runner.RunCaptured(Child("--spawn-holding \"--sleep 1500 --touch " + Quoted(marker) + "\" --text early"),
+                               output, 500),
+            kStillActive);
+  EXPECT_EQ(output, "");
+  EXPECT_FALSE(AppearsWithin(marker, 4000)) << "the child holding the output went on running";
+}
+
 // An inheritable handle of this program (the wizard's UDP socket, say) does
 // not reach a tool: a child that was given it could set this event.
 TEST(RunCaptured, TheToolInheritsOnlyItsOwnPipe) {

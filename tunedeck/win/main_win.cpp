@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/load_failure.h"
 #include "common/usb/win/usb_port_win.h"
 #include "common/win/process_runner_win.h"
 #include "common/win/program_win.h"
@@ -69,6 +70,7 @@ int Run(ui::win::ProgramStart& start) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   pravik::win::LoadDllsFromSystemFolderOnly();
+  pravik::win::EndOnLoadFailure("tunedeck", pravik::kDllNotLoadedExit, pravik::win::LoadFailureReport::kBox);
   // What escapes start-up ends the program, after the standard error box.
   // The panel's exit code is 0 in every case; the elevated paper run's says
   // how its change went.

@@ -84,6 +84,9 @@ std::optional<std::string> CannotOpen(usb::UsbPrinterPort& port, const std::stri
 // The program stopped on an unexpected error of its own; 3 and 4 already
 // mean "reads back differently" and "a bad command line or file".
 constexpr int kAborted = 8;
+// A DLL or function of Windows that the program loads after its start is
+// not there (common/load_failure.h); the other programs end with 128.
+constexpr int kDllNotLoaded = 9;
 // A profile is a few kilobytes; a bigger file is no profile, and is refused
 // before any of it is read.
 constexpr long long kProfileFileLimitBytes = 1 << 20;
@@ -276,6 +279,7 @@ int Run(const CommandLine& line, const AnsiCodec& codec) {
 
 int wmain(int argc, wchar_t** argv) {
   win::LoadDllsFromSystemFolderOnly();
+  win::EndOnLoadFailure("tuneprofile", kDllNotLoaded, win::LoadFailureReport::kStandardError);
   win::SystemAnsiCodec codec;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(win::Narrow(argv[i]));
