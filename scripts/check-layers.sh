@@ -4,6 +4,8 @@
 #   ui/          the form library: common/ and ui/
 #   a program    (tunedeck/, portwizard/, ...): common/, ui/ and its own folder,
 #                never another program's
+#   deploy/      the installer package: common/, and the exit codes of the two
+#                programs it runs (packsetup/, packpurge/); no ui/
 # A file in a win/ folder is the Win32 side of its layer and may include the
 # win/ folders of the layers it reaches; a portable file includes no win/
 # header and no Windows SDK header. Product code never includes sim/ or tests/.
@@ -18,6 +20,7 @@ allowed_tops() {  # allowed_tops TOP: the folders a layer may include from
   case $1 in
     common) echo common ;;
     ui) echo common ui ;;
+    deploy) echo common packsetup packpurge deploy ;;
     *) echo common ui "$1" ;;
   esac
 }
@@ -47,7 +50,7 @@ while IFS= read -r file; do
       cross "$file" "portable code may not include <${BASH_REMATCH[1]}.h>"
     fi
   done <"$file"
-done < <(find common ui "${programs[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+done < <(find common ui "${programs[@]}" deploy -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 if [ $crossings -gt 0 ]; then
   echo "$crossings include(s) cross a layer the wrong way"
