@@ -175,8 +175,8 @@ mkdir -p "$installed"
 echo 0x80010000 >"$installed/dpinst_exit.txt"
 msiexec /i "$msi"
 check "dpinst fails: exit code 1603" "$rc" 67
-check "dpinst fails: the installer's error and code" "$(packsetup_lines | grep -E '^(Error|ended)')" \
-  "Error: DPInst.exe error 0x80010000
+check "dpinst fails: the installer's error and code" "$(packsetup_lines | grep -E '^(DPInst|ended)')" \
+  "DPInst.exe error 0x80010000
 ended with 2: dpinst or the driver's INF is missing, or dpinst did not start or reported a failed package"
 check "dpinst fails: its message" "$(echo "$out" | grep -c "^The printer driver could not be installed: packsetup.exe ended with 2: ")" 1
 check "dpinst fails: no file of the package" "$(ls -A "$installed")" "dpinst_exit.txt"

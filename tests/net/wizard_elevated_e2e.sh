@@ -96,7 +96,7 @@ elevated_run '-install-usb' >"$E2E_TMP/code.txt" &
 steps=$!
 until_called "$devcon"
 check "the device tool is waited on" $? 0
-(cd "$package" && "$WINE_RUN" "$package/packpurge.exe" /quiet) >"$E2E_TMP/purge.txt"
+(cd "$package" && "$WINE_RUN" "$package/packpurge.exe" /quiet) 2>"$E2E_TMP/purge.txt"
 check "a remover beside the steps refuses" $? 32
 check "and says why" "$(tr -d '\r' <"$E2E_TMP/purge.txt" | grep -c 'running')" 1
 wait "$steps"
