@@ -74,7 +74,8 @@ class SpoolerPort {
   virtual ~SpoolerPort() = default;
   // nullptr when the printer cannot be opened.
   virtual std::unique_ptr<SpoolerPrinter> Open(std::string_view printerName) = 0;
-  // The local print server: a handle opened with no printer name.
+  // The local print server: a handle opened with no printer name, with the
+  // right to change its forms (for elevated callers only).
   virtual std::unique_ptr<SpoolerPrinter> OpenServer() = 0;
   // The local printers in the spooler's order; nullopt when they cannot be had.
   virtual std::optional<std::vector<SpoolerPrinterInfo>> ListPrinters() = 0;

@@ -145,7 +145,13 @@ std::unique_ptr<SpoolerPrinter> WinSpooler::Open(std::string_view printerName) {
   return OpenHandle(wide.data());
 }
 
-std::unique_ptr<SpoolerPrinter> WinSpooler::OpenServer() { return OpenHandle(nullptr); }
+// Adding, changing and deleting the server's forms needs its administer
+// right, which a handle opened with the default rights does not carry, even
+// in an elevated program; every caller of this runs elevated.
+std::unique_ptr<SpoolerPrinter> WinSpooler::OpenServer() {
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  return OpenHandle(nullptr, &defaults);
+}
 
 std::optional<std::vector<SpoolerPrinterInfo>> WinSpooler::ListPrinters() {
   DWORD needed = 0;
