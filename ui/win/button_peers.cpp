@@ -126,7 +126,7 @@ bool SpeedButtonPeer::OnDrawItem(DRAWITEMSTRUCT& item) {
   Selection font(dc, FontFor(button_.Font(), Dpi()));
   RECT textBox{0, 0, 0, 0};
   if (!text.empty()) DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textBox, DT_CALCRECT | DT_CENTER);
-  const Bitmap& glyph = button_.Glyph();
+  const Bitmap glyph = GlyphFor(button_.Glyph(), button_.Color(), enabled);
   int glyphW = glyph.Empty() ? 0 : S(glyph.width), glyphH = glyph.Empty() ? 0 : S(glyph.height);
   int gap = glyph.Empty() || text.empty() ? 0 : S(4);
   int textW = textBox.right, textH = textBox.bottom;
@@ -148,13 +148,14 @@ bool SpeedButtonPeer::OnDrawItem(DRAWITEMSTRUCT& item) {
     GdiObject<HBITMAP> dib = MakeDib(glyph, true);
     MemoryDC source(dc);
     Selection picture(source.Get(), dib.Get());
-    // A disabled button shows its glyph faded.
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(enabled ? 255 : 96), AC_SRC_ALPHA};
+    // A disabled button shows its glyph faded; in high contrast it is grey
+    // text already, and fading it would lose it.
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(enabled || HighContrast() ? 255 : 96), AC_SRC_ALPHA};
     GdiAlphaBlend(dc, glyphAt.left, glyphAt.top, glyphW, glyphH, source.Get(), 0, 0, glyph.width, glyph.height, blend);
   }
   if (!text.empty()) {
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, enabled ? Resolve(button_.Font().Color) : GetSysColor(COLOR_GRAYTEXT));
+    SetTextColor(dc, enabled ? TextRgb(button_.Font().Color, button_.Color()) : GetSysColor(COLOR_GRAYTEXT));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textAt, DT_CENTER);
   }
   if ((item.itemState & ODS_FOCUS) != 0) {

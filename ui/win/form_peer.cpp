@@ -213,6 +213,20 @@ LRESULT FormPeer::FormProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
       }
       break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      // Another scheme, high contrast on or off: everything is drawn again
+      // in its colours. The system's common controls hear of it only from
+      // their top-level window.
+      if (msg == WM_SYSCOLORCHANGE || wParam == SPI_SETHIGHCONTRAST || wParam == 0) {
+        SchemeChanged();
+        ForEachPeer(form_, [this, msg, wParam, lParam](WindowPeer& peer) {
+          if (&peer != this && msg == WM_SYSCOLORCHANGE) SendMessageW(peer.Hwnd(), msg, wParam, lParam);
+          peer.Changed(Aspect::Color);
+        });
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+      }
+      break;
     case WM_DPICHANGED: {
       int dpi = HIWORD(wParam);
       ForEachPeer(form_, [dpi](WindowPeer& peer) { peer.SetDpi(dpi); });

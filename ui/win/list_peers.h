@@ -57,6 +57,7 @@ class ListViewPeer final : public WindowPeer {
   void InsertItem(int index);
   void ApplySelection();
   HIMAGELIST MakeImages(const ImageList* images);
+  void SetImageLists();
 
   ListView& list_;
   HIMAGELIST small_ = nullptr;  // destroyed with the list view (no LVS_SHAREIMAGELISTS)

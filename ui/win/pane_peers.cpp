@@ -74,7 +74,8 @@ void PanelPeer::Paint(HDC dc, const RECT& client) {
                                                                       : DT_VCENTER;
   Selection font(dc, FontFor(panel_.Font(), Dpi()));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, panel_.EnabledChain() ? Resolve(panel_.Font().Color) : GetSysColor(COLOR_GRAYTEXT));
+  const bool enabled = panel_.EnabledChain();
+  SetTextColor(dc, enabled ? TextRgb(panel_.Font().Color, panel_.Color()) : GetSysColor(COLOR_GRAYTEXT));
   std::wstring text = pravik::win::Widen(panel_.Caption());
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
 }
@@ -111,10 +112,25 @@ void BevelPeer::Paint(HDC dc, const RECT& client) {
 void ImagePeer::Paint(HDC dc, const RECT& client) {
   FillRect(dc, &client, BrushFor(image_.Color()));
   Rect at = image_.PictureRect(Unscale(client.right, Dpi()), Unscale(client.bottom, Dpi()));
+  RECT to = ScaledRect(at);
   if (image_.Crisp()) {
-    DrawBitmapCrisp(dc, image_.Picture(), ScaledRect(at));
+    DrawBitmapCrisp(dc, image_.Picture(), to);
   } else {
-    DrawBitmap(dc, image_.Picture(), ScaledRect(at));
+    DrawBitmap(dc, image_.Picture(), to);
+  }
+  // A picture keeps its own colours; in high contrast a frame in the text
+  // colour shows where it ends on a surface of the same colour as its edge.
+  if (HighContrast() && !image_.Picture().Empty()) {
+    if (image_.Crisp()) {
+      const int w = image_.Picture().width, h = image_.Picture().height;
+      to.left += (to.right - to.left - w) / 2;
+      to.top += (to.bottom - to.top - h) / 2;
+      to.right = to.left + w;
+      to.bottom = to.top + h;
+    }
+    InflateRect(&to, S(1), S(1));
+    GdiObject<HBRUSH> frame(CreateSolidBrush(TextRgb(kWindowText, image_.Color())));
+    FrameRect(dc, &to, frame.Get());
   }
 }
 

@@ -210,8 +210,8 @@ void WindowPeer::ApplyCommon(Aspect aspect) {
 }
 
 HBRUSH WindowPeer::OnCtlColor(HDC dc) {
-  SetTextColor(dc, Resolve(control_.Font().Color));
-  SetBkColor(dc, Resolve(control_.Color()));
+  SetTextColor(dc, TextRgb(control_.Font().Color, control_.Color()));
+  SetBkColor(dc, SurfaceRgb(control_.Color()));
   return BrushFor(control_.Color());
 }
 
