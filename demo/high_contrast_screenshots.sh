@@ -3,7 +3,9 @@
 # White, in both languages, each in a prefix of its own whose user picked
 # the scheme: build/screenshots/high-contrast-<scheme>/. While each window
 # is up, screen_check.exe looks at every caption on the screen: its text
-# must be in a text colour of the scheme on a surface colour of the scheme.
+# must be in a text colour of the scheme on a surface colour of the scheme;
+# then every control a user can use must have a name for a screen reader,
+# none two of one name in a window, all as tests/fixtures/names/ lists them.
 # Fails when one is not, or when a program shown ends badly. PRAVIK_HC_SCHEMES
 # names the schemes to show (black white). The chooser and
 # the wizard run in a private network namespace (the wizard searches).
@@ -120,6 +122,7 @@ look() {
     echo "$result" | sed "s/^/$1: /" >&2
     status=1
   fi
+  pravik_names "$1"
   import -window root "$out/$1.png" && echo "screenshot: $out/$1.png"
 }
 

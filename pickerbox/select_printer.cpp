@@ -67,6 +67,7 @@ void TfrmSelectPrinter::CreateControls() {
   ListView1->AutoArrange = true;
   ListView1->ReadOnly = true;
   ListView1->SetAlign(ui::Align::Client);
+  ListView1->SetAccessibleLabel(GroupBox1);
   // The focus starts in the list: a focused push button would take Enter
   // for itself, and Enter is Open.
   SetActiveControl(ListView1);

@@ -152,6 +152,8 @@ void TForm1::CreateControls() {
   ComboBoxDriverNames = Add<ui::ComboBox>(this, "ComboBoxDriverNames", PanelNetworkSetting);
   ComboBoxDriverNames->SetStyle(ui::ComboStyle::DropDownList);
   ComboBoxDriverNames->SetBounds(243, 6, 145, 25);
+  ComboBoxDriverNames->SetAccessibleLabel(Label1);
+  ListView1->SetAccessibleLabel(GroupBox1);
 
   Timer1 = Add<ui::Timer>(this, "Timer1");
   Timer1->SetInterval(2000);

@@ -26,3 +26,19 @@ pravik_shown_ends() {
     status=1
   fi
 }
+
+# pravik_names NAME: what a screen reader hears on the screen (screen_check
+# names) into $out/NAME.names, against tests/fixtures/names/NAME.txt where
+# there is one. A control without a name, two of one name in a window, or
+# names other than the table's turn $status 1.
+pravik_names() {
+  local table=$root/tests/fixtures/names/$1.txt
+  if ! "$root/scripts/wine-run" "$bin/screen_check.exe" names >"$out/$1.names"; then
+    echo "$1: a control without a name, or two of one name in a window" >&2
+    status=1
+  fi
+  if [ -f "$table" ] && ! diff -u "$table" "$out/$1.names" >&2; then
+    echo "$1: the names differ from $table" >&2
+    status=1
+  fi
+}

@@ -288,3 +288,14 @@ void Control::DestroyPeer() {
 }
 
 }  // namespace pravik::ui
+
+namespace pravik::ui {
+
+std::string Control::SpokenName() const {
+  if (accessibleLabel_ != nullptr) return WithoutAccessKeys(accessibleLabel_->Caption());
+  if (!accessibleName_.empty()) return WithoutAccessKeys(accessibleName_);
+  // An edit's text is what was typed, not a name.
+  return published_ == TextProperty::Caption ? WithoutAccessKeys(Caption()) : std::string();
+}
+
+}  // namespace pravik::ui

@@ -85,6 +85,20 @@ class Control : public Component {
   ui::Cursor Cursor() const { return cursor_; }
   void SetCursor(ui::Cursor cursor) { cursor_ = cursor; }
   ui::PopupMenu* PopupMenu() const { return popupMenu_; }
+
+  // What a screen reader says for the control. A control that shows no text
+  // of its own (a track bar, a list, a picture) is named by the control
+  // whose caption stands beside it or around it (a row's caption, a group
+  // box), or by a name of its own; every other control by its caption.
+  Control* AccessibleLabel() const { return accessibleLabel_; }
+  void SetAccessibleLabel(Control* label) { accessibleLabel_ = label; }
+  const std::string& AccessibleName() const { return accessibleName_; }
+  void SetAccessibleName(std::string_view name) { accessibleName_ = name; }
+  ui::AccessibleRole AccessibleRole() const { return accessibleRole_; }
+  void SetAccessibleRole(ui::AccessibleRole role) { accessibleRole_ = role; }
+  // The name as read out: the label's caption, the own name or the caption,
+  // without access-key markers.
+  virtual std::string SpokenName() const;
   void SetPopupMenu(ui::PopupMenu* menu) { popupMenu_ = menu; }
 
   // Takes the focus when the control can (showing and enabled); otherwise
@@ -161,6 +175,9 @@ class Control : public Component {
   bool parentColor_ = true;
   ui::Cursor cursor_ = ui::Cursor::Default;
   ui::PopupMenu* popupMenu_ = nullptr;
+  Control* accessibleLabel_ = nullptr;
+  std::string accessibleName_;
+  ui::AccessibleRole accessibleRole_ = ui::AccessibleRole::Standard;
   std::unique_ptr<Peer> peer_;
 };
 

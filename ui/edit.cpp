@@ -46,7 +46,10 @@ BoundLabel::BoundLabel(LabeledEdit& edit) : Label(&edit), edit_(edit) { SetName(
 
 void BoundLabel::BoundsChanged() { edit_.PlaceLabel(); }
 
-LabeledEdit::LabeledEdit(Component* owner) : Edit(owner) { label_ = new BoundLabel(*this); }
+LabeledEdit::LabeledEdit(Component* owner) : Edit(owner) {
+  label_ = new BoundLabel(*this);
+  SetAccessibleLabel(label_);
+}
 
 void LabeledEdit::SetLabelPosition(ui::LabelPosition position) {
   labelPosition_ = position;

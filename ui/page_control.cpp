@@ -113,3 +113,12 @@ void PageControl::UserSelectPage(TabSheet* sheet) {
 std::unique_ptr<Peer> PageControl::CreatePeer(PeerFactory& factory) { return factory.Make(*this); }
 
 }  // namespace pravik::ui
+
+namespace pravik::ui {
+
+std::string PageControl::SpokenName() const {
+  if (!AccessibleName().empty() || AccessibleLabel() != nullptr || ActivePage() == nullptr) return Control::SpokenName();
+  return WithoutAccessKeys(ActivePage()->Caption());
+}
+
+}  // namespace pravik::ui

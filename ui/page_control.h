@@ -32,6 +32,8 @@ enum class TabStyle { Tabs, Buttons, FlatButtons };
 class PageControl : public Control {
  public:
   explicit PageControl(Component* owner);
+  // The tab strip is read as the page it shows.
+  std::string SpokenName() const override;
 
   int PageCount() const;
   TabSheet& Pages(int index) const;

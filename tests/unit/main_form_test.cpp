@@ -395,3 +395,31 @@ TEST_F(EnglishMainFormTest, CaptionsAndFontInEnglish) {
 
 }  // namespace
 }  // namespace pravik::tunedeck
+
+namespace pravik::tunedeck {
+namespace {
+
+// A screen reader names the bars and boxes by the captions painted beside
+// them, and the preview as a picture, in the panel's language.
+TEST_F(MainFormTest, ControlsWithoutTextOfTheirOwnAreNamedByTheirRowsCaption) {
+  TfrmMain& f = Form();
+  const std::pair<ui::Control*, const char*> named[] = {
+      {f.TrackBarBlacknessAdjust, "二值化:"}, {f.TrackBarBlacknessRedAdjust, "红色:"},
+      {f.TrackBarTrimTop, "顶部裁剪:"},       {f.TrackBarTrimBottom, "底部裁剪:"},
+      {f.TrackBarOffsetX, "水平偏移X:"},      {f.TrackBarOffsetY, "垂直偏移Y:"},
+      {f.ComboBoxZoom, "缩放调整:"},          {f.ComboBoxPaperNames, "纸张选择"},
+      {f.ImageDisplay, "预览"},
+  };
+  for (const auto& [control, name] : named) EXPECT_EQ(control->SpokenName(), name) << control->Name();
+  EXPECT_EQ(f.ImageDisplay->AccessibleRole(), ui::AccessibleRole::Graphic);
+}
+
+TEST_F(EnglishMainFormTest, NamesFollowTheTranslatedCaptions) {
+  TfrmMain& f = Form();
+  EXPECT_EQ(f.TrackBarBlacknessAdjust->SpokenName(), "Halftone:");
+  EXPECT_EQ(f.ComboBoxZoom->SpokenName(), "Zoom:");
+  EXPECT_EQ(f.ImageDisplay->SpokenName(), "Preview");
+}
+
+}  // namespace
+}  // namespace pravik::tunedeck

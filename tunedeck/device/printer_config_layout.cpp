@@ -71,6 +71,7 @@ void PrintPage(TfrmPrinterConfig& f) {
   f.LabelPrintDarkness->SetTop(26);
   f.TrackBarDarkness = Add<ui::TrackBar>(&f, "TrackBarDarkness", page);
   f.TrackBarDarkness->SetBounds(112, 12, 280, 45);
+  f.TrackBarDarkness->SetAccessibleLabel(f.LabelPrintDarkness);
   f.TrackBarDarkness->SetMin(-1);
   f.TrackBarDarkness->SetMax(1);
   f.TrackBarDarkness->SetPageSize(1);

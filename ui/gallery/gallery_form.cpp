@@ -215,6 +215,7 @@ void TfrmGallery::BuildEffects() {
   PanelThreshold->SetCaption("二值化:");
   TrackBarBlacknessAdjust = Add<ui::TrackBar>(this, "TrackBarBlacknessAdjust", PanelThreshold);
   TrackBarBlacknessAdjust->SetBounds(96, 0, 200, 32);
+  TrackBarBlacknessAdjust->SetAccessibleLabel(PanelThreshold);
   TrackBarBlacknessAdjust->SetMax(100);
   TrackBarBlacknessAdjust->SetPageSize(10);
   TrackBarBlacknessAdjust->SetTickStyle(ui::TickStyle::None);
@@ -229,6 +230,7 @@ void TfrmGallery::BuildEffects() {
   ComboBoxZoom = Add<ui::ComboBox>(this, "ComboBoxZoom", GroupBoxEffects);
   ComboBoxZoom->SetBounds(6, 0, 100, 21);
   ComboBoxZoom->SetAlign(ui::Align::Top);
+  ComboBoxZoom->SetAccessibleLabel(GroupBoxEffects);
   std::vector<std::string> zoom;
   for (int z = 50; z <= 150; z += 5) zoom.push_back(std::to_string(z) + "%");
   ComboBoxZoom->SetItems(zoom);
@@ -276,6 +278,8 @@ void TfrmGallery::BuildPages() {
   ListView1->SetAlignWithMargins(true);
   ListView1->SetMargins({8, 4, 0, 4});
   ListView1->SetAlign(ui::Align::Client);
+  // No caption stands by the list: its name is its own, in its columns' language.
+  ListView1->SetAccessibleName("Printers");
   ListView1->AddColumn("Name", 120);
   ListView1->AddColumn("Port", 100);
   ListView1->AddItem({"Pravik LX20", {"USB001", "USB\\VID_1234&PID_0001\\USB001"}, 0});

@@ -10,6 +10,7 @@
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/menus.h"
+#include "ui/win/accessible.h"
 #include "ui/win/gdi.h"
 
 namespace pravik::ui::win {
@@ -268,6 +269,11 @@ LRESULT WindowPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                                                          : reinterpret_cast<LPCWSTR>(IDC_HAND);
         SetCursor(LoadCursorW(nullptr, id));
         return TRUE;
+      }
+      break;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lParam) == OBJID_CLIENT && AnswersForItself(control_)) {
+        if (LRESULT answer = AccessibleAnswer(hwnd_, control_, wParam)) return answer;
       }
       break;
     case WM_SETFOCUS:

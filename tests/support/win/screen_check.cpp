@@ -7,6 +7,7 @@
 //                           prints each that does not
 // Exit code 0 when all pass, 1 when one does not, 2 on bad arguments.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,88 @@ BOOL CALLBACK CheckTop(HWND window, LPARAM context) {
   return TRUE;
 }
 
+struct Spoken {
+  std::wstring cls, name;
+  long role = 0;
+  HWND window = nullptr;
+};
+
+// What oleacc reports for the window itself; false when it reports nothing.
+bool Speak(HWND window, Spoken& out) {
+  IAccessible* acc = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&acc)))) {
+    return false;
+  }
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  if (acc->get_accName(self, &name) == S_OK && name != nullptr) out.name = name;
+  SysFreeString(name);
+  VARIANT role;
+  VariantInit(&role);
+  if (acc->get_accRole(self, &role) == S_OK && role.vt == VT_I4) out.role = role.lVal;
+  acc->Release();
+  return true;
+}
+
+bool Interactive(HWND window, const std::wstring& cls) {
+  if (lstrcmpiW(cls.c_str(), L"Button") == 0) {
+    return (GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX;
+  }
+  for (const wchar_t* kind : {L"Edit", L"ComboBox", L"msctls_trackbar32", L"SysListView32", L"SysTabControl32"}) {
+    if (lstrcmpiW(cls.c_str(), kind) == 0) return true;
+  }
+  return false;
+}
+
+BOOL CALLBACK SpeakChild(HWND child, LPARAM context) {
+  auto& spoken = *reinterpret_cast<std::vector<Spoken>*>(context);
+  if (!IsWindowVisible(child)) return TRUE;
+  Spoken s;
+  s.cls = ClassOf(child);
+  s.window = child;
+  if (!Speak(child, s)) return TRUE;
+  if (Interactive(child, s.cls) || s.role == ROLE_SYSTEM_GRAPHIC) spoken.push_back(s);
+  return TRUE;
+}
+
+BOOL CALLBACK SpeakTop(HWND window, LPARAM context) {
+  if (!IsWindowVisible(window) || GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) return TRUE;
+  // An open drop-down list is its combo box's, which is named.
+  if (lstrcmpiW(ClassOf(window).c_str(), L"ComboLBox") == 0) return TRUE;
+  auto& spoken = *reinterpret_cast<std::vector<Spoken>*>(context);
+  Spoken s;
+  s.cls = ClassOf(window);
+  s.window = window;
+  if (Speak(window, s)) spoken.push_back(s);
+  EnumChildWindows(window, SpeakChild, context);
+  return TRUE;
+}
+
+int Names() {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  std::vector<Spoken> spoken;
+  EnumWindows(SpeakTop, reinterpret_cast<LPARAM>(&spoken));
+  int bad = 0;
+  for (size_t i = 0; i < spoken.size(); ++i) {
+    const Spoken& s = spoken[i];
+    std::printf("%s\t%s\t%ld\n", pravik::win::Narrow(s.cls).c_str(), pravik::win::Narrow(s.name).c_str(), s.role);
+    if (s.name.empty()) {
+      std::fprintf(stderr, "no name: %s\n", pravik::win::Narrow(s.cls).c_str());
+      ++bad;
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (spoken[j].name == s.name && !s.name.empty() &&
+          GetAncestor(spoken[j].window, GA_ROOT) == GetAncestor(s.window, GA_ROOT)) {
+        std::fprintf(stderr, "two named %s\n", pravik::win::Narrow(s.name).c_str());
+        ++bad;
+      }
+    }
+  }
+  return spoken.empty() || bad > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -139,5 +222,6 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%d captions looked at, %d not readable\n", check.checked, check.failed);
     return check.checked > 0 && check.failed == 0 ? 0 : 1;
   }
+  if (action == L"names") return Names();
   return 2;
 }
