@@ -1,7 +1,5 @@
 #include "ui/win/list_peers.h"
 
-#include <windowsx.h>
-
 #include <algorithm>
 
 #include "common/win/unicode.h"
@@ -120,14 +118,6 @@ LRESULT PageControlPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       // The page draws its own area.
       RECT page = PageArea();
       if (!IsRectEmpty(&page)) ValidateRect(hwnd_, &page);
-      break;
-    }
-    case WM_NCHITTEST: {
-      // The mouse on the page is the page's.
-      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      ScreenToClient(hwnd_, &at);
-      RECT page = PageArea();
-      if (PtInRect(&page, at)) return HTTRANSPARENT;
       break;
     }
   }

@@ -52,7 +52,8 @@ class ImagePeer final : public PanePeer {
 // A page is a window beside its tab control, not in it, as a property
 // sheet's pages are: the tab control is then a tab stop of its own, which
 // the dialog manager steps over when it holds windows. The tab control comes
-// right before its pages in the window order and leaves their area to them.
+// right before its pages in the window order and leaves their area to them
+// (the mouse there goes through it, as the system's tab control lets it).
 class TabSheetPeer final : public PanePeer {
  public:
   explicit TabSheetPeer(TabSheet& sheet);
