@@ -46,6 +46,7 @@ void TfrmSelectPrinter::CreateControls() {
   btnOK = ui::PushButton(this, "btnOK", Panel1, "打开", 310, 6, 89, 33);
   btnOK->SetDefault(true);
   btnCancel = ui::PushButton(this, "btnCancel", Panel1, "取消", 405, 6, 89, 33);
+  btnCancel->SetCancel(true);
 
   GroupBox1 = Add<ui::GroupBox>(this, "GroupBox1", this);
   GroupBox1->SetCaption("选择打印机");

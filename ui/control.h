@@ -36,6 +36,8 @@ class Control : public Component {
   Control& Controls(size_t index) const { return *children_[index]; }
   // The form this control sits on (the control itself when it is a form).
   Form* ParentForm();
+  // This control or one of its children, at any depth.
+  bool Contains(const Control* control) const;
 
   int Left() const { return bounds_.Left; }
   int Top() const { return bounds_.Top; }
@@ -106,6 +108,8 @@ class Control : public Component {
   void SetFocus();
   bool Focused() const;
   bool CanFocus() const { return Showing() && EnabledChain(); }
+  // Whether Tab stops at this kind of control: the ones a user works with.
+  virtual bool TabStop() const { return false; }
 
   NotifyEvent OnClick;
   NotifyEvent OnDblClick;
@@ -130,6 +134,14 @@ class Control : public Component {
 
   // For peers: state that the native window changed on its own.
   void PeerSetBounds(const Rect& bounds);
+
+  // Puts the windows of this control's children, and theirs, in reading
+  // order (ReadingOrder), which is the order Tab visits them in and the one
+  // screen readers name a control by. Called once the layout stands.
+  void ArrangeWindowOrder();
+  // Puts a child of this control right before another one in the list of
+  // children (the order windows are made in).
+  void MoveChildBefore(Control& child, const Control& before);
 
  protected:
   void Changed(Aspect aspect) {
@@ -156,6 +168,10 @@ class Control : public Component {
   void InheritFont(const ui::Font& font);
   void InheritColor(ui::Color color);
   void ParentRealign();
+  // The focus leaves this control (or a child of it) as it is disabled or
+  // hidden, and comes back once it can take it again.
+  void HandFocusOn();
+  void TakeFocusBack();
 
   TextProperty published_;
   Control* parent_ = nullptr;

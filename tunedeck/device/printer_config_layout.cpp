@@ -60,6 +60,9 @@ void ButtonPanel(TfrmPrinterConfig& f) {
   f.ButtonRegRestoreDefault =
       PushButton(&f, "ButtonRegRestoreDefault", f.PanelButtons, "恢复出厂设置", 208, 8, 104, kButtonHeight);
   f.ButtonClose = PushButton(&f, "ButtonClose", f.PanelButtons, "关闭", 325, 8, 80, kButtonHeight);
+  // Esc closes. No button is the default: each page's save restarts the
+  // printer, which Enter in a field must not do unasked.
+  f.ButtonClose->SetCancel(true);
   StartDisabled({f.ButtonPowerReset, f.ButtonPrintSelftest, f.ButtonRegRestoreDefault});
 }
 

@@ -98,6 +98,7 @@ TfrmGallery::TfrmGallery(ui::Component* owner, CaptionEngine& captions) : ui::Fo
   ButtonOk->SetAlign(ui::Align::Right);
   ButtonCancel = Add<ui::Button>(this, "ButtonCancel", PanelButtons);
   ButtonCancel->SetCaption("取消");
+  ButtonCancel->SetCancel(true);
   ButtonCancel->SetBounds(0, 0, 75, 29);
   ButtonCancel->SetAlignWithMargins(true);
   ButtonCancel->SetMargins({0, 0, 12, 0});

@@ -5,7 +5,7 @@
 namespace pravik::ui::win {
 
 ListViewPeer::ListViewPeer(ListView& list) : WindowPeer(list), list_(list) {
-  DWORD style = WS_TABSTOP | LVS_SINGLESEL;
+  DWORD style = LVS_SINGLESEL;
   style |= list.ViewStyle() == ViewStyle::Report ? LVS_REPORT : LVS_ICON;
   if (!list.HideSelection) style |= LVS_SHOWSELALWAYS;
   if (list.AutoArrange) style |= LVS_AUTOARRANGE;
@@ -134,8 +134,22 @@ bool ListViewPeer::OnNotify(NMHDR& header, LRESULT& result) {
   return false;
 }
 
-// BorderWidth: a blank margin inside the frame, around the items.
+// BorderWidth: a blank margin inside the frame, around the items. Enter on
+// a row does what a double click does, where the list answers double clicks:
+// the dialog manager would give it to the default button.
 LRESULT ListViewPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  bool activates = list_.OnDblClick && list_.ItemIndex() >= 0;
+  if (msg == WM_GETDLGCODE && activates) {
+    const MSG* key = reinterpret_cast<const MSG*>(lParam);
+    LRESULT code = WindowPeer::WndProc(msg, wParam, lParam);
+    if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+    return code;
+  }
+  if (msg == WM_KEYDOWN && wParam == VK_RETURN && activates) {
+    list_.UserDblClick();
+    return 0;
+  }
+  if (msg == WM_CHAR && wParam == L'\r' && activates) return 0;
   int border = S(list_.BorderWidth);
   if (msg == WM_NCCALCSIZE && border > 0) {
     LRESULT result = WindowPeer::WndProc(msg, wParam, lParam);

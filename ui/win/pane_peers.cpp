@@ -8,8 +8,8 @@
 
 namespace pravik::ui::win {
 
-PanePeer::PanePeer(Control& control, DWORD exStyle) : WindowPeer(control) {
-  CreateChild(nullptr, WS_CLIPCHILDREN, exStyle);
+PanePeer::PanePeer(Control& control, DWORD exStyle, HWND parent) : WindowPeer(control) {
+  CreateChild(nullptr, WS_CLIPCHILDREN, exStyle, parent);
 }
 
 bool PanePeer::Apply(Aspect aspect) {
@@ -132,8 +132,56 @@ void ImagePeer::Paint(HDC dc, const RECT& client) {
     GdiObject<HBRUSH> frame(CreateSolidBrush(TextRgb(kWindowText, image_.Color())));
     FrameRect(dc, &to, frame.Get());
   }
+  // The focus, where the keyboard has been used in the window.
+  if (GetFocus() == hwnd_ && (SendMessageW(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0) {
+    RECT focus = client;
+    InflateRect(&focus, -S(1), -S(1));
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+namespace {
+
+HWND PagesParentWindow(TabSheet& sheet) {
+  Control* pages = sheet.Parent();
+  return reinterpret_cast<HWND>(pages->Parent()->GetPeer()->Handle());
+}
+
+}  // namespace
+
+TabSheetPeer::TabSheetPeer(TabSheet& sheet) : PanePeer(sheet, WS_EX_CONTROLPARENT, PagesParentWindow(sheet)) {
+  // The tab control above it must not cut it away.
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CLIPSIBLINGS));
+  // What the window took while it was made came before WindowBounds could answer.
+  ApplyAll();
+}
+
+Rect TabSheetPeer::WindowBounds() const {
+  Rect b = control_.BoundsRect();
+  const Control& pages = *control_.Parent();
+  return {b.Left + pages.Left(), b.Top + pages.Top(), b.Right + pages.Left(), b.Bottom + pages.Top()};
+}
+
+bool TabSheetPeer::Apply(Aspect aspect) {
+  const Control& pages = *control_.Parent();
+  switch (aspect) {
+    case Aspect::Visible:
+      ShowWindow(hwnd_, control_.Visible() && pages.Visible() ? SW_SHOWNA : SW_HIDE);
+      return true;
+    case Aspect::Enabled: EnableWindow(hwnd_, control_.Enabled() && pages.Enabled()); return true;
+    default: return PanePeer::Apply(aspect);
+  }
 }
 
 void TabSheetPeer::Paint(HDC dc, const RECT& client) { FillRect(dc, &client, BrushFor(control_.Color())); }
+
+LRESULT ImagePeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE: InvalidateRect(hwnd_, nullptr, FALSE); break;
+  }
+  return PanePeer::WndProc(msg, wParam, lParam);
+}
 
 }  // namespace pravik::ui::win
