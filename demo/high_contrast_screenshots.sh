@@ -133,7 +133,17 @@ if [ "${PRAVIK_IN_NETNS:-}" = 1 ]; then
   pravik_high_contrast "$scheme"
   package=$work/package
   bash "$root/scripts/package.sh" "$bin" "$package" >/dev/null
+  # Two of the package's printers for the chooser to show, in this prefix only.
+  for name in 'Pravik LX20' 'Pravik LX30'; do
+    key="HKLM\System\CurrentControlSet\Control\Print\Printers\$name"
+    "$root/scripts/wine-run" reg add "$key" /v Name /d "$name" /f >/dev/null 2>&1
+    "$root/scripts/wine-run" reg add "$key" /v Port /d IP_192.168.1.20 /f >/dev/null 2>&1
+    "$root/scripts/wine-run" reg add "$key" /v 'Printer Driver' /d "$name" /f >/dev/null 2>&1
+    "$root/scripts/wine-run" reg add "$key" /v Attributes /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  done
   for locale in zh_CN en_US; do
+    # The language comes from the system and the stored setting; store none.
+    "$root/scripts/wine-run" reg delete 'HKLM\SOFTWARE\Selmar\Printer' /v drv_language /f >/dev/null 2>&1
     PRAVIK_LOCALE=$locale.UTF-8 "$root/scripts/wine-run" "$package/pickerbox.exe" &
     shown=$!
     sleep 6

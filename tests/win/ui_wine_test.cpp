@@ -2,6 +2,7 @@
 // events and leave the same state as the headless setters do.
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,125 @@ TEST(UiWine, CaptionsAreWindowTexts) {
   item.cchTextMax = 32;
   SendMessageW(Hwnd(pages), TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
   EXPECT_STREQ(tab, L"PaperType:");
+}
+
+// The user's high-contrast choice as the profile keeps it (Wine's
+// SystemParametersInfo does not report it), taken back at the end.
+class HighContrastChoice {
+ public:
+  explicit HighContrastChoice(bool on) {
+    DWORD size = sizeof old_;
+    had_ = RegGetValueW(HKEY_CURRENT_USER, kKey, L"Flags", RRF_RT_REG_SZ, nullptr, old_, &size) == ERROR_SUCCESS;
+    Write(on ? L"127" : L"126");
+  }
+  ~HighContrastChoice() {
+    if (had_) {
+      Write(old_);
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"Flags");
+    }
+  }
+  HighContrastChoice(const HighContrastChoice&) = delete;
+  HighContrastChoice& operator=(const HighContrastChoice&) = delete;
+
+ private:
+  static constexpr const wchar_t* kKey = L"Control Panel\\Accessibility\\HighContrast";
+  static void Write(const wchar_t* flags) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"Flags", REG_SZ, flags,
+                    static_cast<DWORD>((wcslen(flags) + 1) * sizeof(wchar_t)));
+  }
+  wchar_t old_[16] = {};
+  bool had_ = false;
+};
+
+// What the form answers a label's WM_CTLCOLORSTATIC with: text and background.
+std::pair<COLORREF, COLORREF> LabelColours(Form* form, Label* label) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  SendMessageW(Hwnd(form), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Hwnd(label)));
+  std::pair<COLORREF, COLORREF> colours{GetTextColor(dc), GetBkColor(dc)};
+  DeleteDC(dc);
+  return colours;
+}
+
+TEST(UiWine, AnOpenWindowFollowsTheSchemeInAndOutOfHighContrast) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = new Form(&app);
+  form->SetColor(kSilver);
+  auto* label = Add<Label>(form, "Label1", form);
+  label->SetCaption("Zoom:");
+  Font red = label->Font();
+  red.Color = kRed;
+  label->SetFont(red);
+  form->Show();
+  const std::pair<COLORREF, COLORREF> own{RGB(0xFF, 0, 0), RGB(0xC0, 0xC0, 0xC0)};
+  {
+    HighContrastChoice off(false);
+    SendMessageW(Hwnd(form), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    EXPECT_EQ(LabelColours(form, label), own);
+    HighContrastChoice on(true);
+    SendMessageW(Hwnd(form), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    EXPECT_EQ(LabelColours(form, label), std::make_pair(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)));
+  }
+  // The choice taken back: the next change of colours brings the own ones back.
+  SendMessageW(Hwnd(form), WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(LabelColours(form, label), own);
+}
+
+// A screen reader asks the window; the answer names it as the model does.
+TEST(UiWine, ScreenReadersHearTheLabelsNameAndAPicturesRole) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = new Form(&app);
+  auto* row = Add<Panel>(form, "PanelZoom", form);
+  row->SetCaption("&Zoom:");
+  auto* bar = Add<TrackBar>(form, "TrackBar1", row);
+  bar->SetAccessibleLabel(row);
+  auto* picture = Add<Image>(form, "ImageDisplay", form);
+  picture->SetAccessibleName("Preview");
+  picture->SetAccessibleRole(AccessibleRole::Graphic);
+  auto* plain = Add<TrackBar>(form, "TrackBar2", form);
+  form->Show();
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  struct Case {
+    Control* control;
+    const wchar_t* name;
+    long role;
+  };
+  // A track bar's role stays the system's: what it says for a bar of its own.
+  long systemsRole = 0;
+  {
+    IAccessible* standard = nullptr;
+    ASSERT_EQ(CreateStdAccessibleObject(Hwnd(plain), OBJID_CLIENT, IID_IAccessible,
+                                        reinterpret_cast<void**>(&standard)),
+              S_OK);
+    VARIANT self, role;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VariantInit(&role);
+    standard->get_accRole(self, &role);
+    systemsRole = role.lVal;
+    standard->Release();
+  }
+  for (const Case& c : {Case{bar, L"Zoom:", systemsRole}, Case{picture, L"Preview", ROLE_SYSTEM_GRAPHIC}}) {
+    IAccessible* acc = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(Hwnd(c.control), OBJID_CLIENT, IID_IAccessible,
+                                         reinterpret_cast<void**>(&acc)),
+              S_OK)
+        << c.control->Name();
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(acc->get_accName(self, &name), S_OK);
+    EXPECT_STREQ(name, c.name);
+    SysFreeString(name);
+    VARIANT role;
+    VariantInit(&role);
+    EXPECT_EQ(acc->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.lVal, c.role) << c.control->Name();
+    acc->Release();
+  }
+  // A control without a name of its own is left to the system.
+  EXPECT_EQ(SendMessageW(Hwnd(plain), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT)), 0);
 }
 
 class CopyDataForm : public Form {

@@ -153,6 +153,7 @@ void TfrmGallery::BuildTool() {
   ComboBoxPaperNames->SetStyle(ui::ComboStyle::OwnerDrawFixed);
   ComboBoxPaperNames->SetItemHeight(36);
   ComboBoxPaperNames->SetBounds(6, 20, 300, 40);
+  ComboBoxPaperNames->SetAccessibleLabel(GroupBoxPapers);
   ComboBoxPaperNames->SetItems({"标签 40x30", "Receipt 80mm"});
   ComboBoxPaperNames->SetItemIndex(0);
   ComboBoxPaperNames->OnDrawItem = [this](ui::ComboBox& sender, int index, ui::Canvas& canvas, const ui::Rect& rect,

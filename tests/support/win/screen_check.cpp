@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,9 +31,9 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
-bool Near(COLORREF a, COLORREF b) {
-  return std::abs(GetRValue(a) - GetRValue(b)) <= 40 && std::abs(GetGValue(a) - GetGValue(b)) <= 40 &&
-         std::abs(GetBValue(a) - GetBValue(b)) <= 40;
+int Distance(COLORREF a, COLORREF b) {
+  return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                   std::abs(GetBValue(a) - GetBValue(b))});
 }
 
 // The screen's pixels in the rectangle, as COLORREFs.
@@ -71,9 +72,12 @@ bool Readable(const std::vector<COLORREF>& pixels, std::string& why) {
     if (on * 10 < pixels.size() * 3) continue;
     for (int t : texts) {
       const COLORREF text = GetSysColor(t);
-      if (Near(text, surface)) continue;
+      // Smoothed text has few pixels of exactly its colour: a pixel counts
+      // when it is much nearer to the text colour than to the surface.
+      const int apart = Distance(text, surface);
+      if (apart < 64) continue;
       size_t ink = 0;
-      for (COLORREF p : pixels) ink += Near(p, text) ? 1 : 0;
+      for (COLORREF p : pixels) ink += Distance(p, text) * 3 <= apart ? 1 : 0;
       if (ink >= 4) return true;
     }
     why = "no text colour on the surface " + std::to_string(s);
@@ -195,7 +199,10 @@ int Names() {
   int bad = 0;
   for (size_t i = 0; i < spoken.size(); ++i) {
     const Spoken& s = spoken[i];
-    std::printf("%s\t%s\t%ld\n", pravik::win::Narrow(s.cls).c_str(), pravik::win::Narrow(s.name).c_str(), s.role);
+    // One line each: a caption's line break shows as \n.
+    std::string name = pravik::win::Narrow(s.name);
+    for (size_t at = 0; (at = name.find('\n', at)) != std::string::npos; at += 2) name.replace(at, 1, "\\n");
+    std::printf("%s\t%s\t%ld\n", pravik::win::Narrow(s.cls).c_str(), name.c_str(), s.role);
     if (s.name.empty()) {
       std::fprintf(stderr, "no name: %s\n", pravik::win::Narrow(s.cls).c_str());
       ++bad;
