@@ -135,7 +135,7 @@ if [ "${PRAVIK_IN_NETNS:-}" = 1 ]; then
   bash "$root/scripts/package.sh" "$bin" "$package" >/dev/null
   # Two of the package's printers for the chooser to show, in this prefix only.
   for name in 'Pravik LX20' 'Pravik LX30'; do
-    key="HKLM\System\CurrentControlSet\Control\Print\Printers\$name"
+    key="HKLM\System\CurrentControlSet\Control\Print\Printers\\$name"
     "$root/scripts/wine-run" reg add "$key" /v Name /d "$name" /f >/dev/null 2>&1
     "$root/scripts/wine-run" reg add "$key" /v Port /d IP_192.168.1.20 /f >/dev/null 2>&1
     "$root/scripts/wine-run" reg add "$key" /v 'Printer Driver' /d "$name" /f >/dev/null 2>&1
