@@ -133,6 +133,16 @@ if [ "${PRAVIK_IN_NETNS:-}" = 1 ]; then
   pravik_high_contrast "$scheme"
   package=$work/package
   bash "$root/scripts/package.sh" "$bin" "$package" >/dev/null
+  # up TITLE WHAT: waits for the window, then lets its first refresh and
+  # painting settle.
+  up() {
+    if ! "$root/scripts/wine-run" "$bin/window_driver.exe" "$1" shown 60; then
+      echo "$2: no window titled $1" >&2
+      status=1
+      return 1
+    fi
+    sleep 2
+  }
   # Two of the package's printers for the chooser to show, in this prefix only.
   for name in 'Pravik LX20' 'Pravik LX30'; do
     key="HKLM\System\CurrentControlSet\Control\Print\Printers\\$name"
@@ -146,8 +156,8 @@ if [ "${PRAVIK_IN_NETNS:-}" = 1 ]; then
     "$root/scripts/wine-run" reg delete 'HKLM\SOFTWARE\Selmar\Printer' /v drv_language /f >/dev/null 2>&1
     PRAVIK_LOCALE=$locale.UTF-8 "$root/scripts/wine-run" "$package/pickerbox.exe" &
     shown=$!
-    sleep 6
-    look "pickerbox-$locale"
+    up "$([ $locale = zh_CN ] && echo 打印设置 || echo PrintConfig)" "the chooser ($locale)" &&
+      look "pickerbox-$locale"
     wineserver -k 2>/dev/null
     wait $shown 2>/dev/null
     for mode in network full; do
@@ -157,8 +167,8 @@ if [ "${PRAVIK_IN_NETNS:-}" = 1 ]; then
       (cd "$package" && PRAVIK_LOCALE=$locale.UTF-8 exec "$root/scripts/wine-run" "$package/portwizard.exe" \
         "${args[@]}") &
       shown=$!
-      sleep 6
-      look "portwizard-$locale-$mode"
+      up "$([ $locale = zh_CN ] && echo 安装打印机 || echo InstallPrinter)" "the wizard ($locale, $mode)" &&
+        look "portwizard-$locale-$mode"
       wineserver -k 2>/dev/null
       wait $shown 2>/dev/null
     done
