@@ -5,7 +5,8 @@
 //                           text, tabs) must show its text in a text colour
 //                           of the scheme on a surface colour of the scheme;
 //                           prints each that does not
-// Exit code 0 when all pass, 1 when one does not, 2 on bad arguments.
+// Exit code 0 when all pass, 1 when one does not, 2 on bad arguments, 77
+// when oleacc reaches no other program's window at all (names).
 #include <windows.h>
 #include <oleacc.h>
 
@@ -139,10 +140,13 @@ struct Spoken {
   HWND window = nullptr;
 };
 
+int unreachable = 0;  // windows oleacc gave no object for
+
 // What oleacc reports for the window itself; false when it reports nothing.
 bool Speak(HWND window, Spoken& out) {
   IAccessible* acc = nullptr;
   if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&acc)))) {
+    ++unreachable;
     return false;
   }
   VARIANT self;
@@ -214,6 +218,12 @@ int Names() {
         ++bad;
       }
     }
+  }
+  // Wine's 64-bit oleacc gives no object for any window of another program,
+  // the system's own statics included (E_NOINTERFACE): nothing to check.
+  if (spoken.empty() && unreachable > 0) {
+    std::fprintf(stderr, "oleacc reaches no window of another program here\n");
+    return 77;
   }
   return spoken.empty() || bad > 0 ? 1 : 0;
 }
