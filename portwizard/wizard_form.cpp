@@ -157,6 +157,7 @@ void TForm1::CreateControls() {
   ComboBoxDriverNames = Add<ui::ComboBox>(this, "ComboBoxDriverNames", PanelNetworkSetting);
   ComboBoxDriverNames->SetStyle(ui::ComboStyle::DropDownList);
   ComboBoxDriverNames->SetBounds(243, 6, 145, 25);
+  Label1->SetFocusControl(ComboBoxDriverNames);
 
   Timer1 = Add<ui::Timer>(this, "Timer1");
   Timer1->SetInterval(2000);

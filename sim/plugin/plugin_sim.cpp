@@ -206,6 +206,14 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     PostQuitMessage(0);
     return 0;
   }
+  // As the driver's property sheet does: the focus it gets goes to the page
+  // inside it, the panel.
+  if (msg == WM_SETFOCUS) {
+    if (HWND page = GetWindow(hwnd, GW_CHILD)) {
+      SetFocus(page);
+      return 0;
+    }
+  }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
