@@ -86,7 +86,7 @@ void TfrmSelectPrinter::FitButtonsToCaptions() {
     ui::Button* button = row[i];
     const int end = i + 1 < std::size(row) ? row[i + 1]->Left() : Panel1->Width();
     const int room = end - kButtonGap - button->Left();
-    const ui::Size text = ui::Application::Current().GetPlatform().TextExtent(button->Font(), button->Caption());
+    const ui::Size text = ui::Application::Current().GetPlatform().TextExtent(button->Font(), ui::DisplayText(button->Caption()));
     const int wanted = text.Width + kCaptionMargin;
     if (wanted > button->Width()) button->SetWidth(std::max(button->Width(), std::min(wanted, room)));
   }

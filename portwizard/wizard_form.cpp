@@ -157,6 +157,7 @@ void TForm1::CreateControls() {
   ComboBoxDriverNames = Add<ui::ComboBox>(this, "ComboBoxDriverNames", PanelNetworkSetting);
   ComboBoxDriverNames->SetStyle(ui::ComboStyle::DropDownList);
   ComboBoxDriverNames->SetBounds(243, 6, 145, 25);
+  Label1->SetFocusControl(ComboBoxDriverNames);
   ComboBoxDriverNames->SetAccessibleLabel(Label1);
   ListView1->SetAccessibleLabel(GroupBox1);
 

@@ -20,6 +20,18 @@ std::string DisplayText(std::string_view caption) {
   return out;
 }
 
+char AccessKey(std::string_view caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') {
+      char c = caption[i + 1];
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    ++i;
+  }
+  return '\0';
+}
+
 Control::Control(Component* owner, TextProperty published) : Component(owner), published_(published) {}
 
 Control::~Control() {

@@ -20,6 +20,9 @@ class PopupMenu;
 // A caption as it is shown: "&&" gives one ampersand, a single "&" marks
 // the next character as the keyboard accelerator and is not shown.
 std::string DisplayText(std::string_view caption);
+// The accelerator a caption marks, in lower case ('\0' for none): what Alt
+// and the key press.
+char AccessKey(std::string_view caption);
 
 // The text a kind publishes by name: "Caption" (labels, buttons, panels,
 // forms ...), "Text" (edits, combo boxes) or none (track bars, images ...).

@@ -982,11 +982,15 @@ struct KeyboardDialog {
   std::vector<std::string> log;
 };
 
-// Lets typed keys arrive and be handled.
+// Lets typed keys arrive and be handled: until no input waits (a loaded
+// machine may take a while to deliver them), and at least a little while.
 void Settle(Application& app) {
-  for (int i = 0; i < 10; ++i) {
+  const DWORD start = GetTickCount();
+  for (;;) {
     Pump(app);
-    Sleep(10);
+    const DWORD spent = GetTickCount() - start;
+    if ((spent >= 50 && GetQueueStatus(QS_ALLINPUT) == 0) || spent > 3000) return;
+    Sleep(5);
   }
 }
 
@@ -1046,6 +1050,9 @@ TEST(UiKeyboardWine, KeysPressSwitchAndSelect) {
   // Space and Enter press the focused tool button; Enter elsewhere the default.
   Type(app, VK_TAB);
   ASSERT_EQ(Focus(d.form), Hwnd(d.tool));
+  // Focused, it still draws itself (the dialog manager restyles the push
+  // button it lands on as the default one).
+  EXPECT_EQ(GetWindowLongW(Hwnd(d.tool), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
   Type(app, VK_SPACE);
   Type(app, VK_RETURN);
   Type(app, VK_TAB);

@@ -127,6 +127,11 @@ LRESULT SpeedButtonPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return FocusedPressesOnEnter(hwnd_, WindowPeer::WndProc(msg, wParam, lParam));
+    case BM_SETSTYLE:
+      // The dialog manager makes the focused push button the default one
+      // by its style; ours draws itself and stays owner-drawn.
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      return 0;
   }
   return WindowPeer::WndProc(msg, wParam, lParam);
 }

@@ -209,9 +209,11 @@ LRESULT FormPeer::FormProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_ACTIVATE:
+    case WM_SETFOCUS:
       // Back to the control that had the focus when the form was left, or
-      // to its first field.
-      if (LOWORD(wParam) != WA_INACTIVE) {
+      // to its first field. A form embedded in another window is never
+      // activated itself: that window gives it the focus.
+      if (msg == WM_SETFOCUS || LOWORD(wParam) != WA_INACTIVE) {
         HWND focus = HandleOf(form_.ActiveControl());
         if (focus == nullptr || !IsWindowVisible(focus) || !IsWindowEnabled(focus)) focus = HandleOf(FirstField(form_));
         if (focus != nullptr) {

@@ -62,3 +62,20 @@ inline HWND FocusOf(HWND window) {
 }
 
 }  // namespace pravik::testing
+
+namespace pravik::testing {
+
+// Presses Tab until `target` has the focus; false when it never does
+// within `most` presses. `target` may belong to another process.
+inline bool TabTo(HWND target, int most = 80) {
+  for (int i = 0; i < most; ++i) {
+    if (FocusOf(target) == target) return true;
+    const HWND before = FocusOf(target);
+    SendKey(VK_TAB);
+    // Until the key has moved the focus (a window of another process).
+    for (int wait = 0; wait < 50 && FocusOf(target) == before; ++wait) Sleep(5);
+  }
+  return FocusOf(target) == target;
+}
+
+}  // namespace pravik::testing
