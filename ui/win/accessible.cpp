@@ -120,7 +120,8 @@ class NamedAccessible : public IAccessible {
 bool AnswersForItself(const Control& control) {
   return control.AccessibleLabel() != nullptr || !control.AccessibleName().empty() ||
          control.AccessibleRole() != AccessibleRole::Standard ||
-         (control.Caption().empty() && !control.SpokenName().empty());
+         (control.Caption().empty() && !control.SpokenName().empty()) ||
+         control.Caption().find('&') != std::string::npos;
 }
 
 LRESULT AccessibleAnswer(HWND window, const Control& control, WPARAM wParam) {

@@ -13,7 +13,8 @@
 namespace pravik::ui::win {
 
 // Whether the control wants an answer of its own: it has a label, a name or
-// a role of its own, or a name where its window has no text (a tab strip).
+// a role of its own, a name where its window has no text (a tab strip), or
+// an access-key marker in its caption (Wine reads "Save&&Reset" as written).
 bool AnswersForItself(const Control& control);
 // The LRESULT for WM_GETOBJECT(OBJID_CLIENT), or 0 to leave it to the system.
 LRESULT AccessibleAnswer(HWND window, const Control& control, WPARAM wParam);
