@@ -106,6 +106,7 @@ screenshots: win-default
 	@bash demo/packsetup_screenshots.sh
 	@bash demo/pickerbox_screenshots.sh
 	@bash demo/packpurge_screenshots.sh
+	@bash demo/high_contrast_screenshots.sh
 	@bash scripts/docs-pictures.sh
 
 bench: native-bench win-default

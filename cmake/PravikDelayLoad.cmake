@@ -210,6 +210,7 @@ if(PRAVIK_WIN)
   pravik_delay_import(ws2_32 ws2_32.dll)
   pravik_delay_import(iphlpapi iphlpapi.dll)
   pravik_delay_import(ole32 ole32.dll)
+  pravik_delay_import(oleacc oleacc.dll)
   pravik_delay_import(oleaut32 oleaut32.dll)
   pravik_delay_import(version version.dll)
   # Their names, for the programs' start on a system without

@@ -28,6 +28,7 @@ shoot() {  # shoot NAME ARGS...
   local setup=$!
   for _ in $(seq 600); do grep -q '^dpinst' "$package/tools.log" 2>/dev/null && break; sleep 0.1; done
   sleep 1
+  pravik_names "packsetup-$name"
   import -window root -crop "$crop" "$out/packsetup-$name.png" && echo "screenshot: $out/packsetup-$name.png"
   pravik_shown_ends $setup "packsetup $*"
 }

@@ -19,6 +19,8 @@ TForm1::TForm1(ui::Component* owner, TThreadInstall& worker) : ui::Form(owner), 
   Panel1->SetBevelOuter(ui::BevelCut::Space);
   Panel1->SetBorderSingle(true);
   Panel1->SetCaption("");
+  // The form's own caption is seen only on the taskbar; the panel says what runs.
+  SetAccessibleLabel(Panel1);
 
   OnShow = [this](ui::Component& sender) { FormShow(sender); };
   OnClose = [this](ui::Form& sender, ui::CloseAction& action) { FormClose(sender, action); };

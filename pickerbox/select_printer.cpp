@@ -46,6 +46,7 @@ void TfrmSelectPrinter::CreateControls() {
   btnOK = ui::PushButton(this, "btnOK", Panel1, "打开", 310, 6, 89, 33);
   btnOK->SetDefault(true);
   btnCancel = ui::PushButton(this, "btnCancel", Panel1, "取消", 405, 6, 89, 33);
+  btnCancel->SetCancel(true);
 
   GroupBox1 = Add<ui::GroupBox>(this, "GroupBox1", this);
   GroupBox1->SetCaption("选择打印机");
@@ -67,6 +68,7 @@ void TfrmSelectPrinter::CreateControls() {
   ListView1->AutoArrange = true;
   ListView1->ReadOnly = true;
   ListView1->SetAlign(ui::Align::Client);
+  ListView1->SetAccessibleLabel(GroupBox1);
   // The focus starts in the list: a focused push button would take Enter
   // for itself, and Enter is Open.
   SetActiveControl(ListView1);
@@ -84,7 +86,7 @@ void TfrmSelectPrinter::FitButtonsToCaptions() {
     ui::Button* button = row[i];
     const int end = i + 1 < std::size(row) ? row[i + 1]->Left() : Panel1->Width();
     const int room = end - kButtonGap - button->Left();
-    const ui::Size text = ui::Application::Current().GetPlatform().TextExtent(button->Font(), button->Caption());
+    const ui::Size text = ui::Application::Current().GetPlatform().TextExtent(button->Font(), ui::DisplayText(button->Caption()));
     const int wanted = text.Width + kCaptionMargin;
     if (wanted > button->Width()) button->SetWidth(std::max(button->Width(), std::min(wanted, room)));
   }

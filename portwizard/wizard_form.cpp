@@ -72,6 +72,8 @@ TForm1::TForm1(ui::Component* owner, const WizardMode& mode, const DriverCatalog
     RadioButtonInstallUSBPrinter->SetVisible(false);
     // Its click handler shows the network settings and disables Install.
     RadioButtonInstallNetworkPrinter->SetChecked(true);
+    // The address is what this mode asks for first.
+    SetActiveControl(LabeledEditIP);
   }
   services_.captions.TranslateForm(this);
   ListView1->SetColumnWidth(1, ListView1->Width() - ListView1->Column(0).Width - 16);
@@ -102,10 +104,13 @@ void TForm1::CreateControls() {
   Panel1->SetPadding(ui::Spacing::All(8));
   ButtonInstall = Add<ui::Button>(this, "ButtonInstall", Panel1);
   ButtonInstall->SetCaption("安装");
+  // Enter in the address or the model field installs.
+  ButtonInstall->SetDefault(true);
   ButtonInstall->SetBounds(0, 0, 78, 29);
   ButtonInstall->SetAlign(ui::Align::Right);
   ButtonCancel = Add<ui::Button>(this, "ButtonCancel", Panel1);
   ButtonCancel->SetCaption("取消");
+  ButtonCancel->SetCancel(true);
   ButtonCancel->SetBounds(0, 0, 75, 29);
   ButtonCancel->SetAlignWithMargins(true);
   ButtonCancel->SetMargins({0, 0, 12, 0});
@@ -155,6 +160,9 @@ void TForm1::CreateControls() {
   ComboBoxDriverNames = Add<ui::ComboBox>(this, "ComboBoxDriverNames", PanelNetworkSetting);
   ComboBoxDriverNames->SetStyle(ui::ComboStyle::DropDownList);
   ComboBoxDriverNames->SetBounds(243, 6, 145, 25);
+  Label1->SetFocusControl(ComboBoxDriverNames);
+  ComboBoxDriverNames->SetAccessibleLabel(Label1);
+  ListView1->SetAccessibleLabel(GroupBox1);
 
   Timer1 = Add<ui::Timer>(this, "Timer1");
   Timer1->SetInterval(2000);

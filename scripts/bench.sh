@@ -18,14 +18,20 @@ bash "$root/tests/bench/preview_vs_pillow.sh" || status=1
 bin=$(pravik_win_bin "$PRAVIK_WINE_ARCH")
 for b in "$bin"/*_bench.exe; do
   [ -f "$b" ] || continue
-  # The wizard's discovery probes: only inside a private network namespace.
+  # The wizard's discovery probes: only inside a private network namespace;
+  # the keyboard's drag loop: only where keys reach windows.
   [ "$(basename "$b")" = discovery_bench.exe ] && continue
+  [ "$(basename "$b")" = drag_loop_bench.exe ] && continue
   echo "== $(basename "$b") (Wine, $PRAVIK_WINE_ARCH)"
   "$root/scripts/wine-run" "$b" | tee -a "$log"
   [ "${PIPESTATUS[0]}" = 0 ] || status=1
 done
 echo "== discovery_bench.exe (Wine, $PRAVIK_WINE_ARCH, private network namespace)"
 "$root/scripts/netns-run" "$root/scripts/wine-run" "$bin/discovery_bench.exe" || status=1
+
+echo "== drag_loop_bench.exe (Wine, $PRAVIK_WINE_ARCH, X11 driver on a private Xvfb)"
+bash "$root/tests/win/x11_run.sh" "$bin/drag_loop_bench.exe" | tee -a "$log"
+[ "${PIPESTATUS[0]}" = 0 ] || status=1
 
 # The figures of windows_model_bench and channel_bench.exe, on one line.
 figure() { grep -o "$1=[0-9.]*" "$log" | tail -n 1 | cut -d= -f2; }

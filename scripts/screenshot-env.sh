@@ -26,3 +26,25 @@ pravik_shown_ends() {
     status=1
   fi
 }
+
+# pravik_names NAME: what a screen reader hears on the screen (screen_check
+# names) into $out/NAME.names, against tests/fixtures/names/NAME.txt where
+# there is one. A control without a name, two of one name in a window, or
+# names other than the table's turn $status 1. Where oleacc reaches no other
+# program's window at all (Wine's 64-bit build here), it says so and checks
+# nothing.
+pravik_names() {
+  local table=$root/tests/fixtures/names/$1.txt rc=0
+  "$root/scripts/wine-run" "$bin/screen_check.exe" names >"$out/$1.names" || rc=$?
+  if [ $rc -eq 77 ]; then
+    echo "$1: names not checked, oleacc reaches no other program's window in this Wine ($PRAVIK_WINE_ARCH)" >&2
+    return 0
+  elif [ $rc -ne 0 ]; then
+    echo "$1: a control without a name, or two of one name in a window" >&2
+    status=1
+  fi
+  if [ -f "$table" ] && ! diff -u "$table" "$out/$1.names" >&2; then
+    echo "$1: the names differ from $table" >&2
+    status=1
+  fi
+}

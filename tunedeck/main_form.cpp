@@ -14,6 +14,8 @@ TfrmMain::TfrmMain(ui::Component* owner, const StartupParams& params, FeatureCha
   CreateControls();
   BindEvents();
   captions.TranslateForm(this);
+  // The picture has no caption to translate; its name is said in the panel's language.
+  ImageDisplay->SetAccessibleName(params_.UseEnglish ? "Preview" : "预览");
   FillVersionLabel();
 }
 

@@ -31,8 +31,16 @@ T* Place(ui::Component* owner, const char* name, ui::Control* parent, const char
   return c;
 }
 
-ui::TrackBar* LevelBar(ui::Component* owner, const char* name, ui::Control* parent, int left, int min, int max) {
+// A box or bar that shows no text of its own is named by its row's caption.
+ui::ComboBox* RowCombo(ui::Component* owner, const char* name, ui::Panel* row, int left, int width) {
+  auto* c = Place<ui::ComboBox>(owner, name, row, "", left, width, 22);
+  c->SetAccessibleLabel(row);
+  return c;
+}
+
+ui::TrackBar* LevelBar(ui::Component* owner, const char* name, ui::Panel* parent, int left, int min, int max) {
   auto* t = Add<ui::TrackBar>(owner, name, parent);
+  t->SetAccessibleLabel(parent);
   t->SetBounds(left, 0, 220, kRowHeight);
   t->SetMin(min);
   t->SetMax(max);
@@ -105,6 +113,7 @@ void PaperAndTools(TfrmMain& f) {
   f.ComboBoxPaperNames->SetAlign(ui::Align::Client);
   f.ComboBoxPaperNames->SetAlignWithMargins(true);
   f.ComboBoxPaperNames->SetMargins({0, 4, 8, 4});
+  f.ComboBoxPaperNames->SetAccessibleLabel(g);
 }
 
 // The print settings' left column: the paper type over the preview.
@@ -128,6 +137,7 @@ void PreviewColumn(TfrmMain& f) {
   f.ImageDisplay->SetProportional(true);
   f.ImageDisplay->SetCenter(true);
   f.ImageDisplay->SetCrisp(true);
+  f.ImageDisplay->SetAccessibleRole(ui::AccessibleRole::Graphic);
   f.ImageSrc = Add<ui::Image>(&f, "ImageSrc", f.PanelImagePreview);
   f.ImageSrc->SetVisible(false);
   f.ImageSrc->SetAutoSize(true);
@@ -189,7 +199,7 @@ void Effects(TfrmMain& f) {
 void Zoom(TfrmMain& f) {
   f.GroupBox1 = Group(&f, "GroupBox1", f.Panel2, "打印缩放", ui::Align::Top, 20 + kRowHeight + 4, {6, 0, 4, 0});
   f.PanelZoom = RowPanel(&f, "PanelZoom", f.GroupBox1, "缩放调整:");
-  f.ComboBoxZoom = Place<ui::ComboBox>(&f, "ComboBoxZoom", f.PanelZoom, "", kCaptionWidth, 96, 22);
+  f.ComboBoxZoom = RowCombo(&f, "ComboBoxZoom", f.PanelZoom, kCaptionWidth, 96);
   for (int percent = 50; percent <= 150; percent += 5) f.ComboBoxZoom->AddItem(std::to_string(percent) + "%");
 }
 

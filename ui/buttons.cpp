@@ -1,6 +1,7 @@
 #include "ui/buttons.h"
 
 #include "ui/application.h"
+#include "ui/reading_order.h"
 
 namespace pravik::ui {
 
@@ -21,18 +22,43 @@ void CheckBox::UserClick() {
   Application::Current().Guard([this] { SetChecked(!checked_); });
 }
 
+namespace {
+
+template <typename Action>
+void ForEachRadio(Control* parent, Action action) {
+  if (parent == nullptr) return;
+  for (size_t i = 0; i < parent->ControlCount(); ++i) {
+    if (auto* radio = dynamic_cast<RadioButton*>(&parent->Controls(i))) action(*radio);
+  }
+}
+
+}  // namespace
+
 void RadioButton::SetChecked(bool checked) {
   if (checked == checked_) return;
   checked_ = checked;
   Changed(Aspect::State);
-  if (!checked_) return;
-  if (Control* parent = Parent()) {
-    for (size_t i = 0; i < parent->ControlCount(); ++i) {
-      auto* sibling = dynamic_cast<RadioButton*>(&parent->Controls(i));
-      if (sibling != nullptr && sibling != this) sibling->SetChecked(false);
-    }
+  if (checked_) {
+    ForEachRadio(Parent(), [this](RadioButton& sibling) {
+      if (&sibling != this) sibling.SetChecked(false);
+    });
   }
-  Click();
+  // Which of them Tab stops at may have changed.
+  ForEachRadio(Parent(), [this](RadioButton& sibling) {
+    if (&sibling != this) sibling.Changed(Aspect::State);
+  });
+  if (checked_) Click();
+}
+
+bool RadioButton::GroupTabStop() const {
+  if (checked_ || Parent() == nullptr) return checked_;
+  bool anyChecked = false;
+  ForEachRadio(Parent(), [&anyChecked](RadioButton& r) { anyChecked = anyChecked || r.Checked(); });
+  if (anyChecked) return false;
+  for (Control* c : ReadingOrder(*Parent())) {
+    if (dynamic_cast<RadioButton*>(c) != nullptr) return c == this;
+  }
+  return false;
 }
 
 void RadioButton::UserClick() {

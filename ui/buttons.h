@@ -8,16 +8,21 @@ namespace pravik::ui {
 class Button : public Control {
  public:
   explicit Button(Component* owner) : Control(owner, TextProperty::Caption) {}
+  bool TabStop() const override { return true; }
   // The default button is pressed by Enter anywhere on its form.
   bool IsDefault() const { return default_; }
   void SetDefault(bool on) {
     default_ = on;
     Changed(Aspect::Contents);
   }
+  // The cancel button is pressed by Esc anywhere on its form.
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool on) { cancel_ = on; }
   std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) override;
 
  private:
   bool default_ = false;
+  bool cancel_ = false;
 };
 
 enum class GlyphLayout { Left, Top };
@@ -27,6 +32,7 @@ enum class GlyphLayout { Left, Top };
 class SpeedButton : public Control {
  public:
   explicit SpeedButton(Component* owner) : Control(owner, TextProperty::Caption) {}
+  bool TabStop() const override { return true; }
   bool Flat() const { return flat_; }
   void SetFlat(bool on) {
     flat_ = on;
@@ -61,6 +67,7 @@ class SpeedButton : public Control {
 class CheckBox : public Control {
  public:
   explicit CheckBox(Component* owner) : Control(owner, TextProperty::Caption) {}
+  bool TabStop() const override { return true; }
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
   void UserClick() override;
@@ -75,8 +82,12 @@ class CheckBox : public Control {
 class RadioButton : public Control {
  public:
   explicit RadioButton(Component* owner) : Control(owner, TextProperty::Caption) {}
+  bool TabStop() const override { return true; }
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
+  // Tab reaches the radio buttons of one parent at the checked one, or at
+  // the first in reading order while none is checked.
+  bool GroupTabStop() const;
   void UserClick() override;
   std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) override;
 

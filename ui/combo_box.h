@@ -19,6 +19,7 @@ using DrawItemEvent =
 class ComboBox : public Control {
  public:
   explicit ComboBox(Component* owner);
+  bool TabStop() const override { return true; }
 
   const std::vector<std::string>& Items() const { return items_; }
   // Replaces the items; nothing stays selected.

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "ui/application.h"
+#include "ui/buttons.h"
 #include "ui/form.h"
+#include "ui/reading_order.h"
 
 namespace pravik::ui {
 
@@ -18,11 +20,23 @@ std::string DisplayText(std::string_view caption) {
   return out;
 }
 
+char AccessKey(std::string_view caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') {
+      char c = caption[i + 1];
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    ++i;
+  }
+  return '\0';
+}
+
 Control::Control(Component* owner, TextProperty published) : Component(owner), published_(published) {}
 
 Control::~Control() {
   DestroyPeer();
-  if (Form* form = ParentForm(); form != nullptr && form->ActiveControl() == this) form->SetActiveControl(nullptr);
+  if (Form* form = ParentForm(); form != nullptr) form->ControlGone(this);
   for (Control* child : children_) child->parent_ = nullptr;
   if (parent_ != nullptr) {
     auto& list = parent_->children_;
@@ -52,6 +66,30 @@ void Control::SetParent(Control* parent) {
     if (PeerFactory* factory = Application::Current().GetPlatform().Peers()) CreatePeers(*factory);
   }
   ParentChanged();
+  if (peer_ != nullptr && parent_ != nullptr) parent_->ArrangeWindowOrder();
+}
+
+void Control::MoveChildBefore(Control& child, const Control& before) {
+  auto& list = children_;
+  auto from = std::find(list.begin(), list.end(), &child);
+  if (from == list.end() || std::find(list.begin(), list.end(), &before) == list.end()) return;
+  list.erase(from);
+  list.insert(std::find(list.begin(), list.end(), &before), &child);
+}
+
+void Control::ArrangeWindowOrder() {
+  const Peer* previous = nullptr;
+  bool inRadioGroup = false;
+  for (Control* c : ReadingOrder(*this)) {
+    if (c->peer_ == nullptr) continue;
+    // A run of radio buttons is one group for the arrow keys; every other
+    // control is a group of its own.
+    bool radio = dynamic_cast<RadioButton*>(c) != nullptr;
+    bool groupStart = c->TabStop() && !(radio && inRadioGroup);
+    if (c->TabStop()) inRadioGroup = radio;
+    previous = c->peer_->PlaceAfter(previous, groupStart);
+    c->ArrangeWindowOrder();
+  }
 }
 
 Form* Control::ParentForm() {
@@ -159,6 +197,8 @@ void Control::SetVisible(bool visible) {
   VisibleChanged();
   Changed(Aspect::Visible);
   if (align_ != ui::Align::None) ParentRealign();
+  if (visible) TakeFocusBack();
+  else HandFocusOn();
 }
 
 bool Control::Showing() const {
@@ -175,6 +215,48 @@ void Control::SetEnabled(bool enabled) {
   enabled_ = enabled;
   Changed(Aspect::Enabled);
   EnabledChanged();
+  if (enabled) TakeFocusBack();
+  else HandFocusOn();
+}
+
+bool Control::Contains(const Control* control) const {
+  for (const Control* c = control; c != nullptr; c = c->parent_) {
+    if (c == this) return true;
+  }
+  return false;
+}
+
+// A focus left on a control that takes no input is lost for the keyboard:
+// Tab, Esc and Enter would go nowhere. It moves on along the tab order.
+void Control::HandFocusOn() {
+  Form* form = ParentForm();
+  if (form == nullptr || form == this) return;
+  Control* focused = form->ActiveControl();
+  if (focused == nullptr || !Contains(focused) || focused->CanFocus()) return;
+  Control* next = NextFocusable(*form, focused);
+  // The owed focus is kept from the first loss: a lock that disables one
+  // control after the other hands the focus on several times.
+  Control* owed = form->FocusOwed() != nullptr && !form->FocusOwed()->CanFocus() ? form->FocusOwed() : focused;
+  if (!form->Visible()) {
+    // No window to move the focus in: the model's choice is taken when the
+    // form shows again.
+    form->SetActiveControl(next);
+  } else if (next != nullptr) {
+    next->SetFocus();
+  } else {
+    form->SetActiveControl(nullptr);
+    form->Changed(Aspect::Focus);
+  }
+  form->FocusHandedOn(owed, next);
+}
+
+void Control::TakeFocusBack() {
+  Form* form = ParentForm();
+  if (form == nullptr || form == this) return;
+  Control* owed = form->FocusOwed();
+  if (owed == nullptr || !Contains(owed) || !owed->CanFocus()) return;
+  if (form->FocusStillHanded()) owed->SetFocus();
+  form->FocusReturned();
 }
 
 bool Control::EnabledChain() const {
@@ -285,6 +367,17 @@ void Control::DestroyPeer() {
   for (Control* c : children_) c->DestroyPeer();
   peer_->Detach();
   peer_.reset();
+}
+
+}  // namespace pravik::ui
+
+namespace pravik::ui {
+
+std::string Control::SpokenName() const {
+  if (accessibleLabel_ != nullptr) return WithoutAccessKeys(accessibleLabel_->Caption());
+  if (!accessibleName_.empty()) return WithoutAccessKeys(accessibleName_);
+  // An edit's text is what was typed, not a name.
+  return published_ == TextProperty::Caption ? WithoutAccessKeys(Caption()) : std::string();
 }
 
 }  // namespace pravik::ui

@@ -20,6 +20,9 @@ class PopupMenu;
 // A caption as it is shown: "&&" gives one ampersand, a single "&" marks
 // the next character as the keyboard accelerator and is not shown.
 std::string DisplayText(std::string_view caption);
+// The accelerator a caption marks, in lower case ('\0' for none): what Alt
+// and the key press.
+char AccessKey(std::string_view caption);
 
 // The text a kind publishes by name: "Caption" (labels, buttons, panels,
 // forms ...), "Text" (edits, combo boxes) or none (track bars, images ...).
@@ -36,6 +39,8 @@ class Control : public Component {
   Control& Controls(size_t index) const { return *children_[index]; }
   // The form this control sits on (the control itself when it is a form).
   Form* ParentForm();
+  // This control or one of its children, at any depth.
+  bool Contains(const Control* control) const;
 
   int Left() const { return bounds_.Left; }
   int Top() const { return bounds_.Top; }
@@ -85,6 +90,20 @@ class Control : public Component {
   ui::Cursor Cursor() const { return cursor_; }
   void SetCursor(ui::Cursor cursor) { cursor_ = cursor; }
   ui::PopupMenu* PopupMenu() const { return popupMenu_; }
+
+  // What a screen reader says for the control. A control that shows no text
+  // of its own (a track bar, a list, a picture) is named by the control
+  // whose caption stands beside it or around it (a row's caption, a group
+  // box), or by a name of its own; every other control by its caption.
+  Control* AccessibleLabel() const { return accessibleLabel_; }
+  void SetAccessibleLabel(Control* label) { accessibleLabel_ = label; }
+  const std::string& AccessibleName() const { return accessibleName_; }
+  void SetAccessibleName(std::string_view name) { accessibleName_ = name; }
+  ui::AccessibleRole AccessibleRole() const { return accessibleRole_; }
+  void SetAccessibleRole(ui::AccessibleRole role) { accessibleRole_ = role; }
+  // The name as read out: the label's caption, the own name or the caption,
+  // without access-key markers.
+  virtual std::string SpokenName() const;
   void SetPopupMenu(ui::PopupMenu* menu) { popupMenu_ = menu; }
 
   // Takes the focus when the control can (showing and enabled); otherwise
@@ -92,6 +111,8 @@ class Control : public Component {
   void SetFocus();
   bool Focused() const;
   bool CanFocus() const { return Showing() && EnabledChain(); }
+  // Whether Tab stops at this kind of control: the ones a user works with.
+  virtual bool TabStop() const { return false; }
 
   NotifyEvent OnClick;
   NotifyEvent OnDblClick;
@@ -116,6 +137,14 @@ class Control : public Component {
 
   // For peers: state that the native window changed on its own.
   void PeerSetBounds(const Rect& bounds);
+
+  // Puts the windows of this control's children, and theirs, in reading
+  // order (ReadingOrder), which is the order Tab visits them in and the one
+  // screen readers name a control by. Called once the layout stands.
+  void ArrangeWindowOrder();
+  // Puts a child of this control right before another one in the list of
+  // children (the order windows are made in).
+  void MoveChildBefore(Control& child, const Control& before);
 
  protected:
   void Changed(Aspect aspect) {
@@ -142,6 +171,10 @@ class Control : public Component {
   void InheritFont(const ui::Font& font);
   void InheritColor(ui::Color color);
   void ParentRealign();
+  // The focus leaves this control (or a child of it) as it is disabled or
+  // hidden, and comes back once it can take it again.
+  void HandFocusOn();
+  void TakeFocusBack();
 
   TextProperty published_;
   Control* parent_ = nullptr;
@@ -161,6 +194,9 @@ class Control : public Component {
   bool parentColor_ = true;
   ui::Cursor cursor_ = ui::Cursor::Default;
   ui::PopupMenu* popupMenu_ = nullptr;
+  Control* accessibleLabel_ = nullptr;
+  std::string accessibleName_;
+  ui::AccessibleRole accessibleRole_ = ui::AccessibleRole::Standard;
   std::unique_ptr<Peer> peer_;
 };
 

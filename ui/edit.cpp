@@ -42,11 +42,17 @@ void Edit::UserSetText(std::string_view text) {
 
 std::unique_ptr<Peer> Edit::CreatePeer(PeerFactory& factory) { return factory.Make(*this); }
 
-BoundLabel::BoundLabel(LabeledEdit& edit) : Label(&edit), edit_(edit) { SetName("SubLabel"); }
+BoundLabel::BoundLabel(LabeledEdit& edit) : Label(&edit), edit_(edit) {
+  SetName("SubLabel");
+  SetFocusControl(&edit);
+}
 
 void BoundLabel::BoundsChanged() { edit_.PlaceLabel(); }
 
-LabeledEdit::LabeledEdit(Component* owner) : Edit(owner) { label_ = new BoundLabel(*this); }
+LabeledEdit::LabeledEdit(Component* owner) : Edit(owner) {
+  label_ = new BoundLabel(*this);
+  SetAccessibleLabel(label_);
+}
 
 void LabeledEdit::SetLabelPosition(ui::LabelPosition position) {
   labelPosition_ = position;
@@ -68,8 +74,11 @@ void LabeledEdit::PlaceLabel() {
   }
 }
 
+// The label is made before its edit: Windows names an edit after the text
+// right before it.
 void LabeledEdit::ParentChanged() {
   label_->SetParent(Parent());
+  if (Parent() != nullptr) Parent()->MoveChildBefore(*label_, *this);
   PlaceLabel();
 }
 

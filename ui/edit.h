@@ -9,6 +9,7 @@ namespace pravik::ui {
 class Edit : public Control {
  public:
   explicit Edit(Component* owner);
+  bool TabStop() const override { return true; }
 
   const std::string& Text() const { return Caption(); }
   void SetText(std::string_view text) { SetCaption(text); }

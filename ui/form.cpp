@@ -2,6 +2,7 @@
 
 #include "ui/application.h"
 #include "ui/buttons.h"
+#include "ui/page_control.h"
 
 namespace pravik::ui {
 
@@ -20,18 +21,63 @@ Form::~Form() {
 
 namespace {
 
-Button* FindDefault(Control& parent) {
+template <typename Kind, typename Test>
+Kind* FindFirst(Control& parent, Test test) {
   for (size_t i = 0; i < parent.ControlCount(); ++i) {
     Control& c = parent.Controls(i);
-    if (auto* b = dynamic_cast<Button*>(&c); b != nullptr && b->IsDefault() && b->CanFocus()) return b;
-    if (Button* inner = FindDefault(c)) return inner;
+    if (auto* k = dynamic_cast<Kind*>(&c); k != nullptr && test(*k)) return k;
+    if (Kind* inner = FindFirst<Kind>(c, test)) return inner;
   }
   return nullptr;
 }
 
 }  // namespace
 
-Button* Form::DefaultButton() { return FindDefault(*this); }
+Button* Form::DefaultButton() {
+  return FindFirst<Button>(*this, [](Button& b) { return b.IsDefault() && b.CanFocus(); });
+}
+
+Button* Form::CancelButton() {
+  return FindFirst<Button>(*this, [](Button& b) { return b.Cancel() && b.CanFocus(); });
+}
+
+bool Form::UserCancel() {
+  Button* cancel = CancelButton();
+  if (cancel == nullptr) return false;
+  cancel->UserClick();
+  return true;
+}
+
+bool Form::UserSwitchPage(bool forward) {
+  PageControl* pages = nullptr;
+  for (Control* c = activeControl_; c != nullptr && pages == nullptr; c = c->Parent()) {
+    pages = dynamic_cast<PageControl*>(c);
+  }
+  if (pages == nullptr || !pages->CanFocus()) {
+    pages = FindFirst<PageControl>(*this, [](PageControl& p) { return p.CanFocus(); });
+  }
+  if (pages == nullptr) return false;
+  // The focus on the page that goes stays with the pages: on their tabs.
+  bool onPage = activeControl_ != nullptr && activeControl_ != pages && pages->Contains(activeControl_);
+  pages->SelectNextPage(forward);
+  if (onPage || activeControl_ == nullptr) {
+    pages->SetFocus();
+    focusOwed_ = focusHandedTo_ = nullptr;
+  }
+  return true;
+}
+
+void Form::FocusHandedOn(Control* from, Control* to) {
+  focusOwed_ = from;
+  focusHandedTo_ = to;
+}
+
+void Form::FocusReturned() { focusOwed_ = focusHandedTo_ = nullptr; }
+
+void Form::ControlGone(const Control* control) {
+  if (activeControl_ == control) activeControl_ = nullptr;
+  if (focusOwed_ == control || focusHandedTo_ == control) focusOwed_ = focusHandedTo_ = nullptr;
+}
 
 void Form::SetVisible(bool visible) {
   if (visible && !Visible()) HandleNeeded();
@@ -39,7 +85,10 @@ void Form::SetVisible(bool visible) {
 }
 
 void Form::VisibleChanged() {
-  if (Visible() && OnShow) OnShow(*this);
+  if (!Visible()) return;
+  if (OnShow) OnShow(*this);
+  // Before the window shows: its first tab stop takes the focus.
+  ArrangeWindowOrder();
 }
 
 ui::ModalResult Form::ShowModal() {

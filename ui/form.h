@@ -43,8 +43,26 @@ class Form : public Control {
 
   Control* ActiveControl() const { return activeControl_; }
   void SetActiveControl(Control* control) { activeControl_ = control; }
+  // Whether the owed focus may go back: still where it was handed on.
+  bool FocusStillHanded() const { return activeControl_ == focusHandedTo_; }
   // The showing, enabled default button that Enter presses, if any.
   Button* DefaultButton();
+  // The showing, enabled cancel button that Esc presses, if any.
+  Button* CancelButton();
+  // Esc: presses the cancel button; false when the form has none to press.
+  bool UserCancel();
+  // Ctrl+Tab (forward) and Ctrl+Shift+Tab: the next or previous page of the
+  // page control that holds the focus, or else of the form's first showing
+  // one. False when the form has no page control to switch.
+  bool UserSwitchPage(bool forward);
+
+  // For controls: `from` lost the focus as it was disabled or hidden, and
+  // `to` took it (null: nothing could, the form keeps it). The focus goes
+  // back to `from` once it can take it, unless the user moved it meanwhile.
+  void FocusHandedOn(Control* from, Control* to);
+  Control* FocusOwed() const { return focusOwed_; }
+  void FocusReturned();
+  void ControlGone(const Control* control);
 
   // Shows the form: OnShow runs first, then the window appears.
   void SetVisible(bool visible) override;
@@ -93,6 +111,8 @@ class Form : public Control {
   bool keyPreview_ = false;
   bool doubleBuffered_ = false;
   Control* activeControl_ = nullptr;
+  Control* focusOwed_ = nullptr;
+  Control* focusHandedTo_ = nullptr;
   ui::ModalResult modalResult_ = ui::ModalResult::None;
   bool modal_ = false;
   bool inModalLoop_ = false;

@@ -12,6 +12,9 @@ namespace pravik::ui {
 class Image : public Control {
  public:
   explicit Image(Component* owner) : Control(owner, TextProperty::None) {}
+  // A picture with a menu of its own takes the focus, so that the keyboard
+  // can open the menu.
+  bool TabStop() const override { return PopupMenu() != nullptr; }
 
   const Bitmap& Picture() const { return picture_; }
   void SetPicture(Bitmap picture);

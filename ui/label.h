@@ -19,6 +19,12 @@ class Label : public Control {
     Changed(Aspect::Contents);
   }
 
+  // The control this label names: the window order puts the label right
+  // before it, so that a screen reader names the control after the label
+  // and the label's access key takes the focus there.
+  Control* FocusControl() const { return focusControl_; }
+  void SetFocusControl(Control* control) { focusControl_ = control; }
+
   std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) override;
 
  protected:
@@ -28,6 +34,7 @@ class Label : public Control {
  private:
   void AdjustSize();
 
+  Control* focusControl_ = nullptr;
   bool autoSize_ = true;
   ui::Alignment alignment_ = ui::Alignment::Left;
   ui::VerticalAlignment layout_ = ui::VerticalAlignment::Top;

@@ -27,6 +27,7 @@ struct ListItem {
 class ListView : public Control {
  public:
   explicit ListView(Component* owner);
+  bool TabStop() const override { return true; }
 
   ui::ViewStyle ViewStyle() const { return viewStyle_; }
   void SetViewStyle(ui::ViewStyle style) {

@@ -110,6 +110,25 @@ void PageControl::UserSelectPage(TabSheet* sheet) {
   SetActivePage(sheet);
 }
 
+void PageControl::SelectNextPage(bool forward) {
+  std::vector<TabSheet*> tabs = VisibleTabs();
+  if (tabs.empty()) return;
+  auto at = std::find(tabs.begin(), tabs.end(), active_);
+  size_t n = tabs.size();
+  size_t index = at == tabs.end() ? 0 : static_cast<size_t>(at - tabs.begin());
+  size_t next = at == tabs.end() ? (forward ? 0 : n - 1) : (forward ? index + 1 : index + n - 1) % n;
+  UserSelectPage(tabs[next]);
+}
+
 std::unique_ptr<Peer> PageControl::CreatePeer(PeerFactory& factory) { return factory.Make(*this); }
+
+}  // namespace pravik::ui
+
+namespace pravik::ui {
+
+std::string PageControl::SpokenName() const {
+  if (!AccessibleName().empty() || AccessibleLabel() != nullptr || ActivePage() == nullptr) return Control::SpokenName();
+  return WithoutAccessKeys(ActivePage()->Caption());
+}
 
 }  // namespace pravik::ui

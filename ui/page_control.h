@@ -32,6 +32,9 @@ enum class TabStyle { Tabs, Buttons, FlatButtons };
 class PageControl : public Control {
  public:
   explicit PageControl(Component* owner);
+  bool TabStop() const override { return true; }
+  // The tab strip is read as the page it shows.
+  std::string SpokenName() const override;
 
   int PageCount() const;
   TabSheet& Pages(int index) const;
@@ -47,6 +50,9 @@ class PageControl : public Control {
   void PeerSetDisplayRect(const Rect& rect);
 
   void UserSelectPage(TabSheet* sheet);
+  // The next (or previous) page whose tab shows, going round; as the user
+  // chooses it.
+  void SelectNextPage(bool forward);
 
   std::unique_ptr<Peer> CreatePeer(PeerFactory& factory) override;
 

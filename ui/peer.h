@@ -34,6 +34,15 @@ class Peer {
   virtual void DefaultHandler(Message& message) { (void)message; }
   // Screen pixels per inch where the control is shown: 96 is one pixel a unit.
   virtual int Dpi() const { return 96; }
+  // Puts the window right after `previous` among its siblings (first when
+  // null); groupStart opens a new group for the arrow keys. Returns the
+  // peer the next sibling goes after: a kind whose parts are windows beside
+  // its own gives its last part.
+  virtual const Peer* PlaceAfter(const Peer* previous, bool groupStart) {
+    (void)previous;
+    (void)groupStart;
+    return this;
+  }
   // Called before the control starts its destruction: the peer must no
   // longer call into it.
   virtual void Detach() = 0;

@@ -13,6 +13,7 @@ enum class PositionToolTip { None, Top, Bottom };
 class TrackBar : public Control {
  public:
   explicit TrackBar(Component* owner);
+  bool TabStop() const override { return true; }
 
   int Min() const { return min_; }
   int Max() const { return max_; }

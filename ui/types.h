@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pravik::ui {
 
@@ -54,6 +55,13 @@ struct Font {
 };
 
 enum class Cursor { Default, SizeWE, HandPoint };
+
+// What a screen reader says a control is: what the system's own window
+// class says, or a picture.
+enum class AccessibleRole { Standard, Graphic };
+
+// A caption as read out: "&Save" is "Save", "Save&&Reset" is "Save&Reset".
+std::string WithoutAccessKeys(std::string_view caption);
 
 // A window message as a form's Dispatch sees it.
 struct Message {

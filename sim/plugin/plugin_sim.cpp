@@ -39,6 +39,7 @@
 #include "common/win/scoped.h"
 #include "common/win/unicode.h"
 #include "sim/plugin/core/plugin_model.h"
+#include "ui/control.h"
 
 namespace {
 
@@ -118,13 +119,19 @@ struct FoundWindows {
   std::vector<HWND> windows;
 };
 
+// A window's text as the user reads it: an access key's marker taken out.
+std::wstring Shown(HWND hwnd) {
+  wchar_t text[512] = {};
+  GetWindowTextW(hwnd, text, 512);
+  return pravik::win::Widen(pravik::ui::DisplayText(pravik::win::Narrow(text)));
+}
+
 BOOL CALLBACK CollectPanelWindow(HWND hwnd, LPARAM lParam) {
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
   if (pid != g_panelPid || !IsWindowVisible(hwnd)) return TRUE;
   auto* found = reinterpret_cast<FoundWindows*>(lParam);
-  wchar_t caption[512] = {};
-  GetWindowTextW(hwnd, caption, 512);
+  const std::wstring caption = Shown(hwnd);
   WCHAR cls[128] = {};
   GetClassNameW(hwnd, cls, 128);
   RECT r{};
@@ -182,9 +189,7 @@ void WatchPanel() {
   // Plays the user: each named button is clicked as a real click would.
   for (const std::wstring& caption : g_options.clicks) {
     for (HWND w : found.windows) {
-      wchar_t text[256] = {};
-      GetWindowTextW(w, text, 256);
-      if (caption == text) SendMessageW(w, BM_CLICK, 0, 0);
+      if (caption == Shown(w)) SendMessageW(w, BM_CLICK, 0, 0);
     }
   }
   if (g_options.closeWhenShown) {
@@ -250,6 +255,14 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CLOSE) {
     PostQuitMessage(0);
     return 0;
+  }
+  // As the driver's property sheet does: the focus it gets goes to the page
+  // inside it, the panel.
+  if (msg == WM_SETFOCUS) {
+    if (HWND page = GetWindow(hwnd, GW_CHILD)) {
+      SetFocus(page);
+      return 0;
+    }
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -207,7 +207,8 @@ TEST(CaptionTables, SpotRows) {
     const CaptionRow& got = c.table[c.row - 1];
     EXPECT_EQ(got.Form, c.want.Form) << c.row;
     EXPECT_EQ(got.Chinese, c.want.Chinese) << c.row;
-    EXPECT_EQ(got.English, c.want.English) << c.row;
+    // Compared as shown: the English captions carry access keys.
+    EXPECT_EQ(ui::DisplayText(got.English), ui::DisplayText(c.want.English)) << c.row;
   }
 }
 
@@ -228,7 +229,7 @@ TEST_F(CaptionEngineTest, TunedeckTableOnMainWindowCaptions) {
   group->SetCaption("打印设置");
   CaptionEngine(tunedeck::CaptionTable(), true, console, MissLines::FormNarrowComponentsWide).TranslateForm(form);
   EXPECT_EQ(form->Caption(), "PrinterManagement");
-  EXPECT_EQ(testPage->Caption(), "Print\nTestPage");
+  EXPECT_EQ(ui::DisplayText(testPage->Caption()), "Print\nTestPage");
   EXPECT_EQ(h->Caption(), "Mid");
   EXPECT_EQ(v->Caption(), "Mid");
   EXPECT_EQ(item->Caption(), "Open Preview Image");

@@ -7,6 +7,7 @@
 
 #include "common/spooler_memory.h"
 #include "sim/plugin/core/plugin_model.h"
+#include "tests/support/access_keys.h"
 #include "tests/support/panel_fakes.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/main_form.h"
@@ -516,6 +517,9 @@ TEST_P(PaperFormsTest, DesignCaptionsAreAllTranslatedAndFitTheDialog) {
   EXPECT_EQ(d.DefaultButton(), nullptr);  // not shown yet
   d.Show();
   EXPECT_EQ(d.DefaultButton(), d.Button1);
+  // Esc is Cancel; English captions mark a key of their own each.
+  EXPECT_EQ(d.CancelButton(), d.Button2);
+  if (t.english) EXPECT_EQ(testing::AccessKeyProblems(d), "");
 
   struct Caption {
     ui::Control* control;
@@ -536,7 +540,7 @@ TEST_P(PaperFormsTest, DesignCaptionsAreAllTranslatedAndFitTheDialog) {
       {d.Button2, "取消", "Cancel"},
   };
   for (const Caption& c : expected) {
-    EXPECT_EQ(c.control->Caption(), t.english ? c.english : c.chinese);
+    EXPECT_EQ(ui::DisplayText(c.control->Caption()), t.english ? c.english : c.chinese);
     // Inside its parent, and a label clear of whatever sits to its left.
     const ui::Control* parent = c.control->Parent();
     if (parent == nullptr) continue;

@@ -2,9 +2,11 @@
 // from the simulator's feature table.
 #include "tunedeck/main_form.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "sim/plugin/core/plugin_model.h"
+#include "tests/support/access_keys.h"
 #include "tests/support/panel_fakes.h"
 #include "tunedeck/app_transport.h"
 #include "tunedeck/captions.h"
@@ -46,6 +48,12 @@ class MainFormTest : public ::testing::Test {
 
   // The plug-in answers inside the request, as a block of data to the form.
   void Answer(uint32_t code, const std::string& payload) {
+    // Requests that start while another still waits for its reply.
+    struct Depth {
+      int& now;
+      explicit Depth(int& d, int& deepest) : now(d) { deepest = std::max(deepest, ++now); }
+      ~Depth() { --now; }
+    } depth(waiting, deepestWait);
     log.push_back({code, payload});
     // What the window thread handles while this request waits for its reply.
     if (duringWait) duringWait({code, payload});
@@ -66,6 +74,8 @@ class MainFormTest : public ::testing::Test {
   sim::PluginModel plugin;
   std::vector<Request> log;
   std::function<void(const Request&)> duringWait;
+  int waiting = 0;
+  int deepestWait = 0;
   Utf8AnsiCodec codec;
   AppTransport transport;
   std::optional<FeatureChannel> channel;  // made with the form, once the parameters are final
@@ -220,6 +230,40 @@ TEST_F(MainFormTest, ADragDuringAWriteEndsWithTheBarsPosition) {
     }
     EXPECT_EQ((f.*c.label)->Caption(), c.caption);
   }
+}
+
+// The arrow key held on the blackness bar: each step arrives while the write
+// of an earlier one waits for the plug-in. No write starts inside another;
+// the steps coalesce, and the last write is where the bar ends.
+TEST_F(MainFormTest, KeyStepsDuringAWriteNeverStartAWriteInsideIt) {
+  TfrmMain& f = Shown();
+  ui::TrackBar& bar = *f.TrackBarBlacknessAdjust;
+  bar.UserSetPosition(40);
+  const int steps = 30;
+  int pressed = 0;
+  duringWait = [&](const Request& r) {
+    // Two steps per waiting write: the key repeats faster than the plug-in answers.
+    if (r.code != kCmdSetFeatureOption || pressed >= steps) return;
+    for (int i = 0; i < 2 && pressed < steps; ++i, ++pressed) bar.UserSetPosition(bar.Position() + 1);
+  };
+  log.clear();
+  deepestWait = 0;
+  pressed = 1;
+  bar.UserSetPosition(bar.Position() + 1);
+  duringWait = nullptr;
+  EXPECT_EQ(pressed, steps);
+  EXPECT_EQ(bar.Position(), 40 + steps);
+  EXPECT_EQ(deepestWait, 1);
+  std::vector<std::string> highs;
+  for (const Request& r : Writes()) {
+    if (r.payload.starts_with("BlacknessAdjustH=")) highs.push_back(r.payload);
+  }
+  // Fewer writes than steps, and the last one for the bar's end (70: h7 l0).
+  EXPECT_LT(highs.size(), static_cast<size_t>(steps));
+  ASSERT_FALSE(Writes().empty());
+  EXPECT_EQ(Writes().back().payload, "BlacknessAdjustL=l0");
+  EXPECT_EQ(highs.back(), "BlacknessAdjustH=h7");
+  EXPECT_EQ(f.LabelBlacknessAdjust->Caption(), "70");
 }
 
 TEST_F(MainFormTest, TrimAndPaperTypeLeaveThePreviewAlone) {
@@ -385,12 +429,45 @@ TEST_F(EnglishMainFormTest, CaptionsAndFontInEnglish) {
   TfrmMain& f = Form();
   EXPECT_TRUE(console.lines.empty()) << console.lines.size() << " lines, first: " << console.lines[1];
   EXPECT_EQ(f.Caption(), "PrinterManagement");
-  EXPECT_EQ(f.SpeedButtonPrintTestPage->Caption(), "Print\nTestPage");
+  EXPECT_EQ(ui::DisplayText(f.SpeedButtonPrintTestPage->Caption()), "Print\nTestPage");
   EXPECT_EQ(f.GroupBoxEffects->Caption(), "Effets");
-  EXPECT_EQ(f.RadioButtonPageMarkNone->Caption(), "Cont.");
+  EXPECT_EQ(ui::DisplayText(f.RadioButtonPageMarkNone->Caption()), "Cont.");
   EXPECT_EQ(f.OpenPreviewImage1->Caption(), "Open Preview Image");
   EXPECT_EQ(f.Font().Name, "Tahoma");
   EXPECT_EQ(f.CheckBoxDualColor->Font().Name, "Tahoma");
+  // More controls than letters in their captions: radio buttons after the
+  // first of their group go without, and the two "Mid" share one caption.
+  EXPECT_EQ(testing::AccessKeyProblems(f, {"Vari.", "Dither", "Right", "Bot.", "Mid"}), "");
+  // The embedded panel has no way out of its own: Esc and Enter are the host's.
+  EXPECT_EQ(f.CancelButton(), nullptr);
+}
+
+}  // namespace
+}  // namespace pravik::tunedeck
+
+namespace pravik::tunedeck {
+namespace {
+
+// A screen reader names the bars and boxes by the captions painted beside
+// them, and the preview as a picture, in the panel's language.
+TEST_F(MainFormTest, ControlsWithoutTextOfTheirOwnAreNamedByTheirRowsCaption) {
+  TfrmMain& f = Form();
+  const std::pair<ui::Control*, const char*> named[] = {
+      {f.TrackBarBlacknessAdjust, "二值化:"}, {f.TrackBarBlacknessRedAdjust, "红色:"},
+      {f.TrackBarTrimTop, "顶部裁剪:"},       {f.TrackBarTrimBottom, "底部裁剪:"},
+      {f.TrackBarOffsetX, "水平偏移X:"},      {f.TrackBarOffsetY, "垂直偏移Y:"},
+      {f.ComboBoxZoom, "缩放调整:"},          {f.ComboBoxPaperNames, "纸张选择"},
+      {f.ImageDisplay, "预览"},
+  };
+  for (const auto& [control, name] : named) EXPECT_EQ(control->SpokenName(), name) << control->Name();
+  EXPECT_EQ(f.ImageDisplay->AccessibleRole(), ui::AccessibleRole::Graphic);
+}
+
+TEST_F(EnglishMainFormTest, NamesFollowTheTranslatedCaptions) {
+  TfrmMain& f = Form();
+  EXPECT_EQ(f.TrackBarBlacknessAdjust->SpokenName(), "Halftone:");
+  EXPECT_EQ(f.ComboBoxZoom->SpokenName(), "Zoom:");
+  EXPECT_EQ(f.ImageDisplay->SpokenName(), "Preview");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/process_runner_recording.h"
 #include "common/spooler_memory.h"
 #include "pickerbox/captions.h"
+#include "tests/support/access_keys.h"
 #include "tests/support/panel_fakes.h"
 #include "ui/headless.h"
 
@@ -253,12 +254,17 @@ TEST(Chooser, CaptionsInBothLanguagesWithoutMisses) {
     Chooser c;
     TfrmSelectPrinter& f = c.Make(english);
     EXPECT_TRUE(c.console.lines.empty()) << english;
-    const std::vector<std::string> captions{f.Caption(),         f.GroupBox1->Caption(), f.btnOK->Caption(),
-                                            f.btnCancel->Caption(), f.Button1->Caption(),   f.Button2->Caption()};
+    // As shown: the English captions carry access keys.
+    std::vector<std::string> captions;
+    for (const ui::Control* c : std::vector<const ui::Control*>{&f, f.GroupBox1, f.btnOK, f.btnCancel, f.Button1,
+                                                                 f.Button2}) {
+      captions.push_back(ui::DisplayText(c->Caption()));
+    }
     if (english) {
       EXPECT_EQ(captions, (std::vector<std::string>{"PrintConfig", "Select Printer", "OPEN", "Cancel",
                                                     "Add Network Printer", "Control Printers"}));
       EXPECT_EQ(f.Font().Name, "Tahoma");
+      EXPECT_EQ(testing::AccessKeyProblems(f), "");
     } else {
       EXPECT_EQ(captions,
                 (std::vector<std::string>{"打印设置", "选择打印机", "打开", "取消", "添加网络打印机", "设备和打印机"}));

@@ -18,6 +18,7 @@
 #include "common/spooler_memory.h"
 #include "portwizard/captions.h"
 #include "portwizard/startup.h"
+#include "tests/support/access_keys.h"
 #include "tests/support/panel_fakes.h"
 #include "ui/headless.h"
 
@@ -459,10 +460,14 @@ TEST_F(WizardFormTest, EnglishCaptionsAndCancelCloses) {
   TForm1& f = Make(true, true);
   EXPECT_EQ(f.Caption(), "InstallPrinter");
   EXPECT_EQ(f.GroupBox1->Caption(), "Printer Finded");
-  EXPECT_EQ(f.Label1->Caption(), "Model: ");
-  EXPECT_EQ(f.ButtonCancel->Caption(), "Cancel");
+  EXPECT_EQ(ui::DisplayText(f.Label1->Caption()), "Model: ");
+  EXPECT_EQ(ui::DisplayText(f.ButtonCancel->Caption()), "Cancel");
   EXPECT_TRUE(console.lines.empty());
+  EXPECT_EQ(testing::AccessKeyProblems(f), "");
   f.Show();
+  // Enter installs, Esc cancels.
+  EXPECT_EQ(f.DefaultButton(), f.ButtonInstall);
+  EXPECT_EQ(f.CancelButton(), f.ButtonCancel);
   f.ButtonCancel->UserClick();
   EXPECT_TRUE(app.Terminated());
 }

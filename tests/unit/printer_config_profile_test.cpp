@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, ProfileButtonsTest, ::testing::Values(false,
 
 TEST_P(ProfileButtonsTest, ButtonsSitOnTheFirmwarePageAndFollowTheLock) {
   TfrmPrinterConfig& f = *app.CreateForm<TfrmPrinterConfig>(params, port, codec, captions);
-  EXPECT_EQ(f.ButtonSaveProfile->Caption(), GetParam() ? "Save profile..." : "保存配置...");
+  EXPECT_EQ(ui::DisplayText(f.ButtonSaveProfile->Caption()), GetParam() ? "Save profile..." : "保存配置...");
   EXPECT_EQ(f.ButtonLoadProfile->Caption(), GetParam() ? "Load profile..." : "载入配置...");
   EXPECT_EQ(console.opened, 0);  // no caption left untranslated
   for (ui::Button* b : {f.ButtonSaveProfile, f.ButtonLoadProfile}) {

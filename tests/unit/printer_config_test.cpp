@@ -12,6 +12,7 @@
 #include "common/caption_console.h"
 #include "common/usb/usb_frame.h"
 #include "sim/printer/core/printer_device.h"
+#include "tests/support/access_keys.h"
 #include "tests/support/latin1_codec.h"
 #include "tests/support/recording_console.h"
 #include "tests/support/usb_sim_port.h"
@@ -1163,19 +1164,24 @@ TEST_F(EnglishPrinterConfigTest, CaptionsFontAndTexts) {
   EXPECT_TRUE(console.lines.empty()) << console.lines.size() << " lines, first: " << console.lines.front();
   EXPECT_EQ(f.Caption(), "PrinterConfig");
   EXPECT_EQ(f.Font().Name, "Tahoma");
-  EXPECT_EQ(f.ButtonRegRestoreDefault->Caption(), "ResetFactory");
-  EXPECT_EQ(f.ButtonBtConfigSave->Caption(), "Save&&Reset");
+  EXPECT_EQ(ui::DisplayText(f.ButtonRegRestoreDefault->Caption()), "ResetFactory");
+  EXPECT_EQ(ui::DisplayText(f.ButtonBtConfigSave->Caption()), "Save&Reset");
   EXPECT_EQ(ui::DisplayText(f.Button1->Caption()), "Save&Reset");
   EXPECT_EQ(f.TabSheetNet->Caption(), "LAN");
   EXPECT_EQ(f.LabelPrintMode->Caption(), "PrintMode:");
-  EXPECT_EQ(f.LabeledEditBluetoothBlePassword->EditLabel().Caption(), "BLE Password: ");
-  EXPECT_EQ(f.LabeledEditFirmwareVersion->EditLabel().Caption(), "Version: ");
+  EXPECT_EQ(ui::DisplayText(f.LabeledEditBluetoothBlePassword->EditLabel().Caption()), "BLE Password: ");
+  EXPECT_EQ(ui::DisplayText(f.LabeledEditFirmwareVersion->EditLabel().Caption()), "Version: ");
   EXPECT_EQ(f.CheckBoxOnlyOnePage->Font().Name, "Tahoma");
+  // The captions have fewer letters than the dialog has controls: the
+  // radio buttons after the first of their group, the read-only firmware
+  // fields and the second profile button go without (Tab and the arrows
+  // reach them).
+  EXPECT_EQ(testing::AccessKeyProblems(f, {"Fast", "Precise", "ModelName: ", "Version: ", "Load profile..."}), "");
 
   SetRegister("PRINT_DARKNESS", sim::Register::Integer(-3));
   SetRegister("WIFI_CONFIG_PASSWORD", sim::Register::Text(std::string(97, 'p')));
   Ready();
-  EXPECT_EQ(f.LabelPrintDarkness->Caption(), "Darkness: -3");
+  EXPECT_EQ(ui::DisplayText(f.LabelPrintDarkness->Caption()), "Darkness: -3");
   On(f.TabSheetWifi);
   f.ButtonSaveWifiConfig->UserClick();
   ASSERT_EQ(Platform().boxes.size(), 1u);

@@ -7,6 +7,7 @@
 
 #include "ui/forms.h"
 #include "ui/headless.h"
+#include "ui/layout.h"
 
 namespace pravik::ui {
 namespace {
@@ -281,6 +282,55 @@ TEST_F(UiModel, FocusGoesOnlyToControlsThatCanTakeIt) {
   EXPECT_TRUE(edit->Focused());
   delete edit;
   EXPECT_EQ(form->ActiveControl(), nullptr);
+}
+
+}  // namespace
+}  // namespace pravik::ui
+
+namespace pravik::ui {
+namespace {
+
+TEST(UiAccessibleNames, AccessKeyMarkersAreNotRead) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"&Save", "Save"}, {"Save&&Reset", "Save&Reset"}, {"&Save&&&Reset", "Save&Reset"}, {"Tail&", "Tail"},
+      {"保存并重启生效", "保存并重启生效"}, {"", ""},
+  };
+  for (const auto& [caption, read] : cases) EXPECT_EQ(WithoutAccessKeys(caption), read) << caption;
+}
+
+TEST_F(UiModel, ANameComesFromTheLabelThenTheOwnNameThenTheCaption) {
+  auto* row = Add<Panel>(form, "PanelZoom", form);
+  row->SetCaption("&Zoom:");
+  auto* bar = Add<TrackBar>(form, "TrackBar1", row);
+  auto* picture = Add<Image>(form, "Image1", form);
+  auto* button = Add<Button>(form, "Button1", form);
+  button->SetCaption("Save&&Reset");
+  auto* edit = Add<Edit>(form, "Edit1", form);
+  edit->SetText("typed");
+  EXPECT_EQ(bar->SpokenName(), "");
+  bar->SetAccessibleLabel(row);
+  EXPECT_EQ(bar->SpokenName(), "Zoom:");
+  row->SetCaption("Scale:");  // read when asked, not when linked
+  EXPECT_EQ(bar->SpokenName(), "Scale:");
+  picture->SetAccessibleName("Preview");
+  EXPECT_EQ(picture->SpokenName(), "Preview");
+  EXPECT_EQ(button->SpokenName(), "Save&Reset");
+  EXPECT_EQ(edit->SpokenName(), "") << "what was typed is no name";
+}
+
+TEST_F(UiModel, ALabelledEditIsNamedByItsLabelAndATabStripByItsPage) {
+  auto* edit = LeftLabeledEdit(form, "LabeledEdit1", form, "BT Password: ", 100, 10, 120, 21);
+  edit->SetText("1234");
+  EXPECT_EQ(edit->SpokenName(), "BT Password: ");
+  auto* pages = Add<PageControl>(form, "PageControl1", form);
+  auto* first = Add<TabSheet>(form, "TabSheet1", pages);
+  first->SetCaption("&Print");
+  auto* second = Add<TabSheet>(form, "TabSheet2", pages);
+  second->SetCaption("Bluetooth");
+  pages->SetActivePage(first);
+  EXPECT_EQ(pages->SpokenName(), "Print");
+  pages->SetActivePage(second);
+  EXPECT_EQ(pages->SpokenName(), "Bluetooth");
 }
 
 }  // namespace

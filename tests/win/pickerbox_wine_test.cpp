@@ -20,6 +20,7 @@
 #include "common/win/unicode.h"
 #include "pickerbox/captions.h"
 #include "pickerbox/select_printer.h"
+#include "tests/support/win/keyboard.h"
 #include "tests/support/panel_fakes.h"
 #include "ui/win/win_platform.h"
 
@@ -248,7 +249,7 @@ TEST_P(ChooserWineTest, ShowsThePackagesPrintersAsLargeIconsWithCaptionsThatFit)
     HWND hwnd = Hwnd(c);
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
-    const std::wstring text = Widen(c->Caption());
+    const std::wstring text = Widen(ui::DisplayText(c->Caption()));
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     SelectObject(dc, old);
@@ -332,6 +333,41 @@ TEST_P(ChooserWineTest, AChineseNameIsListedAndOpenedWhole) {
   PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
   Pump();
   EXPECT_EQ(runner.Runs(), (std::vector<RecordedRun>{{RunMode::kHidden, PreferencesOf(kChineseName), 0u, ""}}));
+}
+
+// Keys alone, sent through the system: an arrow picks the second printer,
+// Enter opens it; Esc ends the chooser without opening any.
+TEST_P(ChooserWineTest, KeyboardAlonePicksAndOpensAPrinter) {
+  if (!testing::KeyboardReachesWindows()) GTEST_SKIP() << "keys reach windows under the X11 driver only";
+  SetForegroundWindow(Hwnd(form));
+  ASSERT_TRUE(PumpUntil([&] { return testing::FocusOf(Hwnd(form)) == Hwnd(form->ListView1); }));
+  ASSERT_EQ(Shown().size(), 2u);
+  const int ours = [&] {
+    const std::vector<std::string> all = ShownItems(Hwnd(form->ListView1));
+    return static_cast<int>(std::find(all.begin(), all.end(), Shown()[1]) - all.begin());
+  }();
+  for (int i = form->ListView1->ItemIndex(); i < ours; ++i) {
+    testing::SendKey(VK_RIGHT);
+    PumpUntil([&] { return form->ListView1->ItemIndex() > i; });
+  }
+  ASSERT_EQ(form->ListView1->ItemIndex(), ours);
+  testing::SendKey(VK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return app.Terminated(); }));
+  // The key's release and the quit message go here, not to the next test.
+  Sleep(50);
+  Pump();
+  EXPECT_EQ(runner.Runs(), (std::vector<RecordedRun>{{RunMode::kHidden, PreferencesOf(Shown()[1]), 0u, ""}}));
+}
+
+TEST_P(ChooserWineTest, KeyboardEscEndsTheChooser) {
+  if (!testing::KeyboardReachesWindows()) GTEST_SKIP() << "keys reach windows under the X11 driver only";
+  SetForegroundWindow(Hwnd(form));
+  ASSERT_TRUE(PumpUntil([&] { return testing::FocusOf(Hwnd(form)) == Hwnd(form->ListView1); }));
+  testing::SendKey(VK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([&] { return app.Terminated(); }));
+  Sleep(50);
+  Pump();
+  EXPECT_TRUE(runner.Runs().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ChooserWineTest, ::testing::Values(false, true),

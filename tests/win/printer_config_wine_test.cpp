@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "sim/printer/core/printer_device.h"
 #include "sim/printer/win/pipe_server_win.h"
 #include "tests/support/recording_console.h"
+#include "tests/support/win/keyboard.h"
 #include "tests/support/win/pipe_usb_port.h"
 #include "tunedeck/captions.h"
 #include "tunedeck/device/printer_config.h"
@@ -242,6 +244,76 @@ TEST_F(PrinterConfigWine, ASlowPrinterNeverStopsTheWindowAnswering) {
   EXPECT_EQ(unansweredWhile(late, [] { return false; }, 3000), 0);
   EXPECT_FALSE(late->ButtonPowerReset->Enabled()) << "no read can end";
   late->Close();
+
+// Keys alone, sent through the system: every page by Ctrl+Tab, a field
+// changed and saved, the focus back where it was once the save's restart
+// lets go, and the restart's question answered.
+TEST_F(PrinterConfigWine, KeyboardAloneVisitsEveryPageAndSaves) {
+  if (!testing::KeyboardReachesWindows()) GTEST_SKIP() << "keys reach windows under the X11 driver only";
+  form->Show();
+  SetForegroundWindow(Hwnd(form));
+  ASSERT_TRUE(PumpUntil([&] { return Ready(); }));
+  auto focus = [&] { return testing::FocusOf(Hwnd(form)); };
+  auto type = [&](WORD key, std::initializer_list<WORD> modifiers = {}) {
+    testing::SendKey(key, modifiers);
+    for (int i = 0; i < 10; ++i) {
+      app.HandleMessage(10);
+    }
+  };
+  auto tabTo = [&](ui::Control* target) {
+    for (int i = 0; i < 40 && focus() != Hwnd(target); ++i) type(VK_TAB);
+    return focus() == Hwnd(target);
+  };
+  // The dialog opens on its page tabs.
+  EXPECT_EQ(focus(), Hwnd(form->PageControlPrint));
+  const std::vector<ui::TabSheet*> pages{form->TabSheetBT, form->TabSheetNet, form->TabSheetWifi,
+                                         form->TabSheetFirmware, form->TabSheetPrint};
+  for (ui::TabSheet* page : pages) {
+    type(VK_TAB, {VK_CONTROL});
+    EXPECT_EQ(form->PageControlPrint->ActivePage(), page);
+    EXPECT_TRUE(IsWindowVisible(Hwnd(page)));
+  }
+  type(VK_TAB, {VK_CONTROL});
+  ASSERT_EQ(form->PageControlPrint->ActivePage(), form->TabSheetBT);
+
+  ASSERT_TRUE(tabTo(form->LabeledEditBluetoothName));
+  type('A', {VK_CONTROL});
+  testing::SendText(L"KB-1");
+  ASSERT_TRUE(PumpUntil([&] { return form->LabeledEditBluetoothName->Text() == "KB-1"; }))
+      << form->LabeledEditBluetoothName->Text();
+  ASSERT_TRUE(tabTo(form->ButtonBtConfigSave));
+  type(VK_SPACE);
+  EXPECT_FALSE(Ready());
+  ASSERT_TRUE(PumpUntil([&] { return Ready(); }));
+  EXPECT_EQ(server.WithDevice(
+                [](sim::PrinterDevice& d, uint64_t) { return d.SavedRegisters().at("BLUETOOTH_NAME").value; }),
+            "KB-1");
+  // The save held the dialog, the button too: the focus is back on it.
+  EXPECT_TRUE(PumpUntil([&] { return focus() == Hwnd(form->ButtonBtConfigSave); }));
+
+  // Restart: its question is answered No by Esc, Yes by Enter after Left.
+  ASSERT_TRUE(tabTo(form->ButtonPowerReset));
+  for (bool yes : {false, true}) {
+    server.WithDevice([](sim::PrinterDevice& d, uint64_t) {
+      d.ClearReceived();
+      return 0;
+    });
+    // The box runs its own loop inside the click: the keys go in before.
+    if (yes) {
+      testing::SendKey(VK_SPACE);
+      testing::SendKey(VK_LEFT);
+      testing::SendKey(VK_RETURN);
+    } else {
+      testing::SendKey(VK_SPACE);
+      testing::SendKey(VK_ESCAPE);
+    }
+    for (int i = 0; i < 30; ++i) app.HandleMessage(10);
+    const std::vector<std::string> written =
+        server.WithDevice([](sim::PrinterDevice& d, uint64_t) { return d.WrittenNames(); });
+    const bool restarted = std::find(written.begin(), written.end(), "power_reset") != written.end();
+    EXPECT_EQ(restarted, yes) << (yes ? "Enter on Yes" : "Esc");
+    ASSERT_TRUE(PumpUntil([&] { return Ready(); }));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // events and leave the same state as the headless setters do.
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/win/unicode.h"
+#include "tests/support/win/keyboard.h"
 #include "tests/support/win/mouse_click.h"
 #include "ui/forms.h"
 #include "ui/win/dpi.h"
@@ -280,6 +282,125 @@ TEST(UiWine, CaptionsAreWindowTexts) {
   item.cchTextMax = 32;
   SendMessageW(Hwnd(pages), TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
   EXPECT_STREQ(tab, L"PaperType:");
+}
+
+// The user's high-contrast choice as the profile keeps it (Wine's
+// SystemParametersInfo does not report it), taken back at the end.
+class HighContrastChoice {
+ public:
+  explicit HighContrastChoice(bool on) {
+    DWORD size = sizeof old_;
+    had_ = RegGetValueW(HKEY_CURRENT_USER, kKey, L"Flags", RRF_RT_REG_SZ, nullptr, old_, &size) == ERROR_SUCCESS;
+    Write(on ? L"127" : L"126");
+  }
+  ~HighContrastChoice() {
+    if (had_) {
+      Write(old_);
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"Flags");
+    }
+  }
+  HighContrastChoice(const HighContrastChoice&) = delete;
+  HighContrastChoice& operator=(const HighContrastChoice&) = delete;
+
+ private:
+  static constexpr const wchar_t* kKey = L"Control Panel\\Accessibility\\HighContrast";
+  static void Write(const wchar_t* flags) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"Flags", REG_SZ, flags,
+                    static_cast<DWORD>((wcslen(flags) + 1) * sizeof(wchar_t)));
+  }
+  wchar_t old_[16] = {};
+  bool had_ = false;
+};
+
+// What the form answers a label's WM_CTLCOLORSTATIC with: text and background.
+std::pair<COLORREF, COLORREF> LabelColours(Form* form, Label* label) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  SendMessageW(Hwnd(form), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Hwnd(label)));
+  std::pair<COLORREF, COLORREF> colours{GetTextColor(dc), GetBkColor(dc)};
+  DeleteDC(dc);
+  return colours;
+}
+
+TEST(UiWine, AnOpenWindowFollowsTheSchemeInAndOutOfHighContrast) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = new Form(&app);
+  form->SetColor(kSilver);
+  auto* label = Add<Label>(form, "Label1", form);
+  label->SetCaption("Zoom:");
+  Font red = label->Font();
+  red.Color = kRed;
+  label->SetFont(red);
+  form->Show();
+  const std::pair<COLORREF, COLORREF> own{RGB(0xFF, 0, 0), RGB(0xC0, 0xC0, 0xC0)};
+  {
+    HighContrastChoice off(false);
+    SendMessageW(Hwnd(form), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    EXPECT_EQ(LabelColours(form, label), own);
+    HighContrastChoice on(true);
+    SendMessageW(Hwnd(form), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    EXPECT_EQ(LabelColours(form, label), std::make_pair(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)));
+  }
+  // The choice taken back: the next change of colours brings the own ones back.
+  SendMessageW(Hwnd(form), WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(LabelColours(form, label), own);
+}
+
+// A screen reader asks the window; the answer names it as the model does.
+TEST(UiWine, ScreenReadersHearTheLabelsNameAndAPicturesRole) {
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = new Form(&app);
+  auto* row = Add<Panel>(form, "PanelZoom", form);
+  row->SetCaption("&Zoom:");
+  auto* bar = Add<TrackBar>(form, "TrackBar1", row);
+  bar->SetAccessibleLabel(row);
+  auto* picture = Add<Image>(form, "ImageDisplay", form);
+  picture->SetAccessibleName("Preview");
+  picture->SetAccessibleRole(AccessibleRole::Graphic);
+  auto* plain = Add<TrackBar>(form, "TrackBar2", form);
+  form->Show();
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  struct Case {
+    Control* control;
+    const wchar_t* name;
+    long role;
+  };
+  // A track bar's role stays the system's: what it says for a bar of its own.
+  long systemsRole = 0;
+  {
+    IAccessible* standard = nullptr;
+    ASSERT_EQ(CreateStdAccessibleObject(Hwnd(plain), OBJID_CLIENT, IID_IAccessible,
+                                        reinterpret_cast<void**>(&standard)),
+              S_OK);
+    VARIANT self, role;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VariantInit(&role);
+    standard->get_accRole(self, &role);
+    systemsRole = role.lVal;
+    standard->Release();
+  }
+  for (const Case& c : {Case{bar, L"Zoom:", systemsRole}, Case{picture, L"Preview", ROLE_SYSTEM_GRAPHIC}}) {
+    IAccessible* acc = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(Hwnd(c.control), OBJID_CLIENT, IID_IAccessible,
+                                         reinterpret_cast<void**>(&acc)),
+              S_OK)
+        << c.control->Name();
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(acc->get_accName(self, &name), S_OK);
+    EXPECT_STREQ(name, c.name);
+    SysFreeString(name);
+    VARIANT role;
+    VariantInit(&role);
+    EXPECT_EQ(acc->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.lVal, c.role) << c.control->Name();
+    acc->Release();
+  }
+  // A control without a name of its own is left to the system.
+  EXPECT_EQ(SendMessageW(Hwnd(plain), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT)), 0);
 }
 
 class CopyDataForm : public Form {
@@ -822,6 +943,257 @@ TEST(UiWine, AWindowThatCannotBeMadeRaisesTheSystemsCode) {
   EXPECT_NO_THROW(win::RegisterWindowClass(twice));
   // The form and its label were made before and are still whole.
   EXPECT_NE(Hwnd(label), nullptr);
+}
+
+}  // namespace
+}  // namespace pravik::ui
+
+namespace pravik::ui {
+namespace {
+
+// A dialog the way the programs make theirs: the button row made first and
+// docked at the bottom, pages with a field and a radio group above it, a
+// tool button, and a picture with a menu. Driven by keys alone.
+struct KeyboardDialog {
+  explicit KeyboardDialog(Application& app) : form(new Form(&app)) {
+    form->SetBorderStyle(BorderStyle::Dialog);
+    form->SetClientSize(420, 320);
+    Panel* buttons = Add<Panel>(form, "PanelButtons", form);
+    buttons->SetBevelOuter(BevelCut::None);
+    buttons->SetAlign(Align::Bottom);
+    buttons->SetHeight(40);
+    cancel = Add<Button>(form, "Cancel", buttons);
+    cancel->SetBounds(330, 8, 80, 25);
+    cancel->SetCancel(true);
+    ok = Add<Button>(form, "Ok", buttons);
+    ok->SetBounds(240, 8, 80, 25);
+    ok->SetDefault(true);
+    tool = Add<SpeedButton>(form, "Tool", buttons);
+    tool->SetBounds(10, 4, 60, 32);
+    tool->SetFlat(true);
+    tool->SetCaption("Tool");
+    pages = Add<PageControl>(form, "Pages", form);
+    pages->SetAlign(Align::Client);
+    for (int i = 0; i < 2; ++i) {
+      sheet[i] = Add<TabSheet>(form, "Sheet" + std::to_string(i), pages);
+      sheet[i]->SetCaption("Page " + std::to_string(i));
+      field[i] = Add<Edit>(form, "Field" + std::to_string(i), sheet[i]);
+      field[i]->SetBounds(10, 10, 120, 21);
+    }
+    for (int i = 0; i < 3; ++i) {
+      radio[i] = Add<RadioButton>(form, "Radio" + std::to_string(i), sheet[0]);
+      radio[i]->SetBounds(10 + 90 * i, 44, 80, 20);
+      radio[i]->SetCaption("Mode " + std::to_string(i));
+      radio[i]->OnClick = Log();
+    }
+    radio[0]->SetChecked(true);
+    menu = Add<PopupMenu>(form, "Menu");
+    auto* item = Add<MenuItem>(form, "MenuOpen");
+    item->SetCaption("Open");
+    item->OnClick = Log();
+    menu->Add(*item);
+    picture = Add<Image>(form, "Picture", sheet[1]);
+    picture->SetBounds(10, 44, 100, 80);
+    picture->SetPopupMenu(menu);
+    for (Control* c : std::vector<Control*>{ok, cancel, tool}) c->OnClick = Log();
+    log.clear();
+    form->Show();
+    SetForegroundWindow(Hwnd(form));
+  }
+
+  NotifyEvent Log() {
+    return [this](Component& s) { log.push_back(s.Name()); };
+  }
+
+  Form* form;
+  Button* ok;
+  Button* cancel;
+  SpeedButton* tool;
+  PageControl* pages;
+  TabSheet* sheet[2];
+  Edit* field[2];
+  RadioButton* radio[3];
+  PopupMenu* menu;
+  Image* picture;
+  std::vector<std::string> log;
+};
+
+// Lets typed keys arrive and be handled: until no input waits (a loaded
+// machine may take a while to deliver them), and at least a little while.
+void Settle(Application& app) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    Pump(app);
+    const DWORD spent = GetTickCount() - start;
+    if ((spent >= 50 && GetQueueStatus(QS_ALLINPUT) == 0) || spent > 3000) return;
+    Sleep(5);
+  }
+}
+
+HWND Focus(const Form* form) { return pravik::testing::FocusOf(reinterpret_cast<HWND>(form->GetPeer()->Handle())); }
+
+void Type(Application& app, WORD key, std::initializer_list<WORD> modifiers = {}) {
+  pravik::testing::SendKey(key, modifiers);
+  Settle(app);
+}
+
+TEST(UiKeyboardWine, TabVisitsTheDialogInReadingOrder) {
+  if (!pravik::testing::KeyboardReachesWindows()) GTEST_SKIP() << "keys reach windows under the X11 driver only";
+  Application app(std::make_unique<win::Win32Platform>());
+  KeyboardDialog d(app);
+  Settle(app);
+  // Opened on its first field: the tab strip, above the page.
+  EXPECT_EQ(Focus(d.form), Hwnd(d.pages));
+  const std::vector<Control*> forward{d.field[0], d.radio[0], d.tool, d.ok, d.cancel, d.pages};
+  for (Control* next : forward) {
+    Type(app, VK_TAB);
+    EXPECT_EQ(Focus(d.form), Hwnd(next)) << "Tab to " << next->Name();
+  }
+  for (auto c = forward.rbegin() + 1; c != forward.rend(); ++c) {
+    Type(app, VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(Focus(d.form), Hwnd(*c)) << "Shift+Tab to " << (*c)->Name();
+  }
+  EXPECT_TRUE(d.log.empty());
+}
+
+TEST(UiKeyboardWine, KeysPressSwitchAndSelect) {
+  if (!pravik::testing::KeyboardReachesWindows()) GTEST_SKIP() << "keys reach windows under the X11 driver only";
+  Application app(std::make_unique<win::Win32Platform>());
+  KeyboardDialog d(app);
+  Settle(app);
+  // An arrow on the strip switches the page.
+  Type(app, VK_RIGHT);
+  EXPECT_EQ(d.pages->ActivePage(), d.sheet[1]);
+  EXPECT_TRUE(IsWindowVisible(Hwnd(d.field[1])));
+  // Ctrl+Tab from a field of the page: the other page, the focus on the strip.
+  Type(app, VK_TAB);
+  ASSERT_EQ(Focus(d.form), Hwnd(d.field[1]));
+  Type(app, VK_TAB, {VK_CONTROL});
+  EXPECT_EQ(d.pages->ActivePage(), d.sheet[0]);
+  EXPECT_EQ(Focus(d.form), Hwnd(d.pages));
+  Type(app, VK_TAB, {VK_CONTROL, VK_SHIFT});
+  EXPECT_EQ(d.pages->ActivePage(), d.sheet[1]);
+  Type(app, VK_TAB, {VK_CONTROL});
+  // Arrows in the radio group move and select.
+  Type(app, VK_TAB);
+  Type(app, VK_TAB);
+  ASSERT_EQ(Focus(d.form), Hwnd(d.radio[0]));
+  Type(app, VK_RIGHT);
+  EXPECT_EQ(Focus(d.form), Hwnd(d.radio[1]));
+  EXPECT_TRUE(d.radio[1]->Checked());
+  EXPECT_FALSE(d.radio[0]->Checked());
+  EXPECT_EQ(SendMessageW(Hwnd(d.radio[1]), BM_GETCHECK, 0, 0), BST_CHECKED);
+  // Space and Enter press the focused tool button; Enter elsewhere the default.
+  Type(app, VK_TAB);
+  ASSERT_EQ(Focus(d.form), Hwnd(d.tool));
+  // Focused, it still draws itself (the dialog manager restyles the push
+  // button it lands on as the default one).
+  EXPECT_EQ(GetWindowLongW(Hwnd(d.tool), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+  Type(app, VK_SPACE);
+  Type(app, VK_RETURN);
+  Type(app, VK_TAB);
+  Type(app, VK_TAB);
+  ASSERT_EQ(Focus(d.form), Hwnd(d.cancel));
+  Type(app, VK_RETURN);  // the focused button, not the default
+  d.field[0]->SetFocus();
+  Type(app, VK_RETURN);
+  Type(app, VK_ESCAPE);
+  EXPECT_EQ(d.log, (std::vector<std::string>{"Radio1", "Tool", "Tool", "Cancel", "Ok", "Cancel"}));
+}
+
+TEST(UiKeyboardWine, AFocusLockedAwayComesBack) {
+  if (!pravik::testing::KeyboardReachesWindows()) GTEST_SKIP() << "keys reach windows under the X11 driver only";
+  Application app(std::make_unique<win::Win32Platform>());
+  KeyboardDialog d(app);
+  Settle(app);
+  for (int i = 0; i < 3; ++i) Type(app, VK_TAB);
+  ASSERT_EQ(Focus(d.form), Hwnd(d.tool));
+  // A lock takes everything but Cancel: the focus waits there, and the keys
+  // still work.
+  for (Control* c : std::vector<Control*>{d.tool, d.ok, d.pages}) c->SetEnabled(false);
+  Settle(app);
+  EXPECT_EQ(Focus(d.form), Hwnd(d.cancel));
+  for (Control* c : std::vector<Control*>{d.pages, d.ok, d.tool}) c->SetEnabled(true);
+  Settle(app);
+  EXPECT_EQ(Focus(d.form), Hwnd(d.tool));
+  Type(app, VK_SPACE);
+  EXPECT_EQ(d.log, std::vector<std::string>{"Tool"});
+}
+
+// The pages lie beside the tab control, under it in the window order: the
+// mouse on a page still reaches the page's controls, and the strip's tabs.
+TEST(UiKeyboardWine, TheMouseReachesThePagesBesideTheStrip) {
+  if (!pravik::testing::KeyboardReachesWindows()) GTEST_SKIP() << "input reaches windows under the X11 driver only";
+  Application app(std::make_unique<win::Win32Platform>());
+  KeyboardDialog d(app);
+  Settle(app);
+  pravik::testing::SendClickAt(Hwnd(d.radio[2]));
+  Settle(app);
+  EXPECT_TRUE(d.radio[2]->Checked());
+  RECT tab;
+  SendMessageW(Hwnd(d.pages), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+  MapWindowPoints(Hwnd(d.pages), nullptr, reinterpret_cast<POINT*>(&tab), 2);
+  SetCursorPos((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+  INPUT click[2]{};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, click, sizeof(INPUT));
+  Settle(app);
+  EXPECT_EQ(d.pages->ActivePage(), d.sheet[1]);
+}
+
+// Picks the first item of the menu that shows, from inside its own loop.
+void CALLBACK PickFirstMenuItem(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (FindWindowW(L"#32768", nullptr) == nullptr) return;
+  KillTimer(nullptr, timer);
+  pravik::testing::SendKey(VK_DOWN);
+  pravik::testing::SendKey(VK_RETURN);
+}
+
+TEST(UiKeyboardWine, TheMenuKeyAndShiftF10OpenAPicturesMenu) {
+  if (!pravik::testing::KeyboardReachesWindows()) GTEST_SKIP() << "keys reach windows under the X11 driver only";
+  Application app(std::make_unique<win::Win32Platform>());
+  KeyboardDialog d(app);
+  Settle(app);
+  Type(app, VK_RIGHT);
+  Type(app, VK_TAB);
+  Type(app, VK_TAB);
+  ASSERT_EQ(Focus(d.form), Hwnd(d.picture));
+  for (WORD key : {VK_APPS, VK_F10}) {
+    SetTimer(nullptr, 0, 50, PickFirstMenuItem);
+    Type(app, key, key == VK_F10 ? std::initializer_list<WORD>{VK_SHIFT} : std::initializer_list<WORD>{});
+    for (int i = 0; i < 20 && d.log.size() < (key == VK_APPS ? 1u : 2u); ++i) Settle(app);
+  }
+  EXPECT_EQ(d.log, (std::vector<std::string>{"MenuOpen", "MenuOpen"}));
+}
+
+TEST(UiKeyboardWine, EnterOnAListRowDoesWhatADoubleClickDoes) {
+  if (!pravik::testing::KeyboardReachesWindows()) GTEST_SKIP() << "keys reach windows under the X11 driver only";
+  Application app(std::make_unique<win::Win32Platform>());
+  auto* form = new Form(&app);
+  form->SetClientSize(400, 200);
+  auto* list = Add<ListView>(form, "ListView1", form);
+  list->SetViewStyle(ViewStyle::Report);
+  list->SetBounds(0, 0, 400, 120);
+  list->AddColumn("Name", 200);
+  list->AddItem({"Pravik LX20", {}, -1});
+  list->AddItem({"Pravik LX30", {}, -1});
+  auto* ok = Add<Button>(form, "Ok", form);
+  ok->SetBounds(300, 150, 80, 25);
+  ok->SetDefault(true);
+  std::vector<std::string> log;
+  list->OnDblClick = [&](Component&) { log.push_back("open " + list->Selected()->Caption); };
+  ok->OnClick = [&](Component&) { log.push_back("ok"); };
+  form->Show();
+  SetForegroundWindow(Hwnd(form));
+  Settle(app);
+  ASSERT_EQ(Focus(form), Hwnd(list));
+  Type(app, VK_RETURN);  // no row chosen yet: the default button
+  Type(app, VK_DOWN);
+  Type(app, VK_DOWN);
+  Type(app, VK_RETURN);
+  EXPECT_EQ(log, (std::vector<std::string>{"ok", "open Pravik LX30"}));
 }
 
 }  // namespace

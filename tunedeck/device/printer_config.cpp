@@ -27,9 +27,12 @@ constexpr const char* kAddressRegisters[] = {"IPADDRESS", "NETMASK", "GATEWAY"};
 constexpr uint32_t kMaxDarknessSize = 64;
 
 // "BT Name: " -> "BT Name", for naming an edit in a message.
+// A label's text as shown, for a message: without its access key's marker
+// and without the colon.
 std::string FieldTitle(std::string_view label) {
-  while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.remove_suffix(1);
-  return std::string(label);
+  std::string title = ui::DisplayText(label);
+  while (!title.empty() && (title.back() == ' ' || title.back() == ':')) title.pop_back();
+  return title;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -292,7 +295,7 @@ void TfrmPrinterConfig::TimerShowTimer(ui::Component&) {
 }
 
 std::string TfrmPrinterConfig::DarknessCaption(int32_t level) const {
-  return (params_.UseEnglish ? "Darkness: " : "打印黑度: ") + std::to_string(level);
+  return (params_.UseEnglish ? "Dar&kness: " : "打印黑度: ") + std::to_string(level);
 }
 
 void TfrmPrinterConfig::TrackBarDarknessChange(ui::Component& sender) {
@@ -406,9 +409,9 @@ void TfrmPrinterConfig::Button2Click(ui::Component&) {
   const Value values[] = {
       {"PRINT_DARKNESS", TrackBarDarkness->Position(), params_.UseEnglish ? "Darkness" : "打印黑度"},
       {"PRINT_MODE", mode, FieldTitle(LabelPrintMode->Caption())},
-      {"AUTO_FEED", CheckBoxAutoFeed->Checked() ? 1 : 0, CheckBoxAutoFeed->Caption()},
-      {"AUTO_REPRINT", CheckBoxAutoReprint->Checked() ? 1 : 0, CheckBoxAutoReprint->Caption()},
-      {"PRINT_ONLY_ONE_PAGE", CheckBoxOnlyOnePage->Checked() ? 1 : 0, CheckBoxOnlyOnePage->Caption()},
+      {"AUTO_FEED", CheckBoxAutoFeed->Checked() ? 1 : 0, FieldTitle(CheckBoxAutoFeed->Caption())},
+      {"AUTO_REPRINT", CheckBoxAutoReprint->Checked() ? 1 : 0, FieldTitle(CheckBoxAutoReprint->Caption())},
+      {"PRINT_ONLY_ONE_PAGE", CheckBoxOnlyOnePage->Checked() ? 1 : 0, FieldTitle(CheckBoxOnlyOnePage->Caption())},
   };
   std::vector<std::string> refused;
   for (const Value& v : values) {

@@ -60,6 +60,9 @@ void ButtonPanel(TfrmPrinterConfig& f) {
   f.ButtonRegRestoreDefault =
       PushButton(&f, "ButtonRegRestoreDefault", f.PanelButtons, "恢复出厂设置", 208, 8, 104, kButtonHeight);
   f.ButtonClose = PushButton(&f, "ButtonClose", f.PanelButtons, "关闭", 325, 8, 80, kButtonHeight);
+  // Esc closes. No button is the default: each page's save restarts the
+  // printer, which Enter in a field must not do unasked.
+  f.ButtonClose->SetCancel(true);
   StartDisabled({f.ButtonPowerReset, f.ButtonPrintSelftest, f.ButtonRegRestoreDefault});
 }
 
@@ -71,6 +74,7 @@ void PrintPage(TfrmPrinterConfig& f) {
   f.LabelPrintDarkness->SetTop(26);
   f.TrackBarDarkness = Add<ui::TrackBar>(&f, "TrackBarDarkness", page);
   f.TrackBarDarkness->SetBounds(112, 12, 280, 45);
+  f.TrackBarDarkness->SetAccessibleLabel(f.LabelPrintDarkness);
   f.TrackBarDarkness->SetMin(-1);
   f.TrackBarDarkness->SetMax(1);
   f.TrackBarDarkness->SetPageSize(1);

@@ -65,7 +65,7 @@ void TfrmPrinterConfig::CreateProfileControls() {
   // its two fields, so no other control moves.
   const bool english = params_.UseEnglish;
   ButtonSaveProfile = ui::PushButton(this, "ButtonSaveProfile", TabSheetFirmware,
-                                     english ? "Save profile..." : "保存配置...", 120, 222, 128, 27);
+                                     english ? "&Save profile..." : "保存配置...", 120, 222, 128, 27);
   ButtonLoadProfile = ui::PushButton(this, "ButtonLoadProfile", TabSheetFirmware,
                                      english ? "Load profile..." : "载入配置...", 254, 222, 128, 27);
   for (ui::Button* b : {ButtonSaveProfile, ButtonLoadProfile}) b->SetEnabled(false);

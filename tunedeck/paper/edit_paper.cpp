@@ -59,6 +59,7 @@ void TfrmEditPaper::CreateControls() {
   Button1 = ui::PushButton(this, "Button1", this, "确定", 267, 287, 90, 30);
   Button1->SetDefault(true);
   Button2 = ui::PushButton(this, "Button2", this, "取消", 369, 287, 90, 30);
+  Button2->SetCancel(true);
 }
 
 void TfrmEditPaper::BindEvents() {

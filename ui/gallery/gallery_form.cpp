@@ -98,6 +98,7 @@ TfrmGallery::TfrmGallery(ui::Component* owner, CaptionEngine& captions) : ui::Fo
   ButtonOk->SetAlign(ui::Align::Right);
   ButtonCancel = Add<ui::Button>(this, "ButtonCancel", PanelButtons);
   ButtonCancel->SetCaption("取消");
+  ButtonCancel->SetCancel(true);
   ButtonCancel->SetBounds(0, 0, 75, 29);
   ButtonCancel->SetAlignWithMargins(true);
   ButtonCancel->SetMargins({0, 0, 12, 0});
@@ -152,6 +153,7 @@ void TfrmGallery::BuildTool() {
   ComboBoxPaperNames->SetStyle(ui::ComboStyle::OwnerDrawFixed);
   ComboBoxPaperNames->SetItemHeight(36);
   ComboBoxPaperNames->SetBounds(6, 20, 300, 40);
+  ComboBoxPaperNames->SetAccessibleLabel(GroupBoxPapers);
   ComboBoxPaperNames->SetItems({"标签 40x30", "Receipt 80mm"});
   ComboBoxPaperNames->SetItemIndex(0);
   ComboBoxPaperNames->OnDrawItem = [this](ui::ComboBox& sender, int index, ui::Canvas& canvas, const ui::Rect& rect,
@@ -215,6 +217,7 @@ void TfrmGallery::BuildEffects() {
   PanelThreshold->SetCaption("二值化:");
   TrackBarBlacknessAdjust = Add<ui::TrackBar>(this, "TrackBarBlacknessAdjust", PanelThreshold);
   TrackBarBlacknessAdjust->SetBounds(96, 0, 200, 32);
+  TrackBarBlacknessAdjust->SetAccessibleLabel(PanelThreshold);
   TrackBarBlacknessAdjust->SetMax(100);
   TrackBarBlacknessAdjust->SetPageSize(10);
   TrackBarBlacknessAdjust->SetTickStyle(ui::TickStyle::None);
@@ -229,6 +232,7 @@ void TfrmGallery::BuildEffects() {
   ComboBoxZoom = Add<ui::ComboBox>(this, "ComboBoxZoom", GroupBoxEffects);
   ComboBoxZoom->SetBounds(6, 0, 100, 21);
   ComboBoxZoom->SetAlign(ui::Align::Top);
+  ComboBoxZoom->SetAccessibleLabel(GroupBoxEffects);
   std::vector<std::string> zoom;
   for (int z = 50; z <= 150; z += 5) zoom.push_back(std::to_string(z) + "%");
   ComboBoxZoom->SetItems(zoom);
@@ -276,6 +280,8 @@ void TfrmGallery::BuildPages() {
   ListView1->SetAlignWithMargins(true);
   ListView1->SetMargins({8, 4, 0, 4});
   ListView1->SetAlign(ui::Align::Client);
+  // No caption stands by the list: its name is its own, in its columns' language.
+  ListView1->SetAccessibleName("Printers");
   ListView1->AddColumn("Name", 120);
   ListView1->AddColumn("Port", 100);
   ListView1->AddItem({"Pravik LX20", {"USB001", "USB\\VID_1234&PID_0001\\USB001"}, 0});

@@ -7,8 +7,18 @@
 
 namespace pravik::ui::win {
 
+LRESULT FocusedPressesOnEnter(HWND button, LRESULT dialogCode) {
+  if (GetFocus() != button) return dialogCode;
+  return (dialogCode & ~static_cast<LRESULT>(DLGC_UNDEFPUSHBUTTON)) | DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+}
+
 ButtonPeer::ButtonPeer(Button& button) : WindowPeer(button), button_(button) {
-  CreateChild(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0);
+  CreateChild(L"BUTTON", BS_PUSHBUTTON, 0);
+}
+
+LRESULT ButtonPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_GETDLGCODE) return FocusedPressesOnEnter(hwnd_, WindowPeer::WndProc(msg, wParam, lParam));
+  return WindowPeer::WndProc(msg, wParam, lParam);
 }
 
 bool ButtonPeer::Apply(Aspect aspect) {
@@ -23,9 +33,7 @@ bool ButtonPeer::OnCommand(WORD code) {
   return true;
 }
 
-CheckPeer::CheckPeer(CheckBox& box) : WindowPeer(box), box_(&box) {
-  CreateChild(L"BUTTON", WS_TABSTOP | BS_CHECKBOX, 0);
-}
+CheckPeer::CheckPeer(CheckBox& box) : WindowPeer(box), box_(&box) { CreateChild(L"BUTTON", BS_CHECKBOX, 0); }
 
 CheckPeer::CheckPeer(RadioButton& radio) : WindowPeer(radio), radio_(&radio) {
   CreateChild(L"BUTTON", BS_RADIOBUTTON, 0);
@@ -36,12 +44,24 @@ bool CheckPeer::Checked() const { return box_ != nullptr ? box_->Checked() : rad
 bool CheckPeer::Apply(Aspect aspect) {
   if (aspect != Aspect::State) return false;
   SendMessageW(hwnd_, BM_SETCHECK, Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
-  // Tab reaches a group of radio buttons at its checked one.
   if (radio_ != nullptr) {
     LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
-    SetWindowLongPtrW(hwnd_, GWL_STYLE, Checked() ? style | WS_TABSTOP : style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    SetWindowLongPtrW(hwnd_, GWL_STYLE,
+                      radio_->GroupTabStop() ? style | WS_TABSTOP : style & ~static_cast<LONG_PTR>(WS_TABSTOP));
   }
   return true;
+}
+
+LRESULT CheckPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = WindowPeer::WndProc(msg, wParam, lParam);
+  // An arrow key that moves the focus within a group of radio buttons
+  // selects the one it lands on, as Windows' own radio buttons do; a mouse
+  // button down gives the focus before its click, which selects by itself.
+  if (msg == WM_SETFOCUS && radio_ != nullptr && !radio_->Checked() && GetKeyState(VK_LBUTTON) >= 0 &&
+      GetKeyState(VK_RBUTTON) >= 0) {
+    control_.UserClick();
+  }
+  return result;
 }
 
 bool CheckPeer::OnCommand(WORD code) {
@@ -76,6 +96,8 @@ SpeedButtonPeer::SpeedButtonPeer(SpeedButton& button) : WindowPeer(button), butt
   CreateChild(L"BUTTON", BS_OWNERDRAW, 0);
 }
 
+// Space presses it as any button; Enter while it has the focus.
+
 bool SpeedButtonPeer::Apply(Aspect aspect) {
   ApplyCommon(aspect);
   // Said to the window too, for whoever asks it; the drawing below shows it.
@@ -106,6 +128,12 @@ LRESULT SpeedButtonPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd_, nullptr, FALSE);
       break;
     case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return FocusedPressesOnEnter(hwnd_, WindowPeer::WndProc(msg, wParam, lParam));
+    case BM_SETSTYLE:
+      // The dialog manager makes the focused push button the default one
+      // by its style; ours draws itself and stays owner-drawn.
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      return 0;
   }
   return WindowPeer::WndProc(msg, wParam, lParam);
 }
@@ -137,8 +165,10 @@ bool SpeedButtonPeer::OnDrawItem(DRAWITEMSTRUCT& item) {
   std::wstring text = pravik::win::Widen(button_.Caption());
   Selection font(dc, FontFor(button_.Font(), Dpi()));
   RECT textBox{0, 0, 0, 0};
+  // The access key's line shows once the keyboard has been used in the window.
+  UINT prefix = (item.itemState & ODS_NOACCEL) != 0 ? DT_HIDEPREFIX : 0;
   if (!text.empty()) DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textBox, DT_CALCRECT | DT_CENTER);
-  const Bitmap& glyph = button_.Glyph();
+  const Bitmap glyph = GlyphFor(button_.Glyph(), button_.Color(), enabled);
   int glyphW = glyph.Empty() ? 0 : S(glyph.width), glyphH = glyph.Empty() ? 0 : S(glyph.height);
   int gap = glyph.Empty() || text.empty() ? 0 : S(4);
   int textW = textBox.right, textH = textBox.bottom;
@@ -160,17 +190,18 @@ bool SpeedButtonPeer::OnDrawItem(DRAWITEMSTRUCT& item) {
     GdiObject<HBITMAP> dib = MakeDib(glyph, true);
     MemoryDC source(dc);
     Selection picture(source.Get(), dib.Get());
-    // A disabled button shows its glyph faded.
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(enabled ? 255 : 96), AC_SRC_ALPHA};
+    // A disabled button shows its glyph faded; in high contrast it is grey
+    // text already, and fading it would lose it.
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(enabled || HighContrast() ? 255 : 96), AC_SRC_ALPHA};
     GdiAlphaBlend(dc, glyphAt.left, glyphAt.top, glyphW, glyphH, source.Get(), 0, 0, glyph.width, glyph.height, blend);
   }
   if (button_.ElevationShield()) DrawShield(dc, glyph.Empty() ? textAt : glyphAt);
   if (!text.empty()) {
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, enabled ? Resolve(button_.Font().Color) : GetSysColor(COLOR_GRAYTEXT));
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textAt, DT_CENTER);
+    SetTextColor(dc, enabled ? TextRgb(button_.Font().Color, button_.Color()) : GetSysColor(COLOR_GRAYTEXT));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textAt, DT_CENTER | prefix);
   }
-  if ((item.itemState & ODS_FOCUS) != 0) {
+  if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
     RECT focus = r;
     InflateRect(&focus, -S(3), -S(3));
     DrawFocusRect(dc, &focus);

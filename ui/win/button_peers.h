@@ -8,6 +8,11 @@
 
 namespace pravik::ui::win {
 
+// Enter presses a push button that has the focus, as in a dialog box: the
+// dialog manager presses the button whose answer to WM_GETDLGCODE says
+// "default", so a focused one says so.
+LRESULT FocusedPressesOnEnter(HWND button, LRESULT dialogCode);
+
 class ButtonPeer final : public WindowPeer {
  public:
   explicit ButtonPeer(Button& button);
@@ -15,6 +20,7 @@ class ButtonPeer final : public WindowPeer {
 
  protected:
   bool Apply(Aspect aspect) override;
+  LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   Button& button_;
@@ -28,6 +34,7 @@ class CheckPeer final : public WindowPeer {
 
  protected:
   bool Apply(Aspect aspect) override;
+  LRESULT WndProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   bool Checked() const;

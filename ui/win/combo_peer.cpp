@@ -7,7 +7,7 @@
 namespace pravik::ui::win {
 
 ComboPeer::ComboPeer(ComboBox& combo) : WindowPeer(combo), combo_(combo) {
-  DWORD style = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+  DWORD style = WS_VSCROLL | CBS_DROPDOWNLIST;
   if (combo.Style() == ComboStyle::OwnerDrawFixed) style |= CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
   CreateChild(L"COMBOBOX", style, 0);
 }

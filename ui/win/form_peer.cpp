@@ -5,6 +5,7 @@
 
 #include "ui/application.h"
 #include "ui/buttons.h"
+#include "ui/reading_order.h"
 #include "ui/win/gdi.h"
 
 namespace pravik::ui::win {
@@ -47,6 +48,9 @@ FormPeer::FormPeer(Form& form) : WindowPeer(form), form_(form) {
   creating_ = false;
   SetDpi(WindowDpi(hwnd_));
   ApplyAll();
+  // As a dialog box does: the focus rectangle and the access keys' lines
+  // show once the keyboard is used (at once where the user asked for them).
+  SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
 }
 
 FormPeer* FormPeer::Of(HWND window) {
@@ -198,6 +202,11 @@ LRESULT FormPeer::FormProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (HWND button = HandleOf(form_.DefaultButton())) return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
       return 0;
     case WM_COMMAND:
+      // Esc: the dialog manager asks for IDCANCEL, which no control of ours has.
+      if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+        form_.UserCancel();
+        return 0;
+      }
       // The dialog manager names the default button by its identifier only.
       if (lParam == 0 || FromHwnd(reinterpret_cast<HWND>(lParam)) == nullptr) {
         if (CommandById(LOWORD(wParam), HIWORD(wParam))) return 0;
@@ -219,17 +228,31 @@ LRESULT FormPeer::FormProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_ACTIVATE:
+    case WM_SETFOCUS:
       // Back to the control that had the focus when the form was left, or
-      // to the first one that takes it.
-      if (LOWORD(wParam) != WA_INACTIVE) {
+      // to its first field. A form embedded in another window is never
+      // activated itself: that window gives it the focus.
+      if (msg == WM_SETFOCUS || LOWORD(wParam) != WA_INACTIVE) {
         HWND focus = HandleOf(form_.ActiveControl());
-        if (focus == nullptr || !IsWindowVisible(focus) || !IsWindowEnabled(focus)) {
-          focus = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
-        }
+        if (focus == nullptr || !IsWindowVisible(focus) || !IsWindowEnabled(focus)) focus = HandleOf(FirstField(form_));
         if (focus != nullptr) {
           SetFocus(focus);
           return 0;
         }
+      }
+      break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      // Another scheme, high contrast on or off: everything is drawn again
+      // in its colours. The system's common controls hear of it only from
+      // their top-level window.
+      if (msg == WM_SYSCOLORCHANGE || wParam == SPI_SETHIGHCONTRAST || wParam == 0) {
+        SchemeChanged();
+        ForEachPeer(form_, [this, msg, wParam, lParam](WindowPeer& peer) {
+          if (&peer != this && msg == WM_SYSCOLORCHANGE) SendMessageW(peer.Hwnd(), msg, wParam, lParam);
+          peer.Changed(Aspect::Color);
+        });
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
       }
       break;
     case WM_DPICHANGED: {

@@ -1,9 +1,11 @@
 #include "ui/win/gdi.h"
 
+#include <cwchar>
 #include <map>
 #include <tuple>
 
 #include "common/win/unicode.h"
+#include "ui/colors.h"
 #include "ui/win/dpi.h"
 
 namespace pravik::ui::win {
@@ -20,14 +22,55 @@ BufferedPaint::~BufferedPaint() {
   SelectObject(memory_.Get(), old_);
 }
 
+namespace {
+
 COLORREF Resolve(Color color) {
-  if ((color & kSystemColor) == kSystemColor) return GetSysColor(static_cast<int>(color & 0xFF));
+  if (IsSystemColor(color)) return GetSysColor(static_cast<int>(color & 0xFF));
   return color & 0xFFFFFF;
 }
 
-HBRUSH BrushFor(Color color) {
+// Wine's SystemParametersInfo answers "off" whatever the user chose; there
+// the choice is read where the user's profile keeps it, as Windows keeps it.
+bool WineProfileSaysHighContrast() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return false;
+  wchar_t flags[16] = {};
+  DWORD size = sizeof flags;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Accessibility\\HighContrast", L"Flags", RRF_RT_REG_SZ,
+                   nullptr, flags, &size) != ERROR_SUCCESS) {
+    return false;
+  }
+  return (wcstoul(flags, nullptr, 10) & HCF_HIGHCONTRASTON) != 0;
+}
+
+bool ReadHighContrast() {
+  HIGHCONTRASTW contrast{sizeof contrast, 0, nullptr};
+  if (SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) != 0 &&
+      (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0) {
+    return true;
+  }
+  return WineProfileSaysHighContrast();
+}
+
+bool& HighContrastFlag() {
+  static bool on = ReadHighContrast();
+  return on;
+}
+
+}  // namespace
+
+bool HighContrast() { return HighContrastFlag(); }
+
+void SchemeChanged() { HighContrastFlag() = ReadHighContrast(); }
+
+COLORREF SurfaceRgb(Color surface) { return Resolve(SurfaceColor(surface, HighContrast())); }
+
+COLORREF TextRgb(Color text, Color surface) { return Resolve(TextColor(text, surface, HighContrast())); }
+
+HBRUSH BrushFor(Color surface) {
+  // Keyed by the colour itself: a changed scheme finds or makes its own.
   static std::map<COLORREF, GdiObject<HBRUSH>> brushes;
-  COLORREF rgb = Resolve(color);
+  COLORREF rgb = SurfaceRgb(surface);
   auto& brush = brushes[rgb];
   if (brush.Get() == nullptr) brush = GdiObject<HBRUSH>(CreateSolidBrush(rgb));
   return brush.Get();
@@ -83,6 +126,12 @@ GdiObject<HBITMAP> MakeDib(const Bitmap& bitmap, bool premultiply) {
     out[i] = p;
   }
   return dib;
+}
+
+Bitmap GlyphFor(const Bitmap& glyph, Color surface, bool enabled) {
+  if (!HighContrast()) return glyph;
+  const COLORREF ink = enabled ? TextRgb(kBtnText, surface) : GetSysColor(COLOR_GRAYTEXT);
+  return InkGlyph(glyph, (GetRValue(ink) << 16) | (GetGValue(ink) << 8) | GetBValue(ink));
 }
 
 void DrawBitmap(HDC dc, const Bitmap& bitmap, const RECT& to) {

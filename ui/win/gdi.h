@@ -77,15 +77,27 @@ class BufferedPaint {
   HGDIOBJ old_;
 };
 
-COLORREF Resolve(Color color);
-// Shared brushes and fonts, alive until the program ends.
-HBRUSH BrushFor(Color color);
+// Whether the user's scheme is a high-contrast one; read once and again
+// after SchemeChanged (the system's colours or its settings changed).
+bool HighContrast();
+void SchemeChanged();
+// The one place that turns a control's colours into the DC's: a surface's
+// brush and colour, and the colour of text or lines on a surface, as
+// ui/colors.h chooses them for the scheme of the moment.
+COLORREF SurfaceRgb(Color surface);
+COLORREF TextRgb(Color text, Color surface);
+// Shared brushes and fonts, alive until the program ends. The brush is the
+// surface's (SurfaceRgb).
+HBRUSH BrushFor(Color surface);
 HFONT FontFor(const Font& font, int dpi);
 
 // A top-down 32-bit DIB section of the bitmap, premultiplied for GdiAlphaBlend
 // when asked. A picture whose alpha is 0 everywhere carries none and is
 // taken as opaque.
 GdiObject<HBITMAP> MakeDib(const Bitmap& bitmap, bool premultiply);
+// A glyph in its own colours, or in high contrast in the text colour of
+// `surface` (grey text when disabled).
+Bitmap GlyphFor(const Bitmap& glyph, Color surface, bool enabled);
 // Draws the bitmap into the rectangle, stretching with halftoning.
 void DrawBitmap(HDC dc, const Bitmap& bitmap, const RECT& to);
 // The bitmap at its own size, centred on `on`: every pixel one screen pixel.

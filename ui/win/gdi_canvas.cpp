@@ -30,7 +30,7 @@ void GdiCanvas::FillRect(const Rect& rect) {
 void GdiCanvas::TextAt(int x, int y, std::string_view text) {
   Selection font(dc_, FontFor(Font, dpi_));
   SetBkMode(dc_, TRANSPARENT);
-  SetTextColor(dc_, Resolve(Font.Color));
+  SetTextColor(dc_, TextRgb(Font.Color, BrushColor));
   std::wstring wide = pravik::win::Widen(text);
   TextOutW(dc_, Scale(x, dpi_), Scale(y, dpi_), wide.c_str(), static_cast<int>(wide.size()));
 }

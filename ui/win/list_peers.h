@@ -57,16 +57,20 @@ class ListViewPeer final : public WindowPeer {
   void InsertItem(int index);
   void ApplySelection();
   HIMAGELIST MakeImages(const ImageList* images);
+  void SetImageLists();
 
   ListView& list_;
   HIMAGELIST small_ = nullptr;  // destroyed with the list view (no LVS_SHAREIMAGELISTS)
   HIMAGELIST large_ = nullptr;
 };
 
+// The tab control; its pages are windows beside it (TabSheetPeer).
 class PageControlPeer final : public WindowPeer {
  public:
   explicit PageControlPeer(PageControl& pages);
   bool OnNotify(NMHDR& header, LRESULT& result) override;
+  // The pages go right after the tab control.
+  const Peer* PlaceAfter(const Peer* previous, bool groupStart) override;
 
  protected:
   bool Apply(Aspect aspect) override;
@@ -74,6 +78,10 @@ class PageControlPeer final : public WindowPeer {
 
  private:
   void ReportDisplayRect();
+  void ToPages(Aspect aspect);
+  // The shown page's area in the tab control's client coordinates; empty
+  // when no page shows.
+  RECT PageArea() const;
   PageControl& pages_;
 };
 

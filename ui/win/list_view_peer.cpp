@@ -5,7 +5,7 @@
 namespace pravik::ui::win {
 
 ListViewPeer::ListViewPeer(ListView& list) : WindowPeer(list), list_(list) {
-  DWORD style = WS_TABSTOP | LVS_SINGLESEL;
+  DWORD style = LVS_SINGLESEL;
   style |= list.ViewStyle() == ViewStyle::Report ? LVS_REPORT : LVS_ICON;
   if (!list.HideSelection) style |= LVS_SHOWSELALWAYS;
   if (list.AutoArrange) style |= LVS_AUTOARRANGE;
@@ -23,7 +23,7 @@ HIMAGELIST ListViewPeer::MakeImages(const ImageList* images) {
   UINT flags = ILC_COLOR32 | (images->Masked() ? ILC_MASK : 0);
   HIMAGELIST list = ImageList_Create(images->Width(), images->Height(), flags, images->Count(), 1);
   for (int i = 0; i < images->Count(); ++i) {
-    GdiObject<HBITMAP> dib = MakeDib(images->Picture(i), false);
+    GdiObject<HBITMAP> dib = MakeDib(GlyphFor(images->Picture(i), list_.Color(), true), false);
     ImageList_Add(list, dib.Get(), nullptr);
   }
   return list;
@@ -60,6 +60,12 @@ void ListViewPeer::Rebuild() {
     column.pszText = caption.data();
     SendMessageW(hwnd_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
   }
+  SetImageLists();
+  for (int i = 0; i < list_.ItemCount(); ++i) InsertItem(i);
+}
+
+// The pictures are made again when the scheme changes (GlyphFor).
+void ListViewPeer::SetImageLists() {
   // The list view destroys the lists it was given when replaced or destroyed.
   HIMAGELIST oldSmall = reinterpret_cast<HIMAGELIST>(
       SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(MakeImages(list_.SmallImages()))));
@@ -67,7 +73,6 @@ void ListViewPeer::Rebuild() {
       SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(MakeImages(list_.LargeImages()))));
   if (oldSmall != nullptr) ImageList_Destroy(oldSmall);
   if (oldLarge != nullptr) ImageList_Destroy(oldLarge);
-  for (int i = 0; i < list_.ItemCount(); ++i) InsertItem(i);
 }
 
 void ListViewPeer::ApplySelection() {
@@ -100,6 +105,10 @@ bool ListViewPeer::Apply(Aspect aspect) {
       ApplySelection();
       return true;
     }
+    case Aspect::Color:
+      SetImageLists();
+      InvalidateRect(hwnd_, nullptr, TRUE);
+      return true;
     default: return false;
   }
 }
@@ -125,8 +134,22 @@ bool ListViewPeer::OnNotify(NMHDR& header, LRESULT& result) {
   return false;
 }
 
-// BorderWidth: a blank margin inside the frame, around the items.
+// BorderWidth: a blank margin inside the frame, around the items. Enter on
+// a row does what a double click does, where the list answers double clicks:
+// the dialog manager would give it to the default button.
 LRESULT ListViewPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  bool activates = list_.OnDblClick && list_.ItemIndex() >= 0;
+  if (msg == WM_GETDLGCODE && activates) {
+    const MSG* key = reinterpret_cast<const MSG*>(lParam);
+    LRESULT code = WindowPeer::WndProc(msg, wParam, lParam);
+    if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+    return code;
+  }
+  if (msg == WM_KEYDOWN && wParam == VK_RETURN && activates) {
+    list_.UserDblClick();
+    return 0;
+  }
+  if (msg == WM_CHAR && wParam == L'\r' && activates) return 0;
   int border = S(list_.BorderWidth);
   if (msg == WM_NCCALCSIZE && border > 0) {
     LRESULT result = WindowPeer::WndProc(msg, wParam, lParam);

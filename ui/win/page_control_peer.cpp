@@ -7,10 +7,39 @@
 namespace pravik::ui::win {
 
 PageControlPeer::PageControlPeer(PageControl& pages) : WindowPeer(pages), pages_(pages) {
-  DWORD style = WS_TABSTOP | WS_CLIPCHILDREN;
+  DWORD style = 0;
   if (pages.Style() != TabStyle::Tabs) style |= TCS_BUTTONS;
   if (pages.Style() == TabStyle::FlatButtons) style |= TCS_FLATBUTTONS;
-  CreateChild(WC_TABCONTROLW, style, WS_EX_CONTROLPARENT);
+  CreateChild(WC_TABCONTROLW, style, 0);
+}
+
+void PageControlPeer::ToPages(Aspect aspect) {
+  for (size_t i = 0; i < pages_.ControlCount(); ++i) {
+    if (Peer* page = pages_.Controls(i).GetPeer()) page->Changed(aspect);
+  }
+}
+
+const Peer* PageControlPeer::PlaceAfter(const Peer* previous, bool groupStart) {
+  const Peer* last = WindowPeer::PlaceAfter(previous, groupStart);
+  for (size_t i = 0; i < pages_.ControlCount(); ++i) {
+    Peer* page = pages_.Controls(i).GetPeer();
+    if (page == nullptr) continue;
+    SetWindowPos(reinterpret_cast<HWND>(page->Handle()), reinterpret_cast<HWND>(last->Handle()), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    last = page;
+  }
+  return last;
+}
+
+RECT PageControlPeer::PageArea() const {
+  RECT area{0, 0, 0, 0};
+  TabSheet* page = pages_.ActivePage();
+  if (page == nullptr || page->GetPeer() == nullptr) return area;
+  HWND window = reinterpret_cast<HWND>(page->GetPeer()->Handle());
+  if (!IsWindowVisible(window)) return area;
+  GetWindowRect(window, &area);
+  MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&area), 2);
+  return area;
 }
 
 void PageControlPeer::ReportDisplayRect() {
@@ -27,6 +56,12 @@ bool PageControlPeer::Apply(Aspect aspect) {
     case Aspect::Font:
       ApplyCommon(aspect);
       ReportDisplayRect();
+      if (aspect == Aspect::Bounds) ToPages(aspect);
+      return true;
+    case Aspect::Visible:
+    case Aspect::Enabled:
+      ApplyCommon(aspect);
+      ToPages(aspect);
       return true;
     case Aspect::Contents: {
       Sync sync(*this);
@@ -68,11 +103,23 @@ bool PageControlPeer::OnNotify(NMHDR& header, LRESULT& result) {
 }
 
 LRESULT PageControlPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_ERASEBKGND) {
-    RECT client;
-    GetClientRect(hwnd_, &client);
-    FillRect(reinterpret_cast<HDC>(wParam), &client, BrushFor(pages_.Color()));
-    return 1;
+  switch (msg) {
+    case WM_ERASEBKGND: {
+      RECT client, page = PageArea();
+      GetClientRect(hwnd_, &client);
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      int saved = SaveDC(dc);
+      ExcludeClipRect(dc, page.left, page.top, page.right, page.bottom);
+      FillRect(dc, &client, BrushFor(pages_.Color()));
+      RestoreDC(dc, saved);
+      return 1;
+    }
+    case WM_PAINT: {
+      // The page draws its own area.
+      RECT page = PageArea();
+      if (!IsRectEmpty(&page)) ValidateRect(hwnd_, &page);
+      break;
+    }
   }
   return WindowPeer::WndProc(msg, wParam, lParam);
 }

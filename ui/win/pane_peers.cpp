@@ -8,8 +8,8 @@
 
 namespace pravik::ui::win {
 
-PanePeer::PanePeer(Control& control, DWORD exStyle) : WindowPeer(control) {
-  CreateChild(nullptr, WS_CLIPCHILDREN, exStyle);
+PanePeer::PanePeer(Control& control, DWORD exStyle, HWND parent) : WindowPeer(control) {
+  CreateChild(nullptr, WS_CLIPCHILDREN, exStyle, parent);
 }
 
 bool PanePeer::Apply(Aspect aspect) {
@@ -74,7 +74,8 @@ void PanelPeer::Paint(HDC dc, const RECT& client) {
                                                                       : DT_VCENTER;
   Selection font(dc, FontFor(panel_.Font(), Dpi()));
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, panel_.EnabledChain() ? Resolve(panel_.Font().Color) : GetSysColor(COLOR_GRAYTEXT));
+  const bool enabled = panel_.EnabledChain();
+  SetTextColor(dc, enabled ? TextRgb(panel_.Font().Color, panel_.Color()) : GetSysColor(COLOR_GRAYTEXT));
   std::wstring text = pravik::win::Widen(panel_.Caption());
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
 }
@@ -111,13 +112,76 @@ void BevelPeer::Paint(HDC dc, const RECT& client) {
 void ImagePeer::Paint(HDC dc, const RECT& client) {
   FillRect(dc, &client, BrushFor(image_.Color()));
   Rect at = image_.PictureRect(Unscale(client.right, Dpi()), Unscale(client.bottom, Dpi()));
+  RECT to = ScaledRect(at);
   if (image_.Crisp()) {
-    DrawBitmapCrisp(dc, image_.Picture(), ScaledRect(at));
+    DrawBitmapCrisp(dc, image_.Picture(), to);
   } else {
-    DrawBitmap(dc, image_.Picture(), ScaledRect(at));
+    DrawBitmap(dc, image_.Picture(), to);
+  }
+  // A picture keeps its own colours; in high contrast a frame in the text
+  // colour shows where it ends on a surface of the same colour as its edge.
+  if (HighContrast() && !image_.Picture().Empty()) {
+    if (image_.Crisp()) {
+      const int w = image_.Picture().width, h = image_.Picture().height;
+      to.left += (to.right - to.left - w) / 2;
+      to.top += (to.bottom - to.top - h) / 2;
+      to.right = to.left + w;
+      to.bottom = to.top + h;
+    }
+    InflateRect(&to, S(1), S(1));
+    GdiObject<HBRUSH> frame(CreateSolidBrush(TextRgb(kWindowText, image_.Color())));
+    FrameRect(dc, &to, frame.Get());
+  }
+  // The focus, where the keyboard has been used in the window.
+  if (GetFocus() == hwnd_ && (SendMessageW(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0) {
+    RECT focus = client;
+    InflateRect(&focus, -S(1), -S(1));
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+namespace {
+
+HWND PagesParentWindow(TabSheet& sheet) {
+  Control* pages = sheet.Parent();
+  return reinterpret_cast<HWND>(pages->Parent()->GetPeer()->Handle());
+}
+
+}  // namespace
+
+TabSheetPeer::TabSheetPeer(TabSheet& sheet) : PanePeer(sheet, WS_EX_CONTROLPARENT, PagesParentWindow(sheet)) {
+  // The tab control above it must not cut it away.
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CLIPSIBLINGS));
+  // What the window took while it was made came before WindowBounds could answer.
+  ApplyAll();
+}
+
+Rect TabSheetPeer::WindowBounds() const {
+  Rect b = control_.BoundsRect();
+  const Control& pages = *control_.Parent();
+  return {b.Left + pages.Left(), b.Top + pages.Top(), b.Right + pages.Left(), b.Bottom + pages.Top()};
+}
+
+bool TabSheetPeer::Apply(Aspect aspect) {
+  const Control& pages = *control_.Parent();
+  switch (aspect) {
+    case Aspect::Visible:
+      ShowWindow(hwnd_, control_.Visible() && pages.Visible() ? SW_SHOWNA : SW_HIDE);
+      return true;
+    case Aspect::Enabled: EnableWindow(hwnd_, control_.Enabled() && pages.Enabled()); return true;
+    default: return PanePeer::Apply(aspect);
   }
 }
 
 void TabSheetPeer::Paint(HDC dc, const RECT& client) { FillRect(dc, &client, BrushFor(control_.Color())); }
+
+LRESULT ImagePeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE: InvalidateRect(hwnd_, nullptr, FALSE); break;
+  }
+  return PanePeer::WndProc(msg, wParam, lParam);
+}
 
 }  // namespace pravik::ui::win

@@ -39,7 +39,7 @@ bool LabelPeer::OnCommand(WORD code) {
 }
 
 EditPeer::EditPeer(Edit& edit) : WindowPeer(edit), edit_(edit) {
-  CreateChild(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE);
+  CreateChild(L"EDIT", ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE);
 }
 
 bool EditPeer::Apply(Aspect aspect) {

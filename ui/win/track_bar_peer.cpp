@@ -5,7 +5,7 @@ namespace pravik::ui::win {
 TrackBarPeer::TrackBarPeer(TrackBar& bar) : WindowPeer(bar), bar_(bar) { CreateChild(TRACKBAR_CLASSW, Style(), 0); }
 
 DWORD TrackBarPeer::Style() const {
-  DWORD style = WS_TABSTOP | TBS_HORZ;
+  DWORD style = TBS_HORZ;
   if (bar_.TickStyle() == TickStyle::None) {
     style |= TBS_NOTICKS;
   } else {

@@ -172,6 +172,15 @@ bool Win32Platform::PreTranslate(MSG& msg) {
     if (key == 0) return true;
     msg.wParam = key;
   }
+  // Ctrl+Tab switches pages wherever the focus is on the form.
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0) {
+    bool switched = false;
+    Application::Current().Guard([&] { switched = form.UserSwitchPage(GetKeyState(VK_SHIFT) >= 0); });
+    if (switched) {
+      SendMessageW(peer->Hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+      return true;
+    }
+  }
   return IsDialogMessageW(peer->Hwnd(), &msg) != FALSE;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/menus.h"
+#include "ui/win/accessible.h"
 #include "ui/win/gdi.h"
 
 namespace pravik::ui::win {
@@ -138,10 +139,11 @@ WindowPeer* WindowPeer::FromHwnd(HWND hwnd) {
   return hwnd != nullptr ? static_cast<WindowPeer*>(GetPropW(hwnd, kPeerProp)) : nullptr;
 }
 
-void WindowPeer::CreateChild(const wchar_t* className, DWORD style, DWORD exStyle) {
-  HWND parent = reinterpret_cast<HWND>(control_.Parent()->GetPeer()->Handle());
+void WindowPeer::CreateChild(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent) {
+  if (parent == nullptr) parent = reinterpret_cast<HWND>(control_.Parent()->GetPeer()->Handle());
   HMENU id = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(NextId()));
   style |= WS_CHILD | WS_CLIPSIBLINGS;
+  if (control_.TabStop()) style |= WS_TABSTOP;
   if (className == nullptr) {
     CreateOwn(kPaneClass, style, exStyle, parent, id);
   } else {
@@ -168,6 +170,16 @@ void WindowPeer::ApplyAll() {
   }
 }
 
+const Peer* WindowPeer::PlaceAfter(const Peer* previous, bool groupStart) {
+  if (hwnd_ == nullptr) return this;
+  HWND after = previous != nullptr ? reinterpret_cast<HWND>(previous->Handle()) : HWND_TOP;
+  SetWindowPos(hwnd_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+  LONG_PTR wanted = groupStart ? style | WS_GROUP : style & ~static_cast<LONG_PTR>(WS_GROUP);
+  if (wanted != style) SetWindowLongPtrW(hwnd_, GWL_STYLE, wanted);
+  return this;
+}
+
 void WindowPeer::SetDpi(int dpi) {
   dpi_ = dpi;
   Changed(Aspect::Font);
@@ -183,7 +195,7 @@ void WindowPeer::Changed(Aspect aspect) {
 void WindowPeer::ApplyCommon(Aspect aspect) {
   switch (aspect) {
     case Aspect::Bounds: {
-      const Rect& b = control_.BoundsRect();
+      const Rect b = WindowBounds();
       SetWindowPos(hwnd_, nullptr, S(b.Left), S(b.Top), S(b.Width()), S(b.Height()), SWP_NOZORDER | SWP_NOACTIVATE);
       break;
     }
@@ -210,8 +222,8 @@ void WindowPeer::ApplyCommon(Aspect aspect) {
 }
 
 HBRUSH WindowPeer::OnCtlColor(HDC dc) {
-  SetTextColor(dc, Resolve(control_.Font().Color));
-  SetBkColor(dc, Resolve(control_.Color()));
+  SetTextColor(dc, TextRgb(control_.Font().Color, control_.Color()));
+  SetBkColor(dc, SurfaceRgb(control_.Color()));
   return BrushFor(control_.Color());
 }
 
@@ -268,6 +280,11 @@ LRESULT WindowPeer::WndProc(UINT msg, WPARAM wParam, LPARAM lParam) {
                                                          : reinterpret_cast<LPCWSTR>(IDC_HAND);
         SetCursor(LoadCursorW(nullptr, id));
         return TRUE;
+      }
+      break;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lParam) == OBJID_CLIENT && AnswersForItself(control_)) {
+        if (LRESULT answer = AccessibleAnswer(hwnd_, control_, wParam)) return answer;
       }
       break;
     case WM_SETFOCUS:

@@ -57,6 +57,7 @@ class WindowPeer : public Peer {
   virtual HBRUSH OnCtlColor(HDC dc);
 
   int Dpi() const override { return dpi_; }
+  const Peer* PlaceAfter(const Peer* previous, bool groupStart) override;
   // A new DPI: sizes and font are put on the window again.
   void SetDpi(int dpi);
   int S(int value) const { return Scale(value, dpi_); }
@@ -66,8 +67,12 @@ class WindowPeer : public Peer {
   explicit WindowPeer(Control& control);
 
   // A child window of a system class, subclassed, or of our own class when
-  // className is null; made hidden and then given the control's state.
-  void CreateChild(const wchar_t* className, DWORD style, DWORD exStyle);
+  // className is null; made hidden and then given the control's state. It
+  // goes into the parent control's window unless `parent` names another.
+  // Controls that Tab stops at (Control::TabStop) get WS_TABSTOP.
+  void CreateChild(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent = nullptr);
+  // The control's place in its parent window's client area, in 96-DPI units.
+  virtual Rect WindowBounds() const { return control_.BoundsRect(); }
   // A window of our own class (forms).
   void CreateOwn(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent, HMENU menu);
   // Puts the whole state of the control on the window.

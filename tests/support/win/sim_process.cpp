@@ -81,6 +81,47 @@ std::vector<std::string> PluginSimProcess::LogLines() const {
   return lines;
 }
 
+namespace {
+
+struct PanelSearch {
+  bool bars;
+  HWND found = nullptr;
+  long best = 0;
+};
+
+BOOL CALLBACK LookInPanel(HWND window, LPARAM param) {
+  auto* s = reinterpret_cast<PanelSearch*>(param);
+  if (!IsWindowVisible(window)) return TRUE;
+  wchar_t cls[64];
+  GetClassNameW(window, cls, 64);
+  RECT r;
+  GetWindowRect(window, &r);
+  if (s->bars) {
+    if (std::wstring(cls) == L"msctls_trackbar32" && IsWindowEnabled(window) && (!s->found || r.top < s->best)) {
+      s->found = window;
+      s->best = r.top;
+    }
+  } else {
+    const long area = (r.right - r.left) * (r.bottom - r.top);
+    if (std::wstring(cls) == L"PravikPane" && GetWindow(window, GW_CHILD) == nullptr && area > s->best) {
+      s->found = window;
+      s->best = area;
+    }
+  }
+  return TRUE;
+}
+
+HWND FindInPanel(HWND panel, bool bars) {
+  PanelSearch search{bars};
+  if (panel != nullptr) EnumChildWindows(panel, LookInPanel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+HWND PanelBlacknessBar(HWND panel) { return FindInPanel(panel, true); }
+HWND PanelPreview(HWND panel) { return FindInPanel(panel, false); }
+
 ChannelPanel::ChannelPanel(HWND dialog)
     : app(std::make_unique<ui::Application>(std::make_unique<ui::win::Win32Platform>())),
       transport([this, dialog](uint32_t code, const std::string& payload) {

@@ -57,4 +57,10 @@ class ChannelPanel {
 // Folder of the running test program, with a trailing backslash.
 std::wstring ProgramFolder();
 
+// Windows of the panel embedded in the simulator's host: the blackness bar
+// (the highest track bar that takes input) and the preview picture (the
+// largest of the panel's own panes without children); null until shown.
+HWND PanelBlacknessBar(HWND panel);
+HWND PanelPreview(HWND panel);
+
 }  // namespace pravik::testing

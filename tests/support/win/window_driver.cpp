@@ -31,6 +31,7 @@
 #include <string>
 
 #include "common/win/unicode.h"
+#include "ui/control.h"
 
 namespace {
 
@@ -44,7 +45,11 @@ BOOL CALLBACK FindChild(HWND child, LPARAM context) {
   Search& search = *reinterpret_cast<Search*>(context);
   wchar_t buffer[256];
   if (search.className && (!GetClassNameW(child, buffer, 256) || lstrcmpiW(buffer, search.className) != 0)) return TRUE;
-  if (search.text && (GetWindowTextW(child, buffer, 256) < 0 || lstrcmpW(buffer, search.text) != 0)) return TRUE;
+  // By the text a user reads: an access key's marker taken out.
+  if (search.text && (GetWindowTextW(child, buffer, 256) < 0 ||
+                      pravik::win::Widen(pravik::ui::DisplayText(pravik::win::Narrow(buffer))) != search.text)) {
+    return TRUE;
+  }
   search.found = child;
   return FALSE;
 }
