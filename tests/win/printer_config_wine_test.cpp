@@ -244,6 +244,7 @@ TEST_F(PrinterConfigWine, ASlowPrinterNeverStopsTheWindowAnswering) {
   EXPECT_EQ(unansweredWhile(late, [] { return false; }, 3000), 0);
   EXPECT_FALSE(late->ButtonPowerReset->Enabled()) << "no read can end";
   late->Close();
+}
 
 // Keys alone, sent through the system: every page by Ctrl+Tab, a field
 // changed and saved, the focus back where it was once the save's restart
