@@ -6,6 +6,13 @@
 set -u
 . "$(dirname "$0")/../../scripts/wine-env.sh"
 pravik_arch_runs win32 && pravik_arch_runs win64 || { echo "skipped: ${PRAVIK_WHY:-}"; exit 77; }
+# A prefix of its own: the 64-bit tier, which runs at the same time, writes
+# and deletes the same registry values in its prefix, and its locks do not
+# reach this tier's tests.
+export PRAVIK_WINE_ROOT="$_pravik_root/build/wine-wow64"
 pravik_wine_use win64
 pravik_wine_prefix
-exec "$WINELOADER" "$@"
+"$WINELOADER" "$@"
+status=$?
+wineserver -k 2>/dev/null
+exit $status
