@@ -12,7 +12,9 @@ unset DISPLAY
 . "$(dirname "$0")/../../scripts/xvfb.sh"
 pravik_xvfb_start || exit 1
 . "$(dirname "$0")/../e2e/lib.sh"
-trap 'pravik_xvfb_stop; rm -rf "$E2E_TMP"' EXIT
+# The X11 driver's prefix is not the one scripts/netns-run ends: its server,
+# and the printer stand-in with it, end here.
+trap '(. "$E2E_ROOT/scripts/wine-env.sh" && wineserver -k 2>/dev/null); pravik_xvfb_stop; rm -rf "$E2E_TMP"' EXIT
 
 package=$E2E_TMP/package
 bash "$E2E_ROOT/scripts/package.sh" "$BIN" "$package" >/dev/null
