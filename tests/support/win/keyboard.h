@@ -26,7 +26,8 @@ inline void SendKey(WORD key, std::initializer_list<WORD> modifiers = {}) {
     i.ki.wVk = vk;
     i.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
     i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    if (vk == VK_APPS || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) {
+    if (vk == VK_APPS || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN || vk == VK_HOME ||
+        vk == VK_END) {
       i.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
     }
     input.push_back(i);

@@ -14,6 +14,13 @@
 //   window_driver TITLE box SECONDS [keep] waits for a message box of that
 //                                          title, prints its text, presses OK
 //                                          (with keep: leaves it up)
+//   window_driver TITLE keys KEY...        types keys into the window (brought
+//                                          to the front unless its program's
+//                                          window is there), each of them one
+//                                          of tab shift+tab enter esc space
+//                                          up down left right home alt+LETTER, or
+//                                          text:TEXT; only where keys reach
+//                                          windows (the X11 driver)
 //   window_driver TITLE close              asks the window to close, as its
 //                                          close box would
 //   window_driver TITLE answers SECONDS    sends the window WM_GETTEXT every
@@ -31,6 +38,7 @@
 #include <string>
 
 #include "common/win/unicode.h"
+#include "tests/support/win/keyboard.h"
 #include "ui/control.h"
 
 namespace {
@@ -119,6 +127,42 @@ BOOL CALLBACK LongestStatic(HWND child, LPARAM context) {
   return TRUE;
 }
 
+// Types the named keys into the program of `window`, one after the other.
+int Keys(HWND window, int count, wchar_t** keys) {
+  DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  HWND front = GetForegroundWindow();
+  if (front == nullptr || GetWindowThreadProcessId(front, nullptr) != thread) {
+    SetForegroundWindow(window);
+    Sleep(300);
+  }
+  struct Named {
+    const wchar_t* name;
+    WORD key;
+  };
+  const Named named[] = {{L"tab", VK_TAB},     {L"enter", VK_RETURN}, {L"esc", VK_ESCAPE}, {L"space", VK_SPACE},
+                         {L"up", VK_UP},       {L"down", VK_DOWN},    {L"left", VK_LEFT},  {L"right", VK_RIGHT},
+                         {L"home", VK_HOME}};
+  for (int i = 0; i < count; ++i) {
+    const std::wstring key = keys[i];
+    if (key.rfind(L"text:", 0) == 0) {
+      pravik::testing::SendText(key.c_str() + 5);
+    } else if (key == L"shift+tab") {
+      pravik::testing::SendKey(VK_TAB, {VK_SHIFT});
+    } else if (key.rfind(L"alt+", 0) == 0 && key.size() == 5) {
+      pravik::testing::SendKey(static_cast<WORD>(towupper(key[4])), {VK_MENU});
+    } else {
+      const Named* found = nullptr;
+      for (const Named& n : named) {
+        if (key == n.name) found = &n;
+      }
+      if (found == nullptr) return 2;
+      pravik::testing::SendKey(found->key);
+    }
+    Sleep(200);  // handled before the next, as a user's keys are
+  }
+  return 0;
+}
+
 // Every message sent is answered within a second, for `seconds`.
 int Answers(const std::wstring& title, int seconds) {
   HWND window = FindWindowW(nullptr, title.c_str());
@@ -163,6 +207,8 @@ int wmain(int argc, wchar_t** argv) {
       if (action == L"close") {
         PostMessageW(window, WM_CLOSE, 0, 0);
         return 0;
+      } else if (action == L"keys") {
+        return Keys(window, argc - 3, argv + 3);
       } else if (action == L"click") {
         if (HWND button = Child(window, L"Button", argv[3])) {
           PostMessageW(button, BM_CLICK, 0, 0);
