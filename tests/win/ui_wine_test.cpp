@@ -1133,12 +1133,7 @@ TEST(UiKeyboardWine, TheMouseReachesThePagesBesideTheStrip) {
   RECT tab;
   SendMessageW(Hwnd(d.pages), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
   MapWindowPoints(Hwnd(d.pages), nullptr, reinterpret_cast<POINT*>(&tab), 2);
-  SetCursorPos((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
-  INPUT click[2]{};
-  click[0].type = click[1].type = INPUT_MOUSE;
-  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, click, sizeof(INPUT));
+  pravik::testing::SendClickAtScreen((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
   Settle(app);
   EXPECT_EQ(d.pages->ActivePage(), d.sheet[1]);
 }

@@ -6,15 +6,20 @@
 
 namespace pravik::testing {
 
-inline void SendClickAt(HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+// The same at a point of the screen.
+inline void SendClickAtScreen(int x, int y) {
+  SetCursorPos(x, y);
   INPUT input[2]{};
   input[0].type = input[1].type = INPUT_MOUSE;
   input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(2, input, sizeof(INPUT));
+}
+
+inline void SendClickAt(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  SendClickAtScreen((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 }  // namespace pravik::testing
