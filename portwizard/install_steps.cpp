@@ -19,6 +19,9 @@ constexpr uint32_t kRescanPauseMs = 2000;
 constexpr int kSetupRanBit = 0x10000;
 constexpr int kSetupRestart = 16;
 constexpr int kSetupCertificateNotStarted = 4;
+// Something of an earlier installation stayed: packsetup named it in its own
+// box and installed the driver all the same.
+constexpr int kSetupEarlierNotRemoved = 64;
 
 }  // namespace
 
@@ -112,7 +115,7 @@ PrivilegedReport ReportOfExitCode(int exitCode) {
 }
 
 bool SetupSucceeded(int setupExit) {
-  return setupExit >= 0 && (setupExit & ~(kSetupCertificateNotStarted | kSetupRestart)) == 0;
+  return setupExit >= 0 && (setupExit & ~(kSetupCertificateNotStarted | kSetupEarlierNotRemoved | kSetupRestart)) == 0;
 }
 
 bool SetupAsksRestart(int setupExit) { return setupExit >= 0 && (setupExit & kSetupRestart) != 0; }

@@ -742,6 +742,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SetupExitCase{"installed", {.exitCode = 0}, {}, true, true},
         SetupExitCase{"installed, a certificate not trusted", {.exitCode = 4}, {}, true, true},
+        SetupExitCase{"installed, something of an earlier installation stayed", {.exitCode = 64}, {}, true, true},
         SetupExitCase{"installed, a restart asked for", {.exitCode = 16}, {kRestartWord}, true, true},
         SetupExitCase{"no spooler",
                       {.exitCode = 1},
