@@ -72,13 +72,25 @@ std::vector<Control*> TabOrder(const Control& root) {
   return out;
 }
 
+namespace {
+
+// Where Tab may stop: a radio button only where its group is entered, so
+// that moving the focus never selects another radio of a group.
+bool TabStopsAt(Control* c) {
+  if (!c->CanFocus()) return false;
+  auto* radio = dynamic_cast<RadioButton*>(c);
+  return radio == nullptr || radio->GroupTabStop();
+}
+
+}  // namespace
+
 Control* NextFocusable(const Control& root, const Control* from) {
   std::vector<Control*> order = TabOrder(root);
   auto at = std::find(order.begin(), order.end(), from);
   size_t start = at == order.end() ? 0 : static_cast<size_t>(at - order.begin()) + 1;
   for (size_t i = 0; i < order.size(); ++i) {
     Control* c = order[(start + i) % order.size()];
-    if (c != from && c->CanFocus()) return c;
+    if (c != from && TabStopsAt(c)) return c;
   }
   return nullptr;
 }
@@ -86,8 +98,7 @@ Control* NextFocusable(const Control& root, const Control* from) {
 Control* FirstField(const Control& root) {
   Control* first = nullptr;
   for (Control* c : TabOrder(root)) {
-    if (!c->CanFocus()) continue;
-    if (auto* radio = dynamic_cast<RadioButton*>(c); radio != nullptr && !radio->GroupTabStop()) continue;
+    if (!TabStopsAt(c)) continue;
     if (dynamic_cast<Button*>(c) == nullptr && dynamic_cast<SpeedButton*>(c) == nullptr) return c;
     if (first == nullptr) first = c;
   }

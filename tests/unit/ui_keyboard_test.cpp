@@ -149,6 +149,19 @@ TEST_F(UiKeyboard, FocusOfADisabledControlMovesOnAndComesBack) {
   EXPECT_EQ(form->FocusOwed(), nullptr);
 }
 
+// On Windows a radio button that takes the focus is selected: the focus
+// handed on enters a radio group where Tab would, at its checked one.
+TEST_F(UiKeyboard, FocusHandedOnEntersARadioGroupAtItsCheckedOne) {
+  auto* save = At<Button>("Save", 10, 10, 80, 25);
+  auto* off = At<RadioButton>("Off", 10, 40, 60, 17);
+  auto* on = At<RadioButton>("On", 80, 40, 60, 17);
+  on->SetChecked(true);
+  save->SetFocus();
+  save->SetEnabled(false);
+  EXPECT_EQ(form->ActiveControl(), on);
+  EXPECT_FALSE(off->Checked());
+}
+
 TEST_F(UiKeyboard, FocusInsideAHiddenOrDisabledContainerMovesOn) {
   auto* panel = At<Panel>("Panel", 0, 0, 400, 100);
   auto* inner = At<Edit>("Inner", 10, 10, 100, 21, panel);
