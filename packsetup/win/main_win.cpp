@@ -71,16 +71,19 @@ int RunWindowed() {
 }
 
 // A windowed program started from a console has no standard handles unless
-// they were redirected: for its console lines it writes to the console it
-// was started from, if any.
+// they were redirected: the lines of a stream that was not redirected (the
+// errors of "packsetup /quiet > log", say) go to the console it was started
+// from, if any.
 void UseParentConsole() {
-  if (GetStdHandle(STD_OUTPUT_HANDLE) || GetStdHandle(STD_ERROR_HANDLE)) return;
+  const bool out = GetStdHandle(STD_OUTPUT_HANDLE) != nullptr;
+  const bool err = GetStdHandle(STD_ERROR_HANDLE) != nullptr;
+  if (out && err) return;
   if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
   const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, OPEN_EXISTING, 0, nullptr);
   if (console == INVALID_HANDLE_VALUE) return;
-  SetStdHandle(STD_OUTPUT_HANDLE, console);
-  SetStdHandle(STD_ERROR_HANDLE, console);
+  if (!out) SetStdHandle(STD_OUTPUT_HANDLE, console);
+  if (!err) SetStdHandle(STD_ERROR_HANDLE, console);
 }
 
 // Help and a bad command line change nothing and show no window.
