@@ -83,10 +83,11 @@ for tool in devcon_x64 devcon_x32 dpinst_x64 dpinst_x32; do
 done
 cp -r "$root/sim/package/." "$out/"
 make_signer "$out"
-sign_catalogue "$out"
+# Signing changes a PE file, so the catalogue hashes the files once signed.
 while IFS= read -r file; do
   pravik_pe_arch "$file" >/dev/null && authenticode "$file"
 done < <(find "$out" -type f | LC_ALL=C sort)
+sign_catalogue "$out"
 
 # The installer package holds the signed folder and its own signed actions.
 case $(pravik_pe_arch "$out/packsetup.exe") in
@@ -98,5 +99,4 @@ authenticode "$keys/actions.dll"
 bash "$root/scripts/build-msi.sh" "$out" "$keys/actions.dll" "$keys/package.msi" 2>"$keys/log" || fail
 authenticode "$keys/package.msi"
 mv "$keys/package.msi" "$msi"
-rm -rf "$keys"
 echo "package: $out ($(ls "$out" | tr '\n' ' '))"

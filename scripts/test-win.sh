@@ -9,6 +9,9 @@
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/wine-env.sh"
+# Every package folder a test makes is signed by the sample signer, offline:
+# a vendor's key or timestamp service set for a release build stays out.
+unset SIGN_PKCS12 SIGN_PASSWORD_FILE SIGN_TIMESTAMP_URL
 jobs=${JOBS:-$(nproc)}
 
 if pravik_arch_runs win32; then

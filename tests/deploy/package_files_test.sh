@@ -14,6 +14,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$1
 version=$2
 . "$root/scripts/wine-env.sh"
+# The sample signer, offline; the vendor's runs below set their own key.
+unset SIGN_PKCS12 SIGN_PASSWORD_FILE SIGN_TIMESTAMP_URL
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 passed=0

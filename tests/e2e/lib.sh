@@ -8,6 +8,9 @@ PRAVIK_WINE_ARCH=$(. "$E2E_ROOT/scripts/wine-env.sh" && pravik_pe_arch "$BIN/tun
   exit 1
 }
 export PRAVIK_WINE_ARCH
+# The package folders of the tests are signed by the sample signer, offline:
+# a vendor's key or timestamp service set for a release build stays out.
+unset SIGN_PKCS12 SIGN_PASSWORD_FILE SIGN_TIMESTAMP_URL
 WINE_RUN=$E2E_ROOT/scripts/wine-run
 E2E_TMP=$(mktemp -d)
 trap 'rm -rf "$E2E_TMP"' EXIT
