@@ -6,15 +6,12 @@
 #include "common/text.h"
 
 namespace pravik {
-namespace {
 
 std::string_view Unquoted(std::string_view argument) {
   if (argument.starts_with('"')) argument.remove_prefix(1);
   if (argument.ends_with('"')) argument.remove_suffix(1);
   return argument;
 }
-
-}  // namespace
 
 PackageSwitches ReadPackageSwitches(const std::vector<std::string>& arguments, bool languageSwitch) {
   constexpr std::array<std::string_view, 5> kHelp{"/?", "-?", "/help", "-h", "--help"};

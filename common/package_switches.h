@@ -23,6 +23,9 @@ struct PackageSwitches {
 // whatever its value. A bad argument wins over a request for help.
 PackageSwitches ReadPackageSwitches(const std::vector<std::string>& arguments, bool languageSwitch);
 
+// An argument without one pair of double quotes around it.
+std::string_view Unquoted(std::string_view argument);
+
 // The exit code of a bad command line: its bits are those of failures no
 // run can have together, so it reads as none of their sums.
 constexpr int kBadCommandLine = 87;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/driver_catalogue.h"
+#include "common/package_switches.h"
 #include "common/package_trust.h"
 #include "common/paper_catalogue.h"
 #include "common/text.h"
@@ -13,13 +14,6 @@ namespace {
 
 // ERROR_INVALID_NAME: a file name certutil could not be given as one argument.
 constexpr uint32_t kInvalidName = 123;
-
-std::string_view Unquoted(std::string_view argument) {
-  argument = argument.substr(0, kArgumentBytes);
-  if (argument.starts_with('"')) argument.remove_prefix(1);
-  if (argument.ends_with('"')) argument.remove_suffix(1);
-  return argument;
-}
 
 // Hides the window, shows the failure box and ends the program.
 void FailureEnding(InstallJob& job, InstallSurface& surface) {
@@ -55,7 +49,7 @@ SetupTexts ChooseTexts(bool useEnglish) {
 bool EnglishFromArguments(bool useEnglish, const std::vector<std::string>& arguments) {
   constexpr std::string_view kPrefix = "-language:";
   for (const std::string& argument : arguments) {
-    const std::string_view text = Unquoted(argument);
+    const std::string_view text = Unquoted(std::string_view(argument).substr(0, kArgumentBytes));
     if (text.starts_with(kPrefix) && AsciiLower(text.substr(kPrefix.size())).find("english") != std::string::npos) {
       useEnglish = true;
     }

@@ -374,10 +374,10 @@ void Control::DestroyPeer() {
 namespace pravik::ui {
 
 std::string Control::SpokenName() const {
-  if (accessibleLabel_ != nullptr) return WithoutAccessKeys(accessibleLabel_->Caption());
-  if (!accessibleName_.empty()) return WithoutAccessKeys(accessibleName_);
+  if (accessibleLabel_ != nullptr) return DisplayText(accessibleLabel_->Caption());
+  if (!accessibleName_.empty()) return DisplayText(accessibleName_);
   // An edit's text is what was typed, not a name.
-  return published_ == TextProperty::Caption ? WithoutAccessKeys(Caption()) : std::string();
+  return published_ == TextProperty::Caption ? DisplayText(Caption()) : std::string();
 }
 
 }  // namespace pravik::ui

@@ -128,7 +128,7 @@ namespace pravik::ui {
 
 std::string PageControl::SpokenName() const {
   if (!AccessibleName().empty() || AccessibleLabel() != nullptr || ActivePage() == nullptr) return Control::SpokenName();
-  return WithoutAccessKeys(ActivePage()->Caption());
+  return DisplayText(ActivePage()->Caption());
 }
 
 }  // namespace pravik::ui

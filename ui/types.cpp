@@ -16,17 +16,3 @@ int Font::Size() const { return -MulDivRound(Height, 72, 96); }
 void Font::SetSize(int points) { Height = -MulDivRound(points, 96, 72); }
 
 }  // namespace pravik::ui
-
-namespace pravik::ui {
-
-std::string WithoutAccessKeys(std::string_view caption) {
-  std::string out;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    // "&&" is one ampersand; a single "&" only marks the letter after it.
-    if (caption[i] == '&' && ++i == caption.size()) break;
-    out += caption[i];
-  }
-  return out;
-}
-
-}  // namespace pravik::ui

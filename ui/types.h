@@ -60,9 +60,6 @@ enum class Cursor { Default, SizeWE, HandPoint };
 // class says, or a picture.
 enum class AccessibleRole { Standard, Graphic };
 
-// A caption as read out: "&Save" is "Save", "Save&&Reset" is "Save&Reset".
-std::string WithoutAccessKeys(std::string_view caption);
-
 // A window message as a form's Dispatch sees it.
 struct Message {
   uint32_t Msg = 0;

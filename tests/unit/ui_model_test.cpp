@@ -295,7 +295,7 @@ TEST(UiAccessibleNames, AccessKeyMarkersAreNotRead) {
       {"&Save", "Save"}, {"Save&&Reset", "Save&Reset"}, {"&Save&&&Reset", "Save&Reset"}, {"Tail&", "Tail"},
       {"保存并重启生效", "保存并重启生效"}, {"", ""},
   };
-  for (const auto& [caption, read] : cases) EXPECT_EQ(WithoutAccessKeys(caption), read) << caption;
+  for (const auto& [caption, read] : cases) EXPECT_EQ(DisplayText(caption), read) << caption;
 }
 
 TEST_F(UiModel, ANameComesFromTheLabelThenTheOwnNameThenTheCaption) {

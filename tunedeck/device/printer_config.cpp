@@ -26,9 +26,8 @@ constexpr const char* kAddressRegisters[] = {"IPADDRESS", "NETMASK", "GATEWAY"};
 // one tick mark per step.
 constexpr uint32_t kMaxDarknessSize = 64;
 
-// "BT Name: " -> "BT Name", for naming an edit in a message.
 // A label's text as shown, for a message: without its access key's marker
-// and without the colon.
+// and without the colon ("B&T Name: " -> "BT Name").
 std::string FieldTitle(std::string_view label) {
   std::string title = ui::DisplayText(label);
   while (!title.empty() && (title.back() == ' ' || title.back() == ':')) title.pop_back();

@@ -51,13 +51,7 @@ PaperController::PaperController(SpoolerPort& spooler, std::string printerName, 
 PaperController::Outcome PaperController::Change(SpoolerPrinter& printer, const PaperChange& change,
                                                  BoxOwner owner) {
   if (!elevate_) {
-    bool done = false;
-    switch (change.kind) {
-      case PaperChangeKind::kAdd: done = printer.AddNewForm(change.form); break;
-      case PaperChangeKind::kChange: done = printer.ReplaceForm(change.form.name, change.form); break;
-      case PaperChangeKind::kDelete: done = printer.RemoveForm(change.form.name); break;
-    }
-    if (done) return Outcome::kDone;
+    if (ApplyPaperChange(printer, change)) return Outcome::kDone;
     if (elevation_ == nullptr || !printer.LastChangeDenied()) return Outcome::kFailed;
     elevate_ = true;
     view_.ShowElevationShield(true);

@@ -109,19 +109,22 @@ std::optional<PaperChange> ReadPaperRunRequest(const std::vector<std::string>& a
   return change;
 }
 
+bool ApplyPaperChange(SpoolerPrinter& printer, const PaperChange& change) {
+  switch (change.kind) {
+    case PaperChangeKind::kAdd: return printer.AddNewForm(change.form);
+    case PaperChangeKind::kChange: return printer.ReplaceForm(change.form.name, change.form);
+    case PaperChangeKind::kDelete: return printer.RemoveForm(change.form.name);
+  }
+  return false;
+}
+
 int RunPaperChange(SpoolerPort& spooler, const std::vector<std::string>& arguments) {
   const std::optional<PaperChange> change = ReadPaperRunRequest(arguments);
   if (!change) return kPaperRunBadCommandLine;
   // The forms are the print server's, whichever printer showed them.
   const std::unique_ptr<SpoolerPrinter> server = spooler.OpenServer();
   if (!server) return kPaperRunRefused;
-  bool done = false;
-  switch (change->kind) {
-    case PaperChangeKind::kAdd: done = server->AddNewForm(change->form); break;
-    case PaperChangeKind::kChange: done = server->ReplaceForm(change->form.name, change->form); break;
-    case PaperChangeKind::kDelete: done = server->RemoveForm(change->form.name); break;
-  }
-  return done ? kPaperRunDone : kPaperRunRefused;
+  return ApplyPaperChange(*server, *change) ? kPaperRunDone : kPaperRunRefused;
 }
 
 }  // namespace pravik::tunedeck

@@ -46,6 +46,10 @@ std::optional<std::string> PaperRunParameters(const PaperChange& change);
 // six signed decimal integers of 32 bits, the width and height above 0.
 std::optional<PaperChange> ReadPaperRunRequest(const std::vector<std::string>& arguments);
 
+// The change made on `printer` (a printer's or the server's handle): whether
+// the spooler took it.
+bool ApplyPaperChange(SpoolerPrinter& printer, const PaperChange& change);
+
 // The elevated run itself: the change on the print server's table, its
 // outcome as an exit code.
 int RunPaperChange(SpoolerPort& spooler, const std::vector<std::string>& arguments);
